@@ -1,0 +1,44 @@
+#include "base/FileTime.h"
+
+#include <chrono>
+#include <system_error>
+
+namespace korvel {
+
+std::filesystem::path ToPath(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string FromPath(const std::filesystem::path& path) {
+  const std::u8string s = path.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+bool FileExists(std::string_view path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(ToPath(path), ec);
+}
+
+TDateTime FileDateTime(std::string_view path) {
+  if (path.empty()) return -1;
+  std::error_code ec;
+  const auto time = std::filesystem::last_write_time(ToPath(path), ec);
+  if (ec) return -1;
+  const auto sys = std::chrono::file_clock::to_sys(time);
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(sys.time_since_epoch());
+  const auto secs = std::chrono::floor<std::chrono::seconds>(ns);
+  const auto frac = ns - secs;
+  // Whole seconds and the fraction separately, so the fraction keeps what the double can hold.
+  return 25569.0 + static_cast<double>(secs.count()) / 86400.0 +
+         static_cast<double>(frac.count()) / 86400e9;
+}
+
+std::string FileTitle(std::string_view path) {
+  const auto slash = path.find_last_of("/\\");
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const auto dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return std::string(name);
+}
+
+}  // namespace korvel

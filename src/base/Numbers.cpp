@@ -1,0 +1,141 @@
+#include "base/Numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+namespace korvel {
+namespace {
+
+std::string NonFinite(double value) {
+  if (std::isnan(value)) return "NAN";
+  return value < 0 ? "-INF" : "INF";
+}
+
+template <class Int>
+bool ParseInt(std::string_view text, Int& value) {
+  if (text.empty()) return false;
+  std::size_t start = 0;
+  bool plus = false;
+  if (text[0] == '+') {
+    plus = true;
+    start = 1;
+  }
+  if (start >= text.size()) return false;
+  if (plus && text[start] == '-') return false;
+  Int parsed{};
+  auto res = std::from_chars(text.data() + start, text.data() + text.size(), parsed, 10);
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
+  value = parsed;
+  return true;
+}
+
+}  // namespace
+
+std::string FloatToStr(double value, int precision) {
+  if (!std::isfinite(value)) return NonFinite(value);
+  if (precision < 1) precision = 1;
+  if (precision > 17) precision = 17;
+  if (value == 0) return "0";
+  // Round to `precision` significant digits, then find the shortest digits that give the
+  // same rounded value.
+  char buf[64];
+  auto res =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
+  std::string sci(buf, res.ptr);  // [-]d.ddddde[+-]xx
+  const bool negative = sci[0] == '-';
+  const std::size_t epos = sci.find('e');
+  int exponent = std::stoi(sci.substr(epos + 1));
+  std::string digits;
+  for (std::size_t i = negative ? 1 : 0; i < epos; ++i)
+    if (sci[i] != '.') digits.push_back(sci[i]);
+  while (digits.size() > 1 && digits.back() == '0')
+    digits.pop_back();
+
+  std::string out = negative ? "-" : "";
+  const int n = static_cast<int>(digits.size());
+  if (exponent < -5 || exponent >= precision) {
+    out += digits[0];
+    if (n > 1) {
+      out += '.';
+      out.append(digits, 1);
+    }
+    out += 'E';
+    out += std::to_string(exponent);
+  } else if (exponent < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out += digits;
+  } else {
+    if (n <= exponent + 1) {
+      out += digits;
+      out.append(static_cast<std::size_t>(exponent + 1 - n), '0');
+    } else {
+      out.append(digits, 0, static_cast<std::size_t>(exponent + 1));
+      out += '.';
+      out.append(digits, static_cast<std::size_t>(exponent + 1));
+    }
+  }
+  return out;
+}
+
+std::string FormatFixed(double value, int decimals) {
+  if (!std::isfinite(value)) return NonFinite(value);
+  if (decimals < 0) decimals = 0;
+  if (decimals > 18) decimals = 18;
+  char buf[400];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  std::string out(buf, res.ptr);
+  // "-0.00" reads as "0.00": a label never shows a negative zero.
+  if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+  return out;
+}
+
+std::string FormatScientific(double value, int precision) {
+  if (!std::isfinite(value)) return NonFinite(value);
+  if (precision < 1) precision = 1;
+  if (precision > 17) precision = 17;
+  char buf[64];
+  auto res =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
+  std::string sci(buf, res.ptr);
+  const std::size_t epos = sci.find('e');
+  const int exponent = std::stoi(sci.substr(epos + 1));
+  char exp[16];
+  std::snprintf(exp, sizeof exp, "E%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  return sci.substr(0, epos) + exp;
+}
+
+bool TryStrToFloat(std::string_view text, double& value) {
+  if (text.empty()) return false;
+  std::size_t start = 0;
+  bool plus = false;
+  if (text[0] == '+') {
+    plus = true;
+    start = 1;
+  } else if (text[0] == '-') {
+    start = 1;
+  }
+  // A digit or a point must follow the sign: no "inf", "nan" and no second sign.
+  if (start >= text.size()) return false;
+  const char first = text[start];
+  if (!(first >= '0' && first <= '9') && first != '.') return false;
+  if (first == '.' && (start + 1 >= text.size() || text[start + 1] < '0' || text[start + 1] > '9'))
+    return false;
+  double parsed = 0;
+  const char* begin = text.data() + (plus ? 1 : 0);
+  const char* end = text.data() + text.size();
+  auto res = std::from_chars(begin, end, parsed, std::chars_format::general);
+  if (res.ec != std::errc() || res.ptr != end) return false;
+  value = parsed;
+  return true;
+}
+
+bool TryStrToInt(std::string_view text, std::int32_t& value) { return ParseInt(text, value); }
+
+bool TryStrToInt64(std::string_view text, std::int64_t& value) { return ParseInt(text, value); }
+
+std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+
+}  // namespace korvel

@@ -1,0 +1,30 @@
+// Number texts, independent of the user's locale: the decimal separator is always a point.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+// The general form: the value rounded to `precision` significant digits, trailing zeros
+// dropped. Plain notation while the decimal exponent lies in -5 .. precision-1,
+// otherwise scientific with "E", a "-" for negative exponents and no leading zeros
+// (1E20, 1.5E-7). NaN and infinities read "NAN", "INF", "-INF".
+std::string FloatToStr(double value, int precision = 15);
+// Fixed notation with exactly `decimals` digits after the point ("%.2f").
+std::string FormatFixed(double value, int decimals);
+// Scientific notation with `precision` significant digits (1.50000000000000E+003).
+std::string FormatScientific(double value, int precision);
+
+// A decimal real: optional sign, digits with an optional point and fraction, optional
+// exponent. The whole text must convert; blanks, NaN and infinities are refused.
+bool TryStrToFloat(std::string_view text, double& value);
+// A decimal integer with an optional sign; the whole text must convert and fit.
+bool TryStrToInt(std::string_view text, std::int32_t& value);
+bool TryStrToInt64(std::string_view text, std::int64_t& value);
+
+// Plain decimal text of an integer.
+std::string IntToStr(std::int64_t value);
+
+}  // namespace korvel

@@ -1,0 +1,21 @@
+// Small text utilities on UTF-8 strings.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+// Removes leading and trailing bytes with codes up to 32 (blanks and control characters).
+std::string_view Trim(std::string_view text);
+std::string_view TrimLeft(std::string_view text);
+std::string_view TrimRight(std::string_view text);
+
+// Replaces the first comma by a point; a text without a comma comes back unchanged.
+std::string CommaToPoint(std::string_view text);
+
+// UTF-8 <-> UTF-16. Bytes that are no valid UTF-8 become U+FFFD; unpaired surrogates too.
+std::u16string Utf8ToUtf16(std::string_view text);
+std::string Utf16ToUtf8(std::u16string_view text);
+
+}  // namespace korvel

@@ -1,0 +1,127 @@
+// TAObject and TAObjectList: a lighter branch beside TSObject for objects kept in an owning
+// list, with observers, change propagation to their list and the copy protocol, but without
+// names, comments, files or sub-item lists.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/BObject.h"
+#include "model/ClassList.h"
+#include "model/Observers.h"
+
+namespace korvel {
+
+class TAObjectList;
+
+class TAObject : public TBObject {
+  KORVEL_CLASS(TAObject, TBObject)
+
+ public:
+  ~TAObject() override;
+  static std::uint32_t ClassCode(TBObjectClass) { return 2053; }
+
+  TAObjectList* Container() const { return container_; }
+  bool ChangePending() const { return changePending_; }
+
+  void DoBeginUpdate() override { changePending_ = false; }
+  void DoEndUpdate() override;
+  void CopyContents(TBObject* source) override;
+  void CopyFields(TBObject* source) override;
+  void CopyFrom(TBObject* source) override;
+  // Inside a bracket only marks the change; otherwise notifies observers, then the container.
+  void Changed() override;
+
+  virtual void SetDefaults() {}
+  virtual void AssignFields(TBObject* /*source*/) {}
+  virtual void DuplicateItems(TBObject* /*source*/) {}
+  virtual void AssignItems(TBObject* /*source*/) {}
+  virtual void ResetDefaults();
+
+  void AttachObserver(IMObserver* observer) { observers_.Attach(observer); }
+  void DetachObserver(IMObserver* observer) { observers_.Detach(observer); }
+  void AttachObserver(TBObject* observer) {
+    AttachObserver(TObserverList::CheckObserver(observer));
+  }
+  void DetachObserver(TBObject* observer) {
+    DetachObserver(TObserverList::CheckObserver(observer));
+  }
+  void NotifyObservers(int operation) { observers_.Notify(this, operation); }
+  const TObserverList& Observers() const { return observers_; }
+
+ protected:
+  void Create(TBObject* owner) override;
+
+ private:
+  friend class TAObjectList;
+  // False for this object itself or a source outside the branch; conversion error for an
+  // unrelated class.
+  bool CheckCopySource(TBObject* source) const;
+
+  TAObjectList* container_ = nullptr;
+  TObserverList observers_;
+  bool changePending_ = false;
+};
+
+class TAObjectList : public TAObject {
+  KORVEL_CLASS(TAObjectList, TAObject)
+
+ public:
+  ~TAObjectList() override;
+  static std::uint32_t ClassCode(TBObjectClass) { return 2054; }
+
+  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
+  TAObject* Item(std::int32_t index) const { return items_[static_cast<std::size_t>(index)]; }
+  std::int32_t IndexOf(const TAObject* item) const;
+  bool OwnsItems() const { return ownsItems_; }
+  void SetOwnsItems(bool value) { ownsItems_ = value; }
+  TBObjectClass ItemClass() const { return itemClass_; }
+  void SetItemClass(TBObjectClass cls) { itemClass_ = cls; }
+  TBObjectClassList& ItemClasses() { return itemClasses_; }
+
+  bool GetModified() const override;
+  void SetModified(bool value) override;
+  void DuplicateItems(TBObject* source) override;
+  void AssignItems(TBObject* source) override;
+  void ResetDefaults() override;
+
+  virtual void InitList() {}
+  virtual std::int32_t Add(TAObject* item);
+  virtual void Insert(std::int32_t index, TAObject* item);
+  // A new item of ItemClass; EMObject when there is none.
+  virtual TAObject* AddNew();
+  virtual TAObject* InsertNew(std::int32_t index);
+  // A new item of the first class of ItemClasses with the code; EMObject when there is none.
+  virtual TAObject* AddNewByCode(std::uint32_t classCode);
+  virtual void Delete(std::int32_t index);
+  virtual std::int32_t Extract(TAObject* item);
+  virtual std::int32_t Remove(TAObject* item);
+  virtual void Clear();
+  virtual void Exchange(std::int32_t i, std::int32_t j);
+  virtual void Move(std::int32_t from, std::int32_t to);
+  // This list when its own GUID matches, else the first item whose GUID matches.
+  virtual TBObject* FindByGUID(const TGUID& guid);
+
+  template <class T>
+  T* Add(std::unique_ptr<T> item) {
+    T* raw = item.release();
+    Add(static_cast<TAObject*>(raw));
+    return raw;
+  }
+
+ protected:
+  void Create(TBObject* owner) override;
+
+ private:
+  TAObject* NewItem(TBObjectClass cls);
+  std::int32_t TakeOut(TAObject* item);
+  void FreeAll(std::vector<TAObject*>& items);
+
+  std::vector<TAObject*> items_;
+  TBObjectClass itemClass_ = nullptr;
+  TBObjectClassList itemClasses_;
+  bool ownsItems_ = true;
+};
+
+}  // namespace korvel

@@ -1,0 +1,575 @@
+#include "model/Properties.h"
+
+#include <cstdio>
+
+#include "base/Currency.h"
+#include "base/DateTime.h"
+#include "base/Errors.h"
+#include "base/Extended.h"
+#include "base/Numbers.h"
+#include "base/Resources.h"
+#include "base/Text.h"
+
+namespace korvel {
+
+// ---------------------------------------------------------------- registries
+namespace {
+
+struct PropertyCodeInfo {
+  std::uint32_t code;
+  RS name;
+  RS title;
+  std::int32_t headerAlign;
+  std::int32_t valueAlign;
+  std::int32_t width;
+};
+
+constexpr PropertyCodeInfo kFrameworkCodes[] = {
+    {pcObjectID, RS::rspt_objectidname, RS::rspt_objectid, 2, 1, 70},
+    {pcGUID, RS::rspt_objectguid, RS::rspt_objectguid, 2, 2, 300},
+    {pcName, RS::rspt_name, RS::psname, 0, 0, 200},
+    {pcComment, RS::rspt_commentname, RS::pscomment, 0, 0, 200},
+    {pcVisible, RS::rspt_visible, RS::psvisible, 0, 0, 50},
+    {pcFileName, RS::rspt_filename, RS::psfilename, 0, 0, 200},
+    {pcActive, RS::rspt_active, RS::psactive, 0, 0, 50},
+    {pcFlags, RS::rspt_flagsname, RS::rspt_flags, 0, 0, 70},
+    {pcCount, RS::rspt_countname, RS::rspt_count, 2, 0, 52},
+    {pcArrayInt, RS::rspt_arrintname, RS::rspt_arrint, 2, 0, 52},
+    {pcArraySingle, RS::rspt_arrsinglename, RS::rspt_arrsingle, 2, 0, 52},
+    {pcArrayDouble, RS::rspt_arrdoublename, RS::rspt_arrdouble, 2, 0, 52},
+    {pcLineWidth, RS::rspt_linewidth, RS::pslinewidth, 0, 1, 50},
+    {pcColor, RS::rspt_color, RS::pscolor, 2, 0, 50},
+    {pcScale, RS::rspt_scale, RS::rspt_scale, 2, 0, 70},
+    {pcLogin, RS::rspt_login, RS::pslogin, 2, 0, 100},
+    {pcPassword, RS::rspt_password, RS::pspassword, 2, 0, 100},
+    {pcSize, RS::rspt_sizename, RS::pssize, 2, 1, 70},
+    {pcWidth, RS::rspt_widthname, RS::rspt_width, 2, 1, 70},
+    {pcHeight, RS::rspt_heightname, RS::rspt_height, 2, 1, 70},
+    {pcFont, RS::rspt_fontname, RS::rspt_font, 0, 0, 100},
+    {pcUserCode, RS::rspt_usercode, RS::rspt_usercode, 2, 1, 70},
+};
+
+const PropertyCodeInfo* FrameworkCode(std::uint32_t code) {
+  for (const auto& info : kFrameworkCodes)
+    if (info.code == code) return &info;
+  return nullptr;
+}
+
+std::string FrameworkName(std::uint32_t code) {
+  const auto* info = FrameworkCode(code);
+  return info ? Str(info->name) : std::string();
+}
+std::string FrameworkTitle(std::uint32_t code) {
+  const auto* info = FrameworkCode(code);
+  return info ? Str(info->title) : std::string();
+}
+std::int32_t FrameworkTitleAlign(std::uint32_t) { return 0; }
+std::int32_t FrameworkHeaderAlign(std::uint32_t code) {
+  const auto* info = FrameworkCode(code);
+  return info ? info->headerAlign : 2;
+}
+std::int32_t FrameworkValueAlign(std::uint32_t code) {
+  const auto* info = FrameworkCode(code);
+  return info ? info->valueAlign : 0;
+}
+std::int32_t FrameworkWidth(std::uint32_t code) {
+  const auto* info = FrameworkCode(code);
+  return info ? info->width : 52;
+}
+
+struct Registries {
+  std::vector<TPropNameFunc> names;
+  std::vector<TPropTitleFunc> titles;
+  std::vector<TPropTextAlign> titleAligns;
+  std::vector<TPropTextAlign> headerAligns;
+  std::vector<TPropTextAlign> valueAligns;
+  std::vector<TPropInt> widths;
+
+  Registries() { RegisterFramework(); }
+  void RegisterFramework() {
+    names = {FrameworkName};
+    titles = {FrameworkTitle};
+    titleAligns = {FrameworkTitleAlign};
+    headerAligns = {FrameworkHeaderAlign};
+    valueAligns = {FrameworkValueAlign};
+    widths = {FrameworkWidth};
+  }
+};
+
+// The framework registers its callbacks when the object model is first used.
+Registries& Reg() {
+  static Registries registries;
+  return registries;
+}
+
+template <class Func, class R>
+R FirstOther(const std::vector<Func>& callbacks, std::uint32_t code, const R& neutral) {
+  for (Func f : callbacks) {
+    R answer = f(code);
+    if (answer != neutral) return answer;
+  }
+  return neutral;
+}
+
+}  // namespace
+
+void RegisterPropName(TPropNameFunc callback) { Reg().names.push_back(callback); }
+void RegisterPropTitle(TPropTitleFunc callback) { Reg().titles.push_back(callback); }
+void RegisterPropTitleAlign(TPropTextAlign callback) { Reg().titleAligns.push_back(callback); }
+void RegisterPropHeaderAlign(TPropTextAlign callback) { Reg().headerAligns.push_back(callback); }
+void RegisterPropValueAlign(TPropTextAlign callback) { Reg().valueAligns.push_back(callback); }
+void RegisterPropWidth(TPropInt callback) { Reg().widths.push_back(callback); }
+void ResetPropertyRegistries() { Reg().RegisterFramework(); }
+
+std::string PropertyName(std::uint32_t code) {
+  std::string name = FirstOther(Reg().names, code, std::string());
+  return name.empty() ? Str(RS::rsunknowproperty) : name;
+}
+
+std::string PropertyTitle(std::uint32_t code) {
+  std::string title = FirstOther(Reg().titles, code, std::string());
+  return title.empty() ? Str(RS::rspt_unknown) : title;
+}
+
+std::int32_t PropertyTitleAlignment(std::uint32_t code) {
+  return FirstOther(Reg().titleAligns, code, std::int32_t(0));
+}
+std::int32_t PropertyHeaderAlignment(std::uint32_t code) {
+  return FirstOther(Reg().headerAligns, code, std::int32_t(2));
+}
+std::int32_t PropertyValueAlignment(std::uint32_t code) {
+  return FirstOther(Reg().valueAligns, code, std::int32_t(0));
+}
+std::int32_t PropertyWidth(std::uint32_t code) {
+  return FirstOther(Reg().widths, code, std::int32_t(52));
+}
+
+std::string TypeName(std::uint32_t typeCode) {
+  switch (typeCode) {
+    case tcByte:
+      return "byte";
+    case tcInt8:
+      return "int8";
+    case tcWord:
+      return "word";
+    case tcInt16:
+      return "int16";
+    case tcLongWord:
+      return "longword";
+    case tcInt32:
+      return "int32";
+    case tcInt64:
+      return "int64";
+    case tcSingle:
+      return "single";
+    case tcDouble:
+      return "double";
+    case tcExtended:
+      return "extended";
+    case tcDateTime:
+      return "datetime";
+    case tcColor:
+      return "color";
+    case tcChar:
+      return "char";
+    case tcWideChar:
+      return "wide wchar";
+    case tcString:
+      return "string";
+    case tcWideString:
+      return "wide string";
+    case tcGUID:
+      return "GUID";
+    case tcBLOB:
+      return "BLOB";
+    case tcArray:
+      return "array";
+    case tcList:
+      return "list";
+    case tcMColor:
+      return "MColor";
+    case tcArrayInt:
+      return "ArrayInt";
+    case tcArraySingle:
+      return "ArraySingle";
+    case tcArrayDouble:
+      return "ArrayDouble";
+    case tcObject:
+      return "object";
+    default:
+      return Str(RS::rsunknowtype);
+  }
+}
+
+// ---------------------------------------------------------------- TPropertyItem
+namespace {
+
+[[noreturn]] void Invalid(RS message, std::string_view text) {
+  throw EConvertError(FormatRes(message, text));
+}
+
+std::int32_t ParseInt32(std::string_view text) {
+  std::int32_t v;
+  if (!TryStrToInt(text, v)) Invalid(RS::rsinvalidinteger, text);
+  return v;
+}
+
+double ParseFloat(std::string_view text) {
+  double v;
+  if (!TryStrToFloat(text, v)) Invalid(RS::rsinvalidfloat, text);
+  return v;
+}
+
+int Hex2(std::string_view text, std::size_t pos) {
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  const int hi = digit(text[pos]);
+  const int lo = digit(text[pos + 1]);
+  if (hi < 0 || lo < 0) Invalid(RS::rsinvalidcolor, text);
+  return hi * 16 + lo;
+}
+
+}  // namespace
+
+TPropertyItem::TPropertyItem(std::uint32_t typeCode, std::uint32_t code, std::string_view name,
+                             std::string_view title)
+    : TypeCode(typeCode),
+      Code(code),
+      Name(name.empty() ? PropertyName(code) : std::string(name)),
+      TypeName(korvel::TypeName(typeCode)),
+      Title(title.empty() ? PropertyTitle(code) : std::string(title)),
+      TitleAlignment(PropertyTitleAlignment(code)),
+      HeaderAlignment(PropertyHeaderAlignment(code)),
+      ValueAlignment(PropertyValueAlignment(code)) {}
+
+TPropertyItem::~TPropertyItem() = default;
+
+std::string TPropertyItem::GetAsText() const {
+  switch (TypeCode) {
+    case tcByte:
+      return IntToStr(Get<std::uint8_t>());
+    case tcInt8:
+      return IntToStr(Get<std::int8_t>());
+    case tcWord:
+      return IntToStr(Get<std::uint16_t>());
+    case tcInt16:
+      return IntToStr(Get<std::int16_t>());
+    case tcLongWord:
+      return IntToStr(Get<std::uint32_t>());
+    case tcInt32:
+      return IntToStr(Get<std::int32_t>());
+    case tcInt64:
+      return IntToStr(Get<std::int64_t>());
+    case tcSingle:
+      return FloatToStr(Get<float>(), 7);
+    case tcDouble:
+      return FloatToStr(Get<double>(), 15);
+    case tcExtended:
+      return FloatToStr(ExtendedToDouble(Get<TExtended80>()), 15);
+    case tcCurrency:
+      return CurrToStr(Get<std::int64_t>());
+    case tcDateTime:
+      return DateTimeToStr(Get<double>());
+    case tcDate:
+      return DateToStr(Get<double>());
+    case tcTime:
+      return TimeToStr(Get<double>());
+    case tcColor:
+      return Format("%.8X", Get<std::uint32_t>());
+    case tcChar:
+      return std::string(1, static_cast<char>(Value[0]));
+    case tcWideChar:
+      return Utf16ToUtf8(std::u16string(1, Get<char16_t>()));
+    case tcString:
+      return StringValue;
+    case tcWideString:
+      return WideValue;
+    case tcGUID:
+      return GUIDToString(Get<TGUID>());
+    case tcBoolean:
+      return Str(Value[0] != 0 ? RS::rsyes : RS::rsno);
+    default:
+      return std::string();
+  }
+}
+
+void TPropertyItem::SetAsText(std::string_view text) {
+  switch (TypeCode) {
+    case tcByte:
+    case tcInt8:
+      Set<std::uint8_t>(static_cast<std::uint8_t>(ParseInt32(text)));
+      break;
+    case tcWord:
+    case tcInt16:
+      Set<std::uint16_t>(static_cast<std::uint16_t>(ParseInt32(text)));
+      break;
+    case tcLongWord:
+      Set<std::uint32_t>(static_cast<std::uint32_t>(ParseInt32(text)));
+      break;
+    case tcInt32:
+      Set<std::int32_t>(ParseInt32(text));
+      break;
+    case tcInt64: {
+      std::int64_t v;
+      if (!TryStrToInt64(text, v)) Invalid(RS::rsinvalidinteger, text);
+      Set<std::int64_t>(v);
+      break;
+    }
+    case tcSingle:
+      Set<float>(static_cast<float>(ParseFloat(text)));
+      break;
+    case tcDouble:
+      Set<double>(ParseFloat(text));
+      break;
+    case tcExtended:
+      Set<TExtended80>(DoubleToExtended(ParseFloat(text)));
+      break;
+    case tcCurrency: {
+      std::int64_t v;
+      if (!TryStrToCurr(text, v)) Invalid(RS::rsinvalidcurrency, text);
+      Set<std::int64_t>(v);
+      break;
+    }
+    case tcDateTime:
+    case tcDate:
+    case tcTime: {
+      double v;
+      const bool ok = TypeCode == tcDateTime ? TryStrToDateTime(text, v)
+                      : TypeCode == tcDate   ? TryStrToDate(text, v)
+                                             : TryStrToTime(text, v);
+      if (!ok)
+        Invalid(TypeCode == tcDateTime ? RS::rsinvaliddatetime
+                : TypeCode == tcDate   ? RS::rsinvaliddate
+                                       : RS::rsinvalidtime,
+                text);
+      Set<double>(v);
+      break;
+    }
+    case tcColor: {
+      if (text.size() < 6) Invalid(RS::rsinvalidcolor, text);
+      const auto red = static_cast<std::uint32_t>(Hex2(text, 0));
+      const auto green = static_cast<std::uint32_t>(Hex2(text, 2));
+      const auto blue = static_cast<std::uint32_t>(Hex2(text, 4));
+      Set<std::uint32_t>(red + green * 256 + blue * 65536);
+      break;
+    }
+    case tcString:
+      StringValue = text;
+      break;
+    case tcGUID: {
+      TGUID g;
+      if (!TryStringToGUID(text, g)) Invalid(RS::rsinvalidguid, text);
+      Set<TGUID>(g);
+      break;
+    }
+    case tcBoolean:
+      Set<std::uint8_t>(text == Str(RS::rsyes) ? 255 : 0);
+      break;
+    default:
+      break;  // no parse rule: nothing happens
+  }
+}
+
+std::string TPropertyItem::ValueText() const {
+  if (TypeCode == tcString) return StringValue;
+  if (TypeCode == tcWideString) return WideValue;
+  return GetAsText();
+}
+
+void TPropertyItem::SetValueText(std::string_view text) {
+  if (TypeCode == tcString)
+    StringValue = text;
+  else if (TypeCode == tcWideString)
+    WideValue = text;
+  else
+    SetAsText(text);
+}
+
+void TPropertyItem::FillSubProperties(std::uint16_t mode, std::int32_t parameter) {
+  if (!IsExpandable()) return;
+  if (!SubProperties)
+    SubProperties = std::make_unique<TPropertyList>();
+  else
+    SubProperties->Clear();
+  if (TBObject* object = ObjectValue()) object->DefineProperties(mode, parameter, *SubProperties);
+}
+
+void TPropertyItem::ApplySubProperties() {
+  TBObject* object = ObjectValue();
+  if (!SubProperties || !object) return;
+  for (std::size_t i = 0; i < SubProperties->Count(); ++i)
+    object->ApplyProperty(SubProperties->Item(i));
+}
+
+void TPropertyItem::Fetch() {
+  if (IsExpandable() && SubProperties) SubProperties->FetchAll();
+}
+
+void TPropertyItem::Apply() {
+  if (IsExpandable() && SubProperties) SubProperties->ApplyAll();
+}
+
+TBObject* TPropertyItem::ObjectValue() const {
+  if (TypeCode < tcObject || TypeCode == tcNoObject) return nullptr;
+  return Get<TBObject*>();
+}
+
+void TPropertyItem::SetObject(TBObject* object) {
+  if (!object) {
+    ownedObject_.reset();
+    Set<TBObject*>(nullptr);
+    TypeCode = tcNoObject;
+    TypeName = korvel::TypeName(TypeCode);
+    return;
+  }
+  if (TBObject* held = ObjectValue()) {
+    held->CopyContents(object);
+  } else {
+    Set<TBObject*>(object);
+  }
+  TypeCode = ObjectValue()->ClassType()->ClassCode();
+  TypeName = korvel::TypeName(TypeCode);
+}
+
+void TPropertyItem::SetOwnedObject(std::unique_ptr<TBObject> object) {
+  if (!object) return SetObject(nullptr);
+  ownedObject_ = std::move(object);
+  Set<TBObject*>(ownedObject_.get());
+  TypeCode = ownedObject_->ClassType()->ClassCode();
+  TypeName = korvel::TypeName(TypeCode);
+}
+
+void TPropertyItem::AssignValue(const TPropertyItem& source) {
+  if (source.TypeCode != TypeCode)
+    throw EConvertError(FormatRes(RS::rserrortypeassign, source.TypeCode, TypeCode));
+  if (TypeCode > tcObject) {
+    TBObject* from = source.ObjectValue();
+    if (TBObject* held = ObjectValue()) {
+      if (from) {
+        held->CopyContents(from);
+        held->SetObjectGUID(from->ObjectGUID());
+      }
+    } else if (from) {
+      SetOwnedObject(from->Duplicate(nullptr));
+    }
+  } else if (IsCustomType()) {
+    // not stored: nothing to take
+  } else if (TypeCode == tcString) {
+    StringValue = source.StringValue;
+  } else if (TypeCode == tcWideString) {
+    WideValue = source.WideValue;
+  } else {
+    TypeCode = source.TypeCode;
+    Value = source.Value;
+    Blob = source.Blob;
+  }
+}
+
+std::unique_ptr<TPropertyItem> TPropertyItem::CopyDescriptor() const {
+  auto copy = std::make_unique<TPropertyItem>(TypeCode, Code, Name, Title);
+  copy->Value = Value;
+  copy->ReadOnly = ReadOnly;
+  copy->TitleAlignment = TitleAlignment;
+  copy->HeaderAlignment = HeaderAlignment;
+  copy->ValueAlignment = ValueAlignment;
+  copy->Expanded = Expanded;
+  copy->Level = Level;
+  return copy;
+}
+
+std::int32_t TPropertyItem::IntValue() const { return 0; }
+
+// ---------------------------------------------------------------- TPropertyList
+TPropertyItem* TPropertyList::FindByCode(std::uint32_t code) const {
+  for (const auto& item : items_)
+    if (item->Code == code) return item.get();
+  return nullptr;
+}
+
+void TPropertyList::FetchAll() {
+  for (auto& item : items_)
+    item->Fetch();
+}
+
+void TPropertyList::ApplyAll() {
+  for (auto& item : items_)
+    item->Apply();
+}
+
+void TPropertyList::MergeFrom(const TPropertyList& other, int flag) {
+  if (flag != 1) return;
+  for (const auto& item : other.items_)
+    if (!FindByCode(item->Code)) items_.push_back(item->CopyDescriptor());
+}
+
+template <class P>
+P* TPropertyList::Build(std::uint32_t code, typename P::ValueType* binding, std::string_view name,
+                        std::string_view title, typename P::SetterFunc setter,
+                        typename P::GetterFunc getter) {
+  auto item = std::make_unique<P>(code, binding, name, title, std::move(setter), std::move(getter));
+  item->Fetch();
+  return Add(std::move(item));
+}
+
+TPropertyBoolean* TPropertyList::AddBoolean(std::uint32_t code, bool* binding,
+                                            std::string_view name, std::string_view title,
+                                            TPropertyBoolean::SetterFunc setter,
+                                            TPropertyBoolean::GetterFunc getter) {
+  return Build<TPropertyBoolean>(code, binding, name, title, std::move(setter), std::move(getter));
+}
+
+TPropertyLongWord* TPropertyList::AddLongWord(std::uint32_t code, std::uint32_t* binding,
+                                              std::string_view name, std::string_view title,
+                                              TPropertyLongWord::SetterFunc setter,
+                                              TPropertyLongWord::GetterFunc getter) {
+  return Build<TPropertyLongWord>(code, binding, name, title, std::move(setter), std::move(getter));
+}
+
+TPropertyInt* TPropertyList::AddInt(std::uint32_t code, std::int32_t* binding,
+                                    std::string_view name, std::string_view title,
+                                    TPropertyInt::SetterFunc setter,
+                                    TPropertyInt::GetterFunc getter) {
+  return Build<TPropertyInt>(code, binding, name, title, std::move(setter), std::move(getter));
+}
+
+TPropertyDouble* TPropertyList::AddDouble(std::uint32_t code, double* binding,
+                                          std::string_view name, std::string_view title,
+                                          TPropertyDouble::SetterFunc setter,
+                                          TPropertyDouble::GetterFunc getter) {
+  return Build<TPropertyDouble>(code, binding, name, title, std::move(setter), std::move(getter));
+}
+
+TPropertyString* TPropertyList::AddString(std::uint32_t code, std::string* binding,
+                                          std::string_view name, std::string_view title,
+                                          TPropertyString::SetterFunc setter,
+                                          TPropertyString::GetterFunc getter) {
+  return Build<TPropertyString>(code, binding, name, title, std::move(setter), std::move(getter));
+}
+
+TPropertyWideString* TPropertyList::AddWideString(std::uint32_t code, std::string* binding,
+                                                  std::string_view name, std::string_view title,
+                                                  TPropertyWideString::SetterFunc setter,
+                                                  TPropertyWideString::GetterFunc getter) {
+  return Build<TPropertyWideString>(code, binding, name, title, std::move(setter),
+                                    std::move(getter));
+}
+
+TPropertyWideString* TPropertyList::AddWideString(std::uint32_t code,
+                                                  TPropertyWideString::GetterFunc getter,
+                                                  TPropertyWideString::SetterFunc setter,
+                                                  std::string_view name, std::string_view title) {
+  return Build<TPropertyWideString>(code, nullptr, name, title, std::move(setter),
+                                    std::move(getter));
+}
+
+TPropertyGUID* TPropertyList::AddGUID(std::uint32_t code, TGUID* binding, std::string_view name,
+                                      std::string_view title, TPropertyGUID::SetterFunc setter,
+                                      TPropertyGUID::GetterFunc getter) {
+  return Build<TPropertyGUID>(code, binding, name, title, std::move(setter), std::move(getter));
+}
+
+}  // namespace korvel
