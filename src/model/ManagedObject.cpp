@@ -90,11 +90,18 @@ TMSubItemList* TMObject::SubItemLists() {
   return subItemLists_.get();
 }
 
+TMObject::TRareFields& TMObject::Rare() {
+  if (!rare_) rare_ = std::make_unique<TRareFields>();
+  return *rare_;
+}
+
+void TMObject::DropRareIfEmpty() {
+  if (rare_ && rare_->comment.empty() && !rare_->onFlagsChanged) rare_.reset();
+}
+
 void TMObject::SetOnFlagsChanged(TFlagsEvent handler) {
-  if (handler)
-    onFlagsChanged_ = std::make_unique<TFlagsEvent>(std::move(handler));
-  else
-    onFlagsChanged_.reset();
+  Rare().onFlagsChanged = std::move(handler);
+  DropRareIfEmpty();
 }
 
 void TMObject::SetDefaults() {
@@ -300,7 +307,7 @@ void TMObject::SetName(const std::string& text) {
   SetModifiedFlag(true);
 }
 
-std::string TMObject::GetComment() const { return comment_ ? *comment_ : std::string(); }
+std::string TMObject::GetComment() const { return rare_ ? rare_->comment : std::string(); }
 
 void TMObject::SetComment(const std::string& text) {
   if (text == GetComment()) return;
@@ -309,10 +316,8 @@ void TMObject::SetComment(const std::string& text) {
 }
 
 void TMObject::SetCommentField(const std::string& text) {
-  if (text.empty())
-    comment_.reset();
-  else
-    comment_ = std::make_unique<std::string>(text);
+  Rare().comment = text;
+  DropRareIfEmpty();
 }
 
 void TMObject::SetVisible(bool value) {
@@ -337,7 +342,7 @@ void TMObject::SetFlags(std::uint32_t value) {
   if (value == flags_ || !CanChangeFlags(value)) return;
   flags_ = value;
   FlagsChanged();
-  if (onFlagsChanged_) (*onFlagsChanged_)(this);
+  if (rare_ && rare_->onFlagsChanged) rare_->onFlagsChanged(this);
   SetModifiedFlag(true);
 }
 

@@ -233,10 +233,17 @@ class TMObject : public TSObject {
   friend class TMObjectList;
   void SetCommentField(const std::string& text);
 
+  // Fields most objects leave empty, kept apart so that a million points stay small.
+  struct TRareFields {
+    std::string comment;
+    TFlagsEvent onFlagsChanged;
+  };
+  TRareFields& Rare();
+  void DropRareIfEmpty();
+
   TMObjectList* container_ = nullptr;
-  std::unique_ptr<std::string> comment_;  // most objects have none
+  std::unique_ptr<TRareFields> rare_;
   std::unique_ptr<TMSubItemList> subItemLists_;
-  std::unique_ptr<TFlagsEvent> onFlagsChanged_;
   std::unique_ptr<TFileData> fileData_;
   std::string name_;
   std::uint32_t flags_ = 0;
