@@ -1,6 +1,8 @@
 #include "model/Properties.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "base/Currency.h"
 #include "base/DateTime.h"
@@ -319,9 +321,12 @@ void TPropertyItem::SetAsText(std::string_view text) {
       Set<std::int64_t>(v);
       break;
     }
-    case tcSingle:
-      Set<float>(static_cast<float>(ParseFloat(text)));
+    case tcSingle: {
+      const double v = ParseFloat(text);
+      if (std::fabs(v) > std::numeric_limits<float>::max()) Invalid(RS::rsinvalidfloat, text);
+      Set<float>(static_cast<float>(v));
       break;
+    }
     case tcDouble:
       Set<double>(ParseFloat(text));
       break;
@@ -426,12 +431,15 @@ void TPropertyItem::SetObject(TBObject* object) {
     TypeName = korvel::TypeName(TypeCode);
     return;
   }
-  if (TBObject* held = ObjectValue()) {
+  TBObject* held = ObjectValue();
+  if (held) {
     held->CopyContents(object);
   } else {
     Set<TBObject*>(object);
+    held = object;
   }
-  TypeCode = ObjectValue()->ClassType()->ClassCode();
+  // Not ObjectValue(): while the type code still says "no object" it answers none.
+  TypeCode = held->ClassType()->ClassCode();
   TypeName = korvel::TypeName(TypeCode);
 }
 
