@@ -1,6 +1,7 @@
 #include "model/LightObject.h"
 
 #include <map>
+#include <stdexcept>
 #include <utility>
 
 #include "base/Errors.h"
@@ -174,7 +175,7 @@ std::int32_t TAObjectList::TakeOut(TAObject* item) {
 }
 
 void TAObjectList::Delete(std::int32_t index) {
-  TAObject* item = Item(index);
+  TAObject* item = items_.at(static_cast<std::size_t>(index));
   if (ownsItems_) item->container_ = nullptr;
   items_.erase(items_.begin() + index);
   if (ownsItems_) delete item;
@@ -215,6 +216,7 @@ void TAObjectList::Exchange(std::int32_t i, std::int32_t j) {
 
 void TAObjectList::Move(std::int32_t from, std::int32_t to) {
   TAObject* item = items_.at(static_cast<std::size_t>(from));
+  if (to < 0 || to >= Count()) throw std::out_of_range("TAObjectList::Move");
   items_.erase(items_.begin() + from);
   items_.insert(items_.begin() + to, item);
   SetModifiedFlag(true);
