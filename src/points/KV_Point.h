@@ -1,0 +1,62 @@
+// TKV_Point and TKV_PointList: one surveyed point read from one line of a point file, and
+// the ordered points of one point file. Both are transient: the point file builds them at
+// every read and frees them before the next one; they are never stored with a document.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/ObjectList.h"
+
+namespace korvel {
+
+class TKV_Point : public TMObject {
+  KORVEL_CLASS(TKV_Point, TMObject)
+
+ public:
+  static std::uint32_t ClassCode(TBObjectClass) { return 65540; }
+
+  // As written in the file: swapping X and Y for the drawing is the export's business.
+  double X() const { return x_; }
+  double Y() const { return y_; }
+  // The third number of the line; 0 when the line had none (HasHeight tells the cases apart).
+  double Height() const { return height_; }
+  bool HasHeight() const { return hasHeight_; }
+
+  // Each stores the value and sets Modified only when it differs from the stored one
+  // (IEEE comparison: a NaN on either side counts as different).
+  void SetX(double value);
+  void SetY(double value);
+  void SetHeight(double value);
+
+  // Fills the point from one data line of a point file: "name X Y" or "name X Y height",
+  // fields separated by spaces, a comma allowed as decimal separator. Returns false and the
+  // reason in `errorText` when the line does not make a complete point.
+  bool ParseLine(std::string_view line, std::string& errorText);
+
+ protected:
+  void Create(TBObject* owner) override;
+
+ private:
+  // Declared first so that the flag can sit in the tail padding of TMObject.
+  bool hasHeight_ = false;
+  double x_ = 0;
+  double y_ = 0;
+  double height_ = 0;
+};
+
+// The points of one point file, in file order; owns them.
+class TKV_PointList : public TMObjectList {
+  KORVEL_CLASS(TKV_PointList, TMObjectList)
+
+ public:
+  static std::uint32_t ClassCode(TBObjectClass) { return 65541; }
+
+  TKV_Point* Point(std::int32_t index) const { return static_cast<TKV_Point*>(Item(index)); }
+
+ protected:
+  void Create(TBObject* owner) override;
+};
+
+}  // namespace korvel

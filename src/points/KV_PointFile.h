@@ -1,0 +1,89 @@
+// TKV_PointFile: one point file inside a DXF layer. It is bound to a plain text file, keeps
+// the file's lines, turns them into points and records every line it fails to read, with a
+// message and an error count for the tree, the editor and the user. The document stores
+// only the path and three settings; the points are rebuilt whenever the file is read.
+//
+// The file format: the first line holds the number N of data lines to read; each of the
+// next N lines holds a point "name X Y" or "name X Y height", fields separated by spaces,
+// a point or a comma as decimal separator. Lines after them are ignored.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/ManagedObject.h"
+#include "points/KV_Point.h"
+#include "points/TextLines.h"
+
+namespace korvel {
+
+// Property codes of the three stored settings of a point file. Nothing in the program
+// reads them besides the editors and the persistence.
+inline constexpr std::uint32_t pcKV_PointFileSetting1 = 65540;  // double, default 0.25
+inline constexpr std::uint32_t pcKV_PointFileSetting2 = 65541;  // double, default 1.25
+inline constexpr std::uint32_t pcKV_PointFileSetting3 = 65542;  // int32, default 1
+
+class TKV_PointFile : public TMObject {
+  KORVEL_CLASS(TKV_PointFile, TMObject)
+
+ public:
+  ~TKV_PointFile() override;
+
+  static std::uint32_t ClassCode(TBObjectClass) { return 65539; }
+  static bool HasFileData(TMObjectClass) { return true; }
+  static bool IsFileContent(TMObjectClass) { return true; }
+  static std::string DefaultFileExt(TMObjectClass) { return ".txt"; }
+  static std::string FileFilter(TMObjectClass);
+
+  // The lines of the file as last read (a UTF-8 byte-order mark at its start is not part
+  // of the first line).
+  const TTextLines& Lines() const { return lines_; }
+  // The points built from Lines, in file order.
+  TKV_PointList& Points() const { return *points_; }
+  // One message per problem found by the last read, in order.
+  const std::vector<std::string>& Messages() const { return messages_; }
+  std::int32_t ErrorCount() const { return errorCount_; }
+
+  double Setting1() const { return setting1_; }
+  double Setting2() const { return setting2_; }
+  std::int32_t Setting3() const { return setting3_; }
+  // Each sets Modified only when the value changes (a NaN counts as a change).
+  void SetSetting1(double value);
+  void SetSetting2(double value);
+  void SetSetting3(std::int32_t value);
+
+  // Replaces Lines with the file's lines, then ReadPoints. A file that cannot be opened or
+  // read raises EFileError (path and the system's reason) and changes nothing.
+  void ReadContent(const std::string& fileName) override;
+  // Writes the file back exactly as it was read (byte-order mark and line breaks included).
+  void WriteContent(const std::string& fileName) override;
+  // Rebuilds Points, Messages and ErrorCount from Lines.
+  void ReadPoints();
+  // The name becomes the bound file's name without folder and extension.
+  void SetNameFromFile();
+
+  void SetDefaults() override;
+  void DefineProperties(std::uint16_t mode, std::int32_t parameter, TPropertyList& list) override;
+  // Kinds 0, 2 and 3: the name with the point count and, when there were errors, the error
+  // count: "pts (120)", "pts (120 !-3)". Other kinds: the name alone.
+  std::string DisplayText(int kind) const override;
+
+ protected:
+  void Create(TBObject* owner) override;
+
+ private:
+  void AddMessage(std::string message) { messages_.push_back(std::move(message)); }
+
+  TTextLines lines_;
+  std::unique_ptr<TKV_PointList> points_;
+  std::vector<std::string> messages_;
+  std::int32_t errorCount_ = 0;
+  bool hasByteOrderMark_ = false;  // the file began with one; WriteContent puts it back
+  double setting1_ = 0.25;
+  double setting2_ = 1.25;
+  std::int32_t setting3_ = 1;
+};
+
+}  // namespace korvel

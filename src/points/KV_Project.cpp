@@ -1,0 +1,73 @@
+#include "points/KV_Project.h"
+
+#include "base/Resources.h"
+#include "model/Properties.h"
+
+namespace korvel {
+
+KORVEL_DEFINE_CLASS(TKV_DxfLayer)
+KORVEL_DEFINE_CLASS(TKV_Project)
+
+// ---------------------------------------------------------------- TKV_DxfLayer
+std::string TKV_DxfLayer::TextTemplate(TMObjectClass self, int kind) {
+  return kind == 0 ? Str(RS::rskv_layertemplate) : inherited::TextTemplate(self, kind);
+}
+
+void TKV_DxfLayer::Create(TBObject* owner) {
+  inherited::Create(owner);
+  SetItemClass(TKV_PointFile::StaticClass());
+}
+
+void TKV_DxfLayer::SetColor(std::int32_t value) {
+  if (value == color_) return;
+  color_ = value;
+  SetModifiedFlag(true);
+}
+
+void TKV_DxfLayer::DefineProperties(std::uint16_t mode, std::int32_t parameter,
+                                    TPropertyList& list) {
+  inherited::DefineProperties(mode, parameter, list);
+  list.AddInt(pcColor, &color_, {}, {}, [this](const std::int32_t& v) { SetColor(v); });
+}
+
+// ---------------------------------------------------------------- TKV_Project
+void TKV_Project::Create(TBObject* owner) {
+  inherited::Create(owner);  // runs SetDefaults
+  SetItemClass(TKV_DxfLayer::StaticClass());
+  SetName(Str(RS::rskv_newproject));
+}
+
+void TKV_Project::SetDefaults() {
+  inherited::SetDefaults();
+  swapXY_ = true;
+  use3D_ = false;
+}
+
+void TKV_Project::SetSwapXY(bool value) {
+  if (value == swapXY_) return;
+  swapXY_ = value;
+  SetModifiedFlag(true);
+}
+
+void TKV_Project::SetUse3D(bool value) {
+  if (value == use3D_) return;
+  use3D_ = value;
+  SetModifiedFlag(true);
+}
+
+void TKV_Project::SetDxfFileName(const std::string& value) {
+  if (value == dxfFileName_) return;
+  dxfFileName_ = value;
+  SetModifiedFlag(true);
+}
+
+void TKV_Project::DefineProperties(std::uint16_t mode, std::int32_t parameter,
+                                   TPropertyList& list) {
+  inherited::DefineProperties(mode, parameter, list);
+  list.AddBoolean(pcKV_SwapXY, &swapXY_, {}, {}, [this](const bool& v) { SetSwapXY(v); });
+  list.AddBoolean(pcKV_Use3D, &use3D_, {}, {}, [this](const bool& v) { SetUse3D(v); });
+  list.AddString(pcKV_DxfFileName, &dxfFileName_, {}, {},
+                 [this](const std::string& v) { SetDxfFileName(v); });
+}
+
+}  // namespace korvel

@@ -1,0 +1,80 @@
+// TKV_DxfLayer and TKV_Project: the document the user edits and saves. The project holds
+// DXF layers, each layer holds point files; the project carries the two export options and
+// remembers the last DXF file written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/ObjectList.h"
+#include "points/KV_PointFile.h"
+
+namespace korvel {
+
+// Property codes of the project (the layer's colour uses the framework's colour code).
+inline constexpr std::uint32_t pcKV_SwapXY = 65537;
+inline constexpr std::uint32_t pcKV_Use3D = 65538;
+inline constexpr std::uint32_t pcKV_DxfFileName = 65539;
+
+// The point files whose points go onto one layer of the drawing.
+class TKV_DxfLayer : public TMObjectList {
+  KORVEL_CLASS(TKV_DxfLayer, TMObjectList)
+
+ public:
+  static std::uint32_t ClassCode(TBObjectClass) { return 65538; }
+  // Kind 0, the name new layers are made from: "Слой " (the tree appends a counter).
+  static std::string TextTemplate(TMObjectClass self, int kind);
+
+  TKV_PointFile* PointFile(std::int32_t index) const {
+    return static_cast<TKV_PointFile*>(Item(index));
+  }
+
+  // Colour number of the layer: stored and editable; the export does not use it.
+  std::int32_t Color() const { return color_; }
+  void SetColor(std::int32_t value);
+
+  void DefineProperties(std::uint16_t mode, std::int32_t parameter, TPropertyList& list) override;
+
+ protected:
+  void Create(TBObject* owner) override;
+
+ private:
+  std::int32_t color_ = 0;
+};
+
+// The document: DXF layers in export order and the export options.
+class TKV_Project : public TMObjectList {
+  KORVEL_CLASS(TKV_Project, TMObjectList)
+
+ public:
+  static std::uint32_t ClassCode(TBObjectClass) { return 65537; }
+  // The project is bound to its document file.
+  static bool HasFileData(TMObjectClass) { return true; }
+
+  TKV_DxfLayer* Layer(std::int32_t index) const { return static_cast<TKV_DxfLayer*>(Item(index)); }
+
+  // The export draws the file's Y as the drawing's X and the file's X as the drawing's Y.
+  bool SwapXY() const { return swapXY_; }
+  // The export writes heights as Z and makes the drawing three-dimensional.
+  bool Use3D() const { return use3D_; }
+  // Full path of the last DXF file written from this project.
+  const std::string& DxfFileName() const { return dxfFileName_; }
+  // Each sets Modified only when the value changes (file names compared exactly, with case).
+  void SetSwapXY(bool value);
+  void SetUse3D(bool value);
+  void SetDxfFileName(const std::string& value);
+
+  // SwapXY on, Use3D off; the DXF file name is kept.
+  void SetDefaults() override;
+  void DefineProperties(std::uint16_t mode, std::int32_t parameter, TPropertyList& list) override;
+
+ protected:
+  void Create(TBObject* owner) override;
+
+ private:
+  std::string dxfFileName_;
+  bool swapXY_ = true;
+  bool use3D_ = false;
+};
+
+}  // namespace korvel

@@ -1,0 +1,411 @@
+// The point-file reader: counts, messages and points for every rule of the file format,
+// file errors, display texts, names from files, settings and writing back.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/Errors.h"
+#include "model/Properties.h"
+#include "points/KV_Data.h"
+#include "points/PointTestUtil.h"
+
+using namespace korvel;
+using namespace korvel::test;
+
+namespace {
+
+std::string Num(double v) {
+  char buf[64];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// "name X Y" or "name X Y H" for every point, in list order.
+std::vector<std::string> Summary(const TKV_PointFile& file) {
+  std::vector<std::string> out;
+  for (std::int32_t i = 0; i < file.Points().Count(); ++i) {
+    const TKV_Point& p = *file.Points().Point(i);
+    std::string s = p.GetName() + " " + Num(p.X()) + " " + Num(p.Y());
+    if (p.HasHeight()) s += " " + Num(p.Height());
+    out.push_back(s);
+  }
+  return out;
+}
+
+using Strings = std::vector<std::string>;
+
+struct ReadCase {
+  const char* what;
+  std::string content;
+  Strings points;
+  std::int32_t errors;
+  Strings messages;
+};
+
+const std::string kNoData = "В файле нет данных";
+const std::string kBadCount = "Ошибка считывания количества точек в первой строке";
+
+// Every rule of the reader, one small file each.
+const ReadCase kReadCases[] = {
+    // The count line.
+    {"empty file", "", {}, 1, {kNoData}},
+    {"only the count line", "3", {}, 1, {kNoData}},
+    {"only the count line and its break", "3\r\n", {}, 1, {kNoData}},
+    {"count followed by a word", "3 pts\nA 1 2\nB 1 2\nC 1 2\n", {}, 1, {kBadCount}},
+    {"count not a number", "abc\nA 1 2\n", {}, 1, {kBadCount}},
+    {"blank count line", "  \nA 1 2\n", {}, 1, {kBadCount}},
+    {"count beyond 32 bits", "4294967298\nA 1 2\n", {}, 1, {kBadCount}},
+    {"count with a decimal point", "1.0\nA 1 2\n", {}, 1, {kBadCount}},
+    {"blanks and tabs around the count", " \t2 \t\nA 1 2\nB 3 4\n", {"A 1 2", "B 3 4"}, 0, {}},
+    {"count with a plus sign", "+1\nA 1 2\n", {"A 1 2"}, 0, {}},
+    {"count larger than the lines: nothing is read",
+     "5\nA 1 2\nB 1 2\nC 1 2\nD 1 2\n",
+     {},
+     1,
+     {"В первой строке указано количество 5 точек.", "Но в файле всего 4 строк данных."}},
+    {"a final break does not count as a data line",
+     "2\nA 1 2\n",
+     {},
+     1,
+     {"В первой строке указано количество 2 точек.", "Но в файле всего 1 строк данных."}},
+    {"count smaller than the lines: the rest is not looked at",
+     "2\nA 1 2\nB 3 4\ngarbage\n\n",
+     {"A 1 2", "B 3 4"},
+     0,
+     {}},
+    {"count 0", "0\nA 1 2\n", {}, 0, {}},
+    {"negative count", "-3\nA 1 2\n", {}, 0, {}},
+    // Fields and numbers.
+    {"name X Y and name X Y height",
+     "2\nP1 100 200\nP2 1.5 -2.5 15.3\n",
+     {"P1 100 200", "P2 1.5 -2.5 15.3"},
+     0,
+     {}},
+    {"decimal commas", "1\nP1 100,5 200,25\n", {"P1 100.5 200.25"}, 0, {}},
+    {"only the first comma becomes a point",
+     "1\nP1 1,000,5 2\n",
+     {},
+     1,
+     {"Ошибка в строке 1 - ошибка считывания значения X: 1.000,5"}},
+    {"signs and exponents", "1\nP -1.5e3 +2E-2 -0,5\n", {"P -1500 0.02 -0.5"}, 0, {}},
+    {"numbers without leading digit", "1\nP .5 -.25\n", {"P 0.5 -0.25"}, 0, {}},
+    {"runs of spaces and blanks at the ends",
+     "1\n \t  P1    10     20    30  \t \n",
+     {"P1 10 20 30"},
+     0,
+     {}},
+    {"the name may hold any character", "1\nпп-1/2,a;б 1 2\n", {"пп-1/2,a;б 1 2"}, 0, {}},
+    {"one-character fields are values", "2\nP 1 2\nQ 1 2 3\n", {"P 1 2", "Q 1 2 3"}, 0, {}},
+    // Failing data lines.
+    {"tabs only: no space, no name",
+     "1\nP1\t100\t200\n",
+     {},
+     1,
+     {"Ошибка в строке 1 - нет имени точки"}},
+    {"tab between X and Y: no Y",
+     "1\nP1 100\t200\n",
+     {},
+     1,
+     {"Ошибка в строке 1 - нет значения Y"}},
+    {"name and one digit: no Y", "1\nP 5\n", {}, 1, {"Ошибка в строке 1 - нет значения Y"}},
+    {"name alone", "1\nP1\n", {}, 1, {"Ошибка в строке 1 - нет имени точки"}},
+    {"bad X", "1\nP1 10a 20\n", {}, 1, {"Ошибка в строке 1 - ошибка считывания значения X: 10a"}},
+    {"bad Y of two numbers",
+     "1\nP1 10 2O\n",
+     {},
+     1,
+     {"Ошибка в строке 1 - ошибка считывания значения Y: 2O"}},
+    {"bad Y before a height",
+     "1\nP1 10 y 5\n",
+     {},
+     1,
+     {"Ошибка в строке 1 - ошибка считывания значения Y: y"}},
+    {"bad height",
+     "1\nP1 10 20 h\n",
+     {},
+     1,
+     {"Ошибка в строке 1 - ошибка считывания значения Z: h"}},
+    {"a fifth field joins the height text",
+     "1\nP1 1 2 15.3 7\n",
+     {},
+     1,
+     {"Ошибка в строке 1 - ошибка считывания значения Z: 15.3 7"}},
+    {"no inf, nan, hex or thousands separators",
+     "4\nA inf 1\nB 1 nan\nC 0x10 1\nD 1'000 1\n",
+     {},
+     4,
+     {"Ошибка в строке 1 - ошибка считывания значения X: inf",
+      "Ошибка в строке 2 - ошибка считывания значения Y: nan",
+      "Ошибка в строке 3 - ошибка считывания значения X: 0x10",
+      "Ошибка в строке 4 - ошибка считывания значения X: 1'000"}},
+    {"a blank data line; the good lines stay",
+     "3\nA 1 2\n  \t \nB 3 4\n",
+     {"A 1 2", "B 3 4"},
+     1,
+     {"Ошибка в строке 2 - получена пустая строка"}},
+    {"an empty data line at the end of the counted range",
+     "2\nA 1 2\n\nB 3 4\n",
+     {"A 1 2"},
+     1,
+     {"Ошибка в строке 2 - получена пустая строка"}},
+    {"every failing line counts, in order",
+     "4\nA x 1\nB 1 2\nC\nD 1 y\n",
+     {"B 1 2"},
+     3,
+     {"Ошибка в строке 1 - ошибка считывания значения X: x", "Ошибка в строке 3 - нет имени точки",
+      "Ошибка в строке 4 - ошибка считывания значения Y: y"}},
+    // Line breaks and encodings.
+    {"CR LF without a final break", "2\r\nA 1 2\r\nB 3 4", {"A 1 2", "B 3 4"}, 0, {}},
+    {"CR only", "2\rA 1 2\rB 3 4\r", {"A 1 2", "B 3 4"}, 0, {}},
+    {"byte-order mark before the count",
+     "\xEF\xBB\xBF"
+     "2\r\nA 1 2\r\nB 3 4\r\n",
+     {"A 1 2", "B 3 4"},
+     0,
+     {}},
+    {"a byte-order mark elsewhere is an ordinary character",
+     "1\n\xEF\xBB\xBFP 1 2\n",
+     {"\xEF\xBB\xBFP 1 2"},
+     0,
+     {}},
+    {"bytes that are no UTF-8 stay in the line",
+     "2\n\xFF\xFE 1 2\nP 1\xFF 2\n",
+     {"\xFF\xFE 1 2"},
+     1,
+     {"Ошибка в строке 2 - ошибка считывания значения X: 1\xFF"}},
+};
+
+}  // namespace
+
+TEST(PointFileReader, MessagesCountsAndPointsForEveryRule) {
+  TempDir dir;
+  int n = 0;
+  for (const ReadCase& c : kReadCases) {
+    const std::string path = dir.Write("case" + std::to_string(n++) + ".txt", c.content);
+    auto file = NewObject<TKV_PointFile>();
+    file->OpenFile(path);
+    EXPECT_EQ(c.points, Summary(*file)) << c.what;
+    EXPECT_EQ(c.errors, file->ErrorCount()) << c.what;
+    EXPECT_EQ(c.messages, file->Messages()) << c.what;
+  }
+}
+
+TEST(PointFileReader, PointsWithoutHeightAndOwnership) {
+  TempDir dir;
+  auto file = NewObject<TKV_PointFile>();
+  file->OpenFile(dir.Write("p.txt", "2\nA 1 2\nB 3 4 0\n"));
+  ASSERT_EQ(2, file->Points().Count());
+  const TKV_Point& a = *file->Points().Point(0);
+  EXPECT_FALSE(a.HasHeight());
+  EXPECT_EQ(0.0, a.Height());
+  EXPECT_TRUE(file->Points().Point(1)->HasHeight());
+  EXPECT_EQ(&file->Points(), a.Container());
+  EXPECT_EQ(&file->Points(), a.Owner());
+  EXPECT_EQ(file.get(), file->Points().Owner());
+  EXPECT_EQ(TKV_Point::StaticClass(), file->Points().ItemClass());
+}
+
+TEST(PointFileReader, EveryReadStartsFromScratch) {
+  TempDir dir;
+  const std::string path = dir.Write("p.txt", "3\nA 1 2\nB\nC x 1\n");
+  auto file = NewObject<TKV_PointFile>();
+  file->OpenFile(path);
+  ASSERT_EQ(2, file->ErrorCount());
+  dir.Write("p.txt", "1\nZ 9 9\n");
+  file->ReloadFile(path);
+  EXPECT_EQ(Strings{"Z 9 9"}, Summary(*file));
+  EXPECT_EQ(0, file->ErrorCount());
+  EXPECT_TRUE(file->Messages().empty());
+  EXPECT_EQ(2u, file->Lines().Count());
+}
+
+TEST(PointFileReader, ReportsOneChangeForAWholeRead) {
+  // A read of many points is one change for the tree, not one per point.
+  TempDir dir;
+  std::string content = "1000\n";
+  for (int i = 0; i < 1000; ++i)
+    content += "P" + std::to_string(i) + " 1 2\n";
+  auto layer = NewObject<TKV_DxfLayer>();
+  auto* file = static_cast<TKV_PointFile*>(layer->AddNew());
+  struct Counter : IMObserver {
+    int changes = 0;
+    void ObservedChanged(TBObject*, int operation, void*) override { changes += operation == 0; }
+  } layerSeen, fileSeen;
+  layer->AttachObserver(&layerSeen);
+  file->AttachObserver(&fileSeen);
+  file->OpenFile(dir.Write("p.txt", content));
+  EXPECT_EQ(1000, file->Points().Count());
+  EXPECT_EQ(1, fileSeen.changes);
+  EXPECT_EQ(1, layerSeen.changes);
+  file->DetachObserver(&fileSeen);
+  layer->DetachObserver(&layerSeen);
+}
+
+TEST(PointFileReader, AFileThatCannotBeReadChangesNothing) {
+  TempDir dir;
+  const std::string good = dir.Write("good.txt", "3\nA 1 2\nB 3 4\nC x 1\n");
+  std::filesystem::create_directory(ToPath(dir.Path("folder.txt")));
+  auto file = NewObject<TKV_PointFile>();
+  file->OpenFile(good);
+  const Strings points = Summary(*file);
+  const Strings messages = file->Messages();
+
+  for (const std::string& bad : {dir.Path("missing.txt"), dir.Path("folder.txt")}) {
+    try {
+      file->ReadContent(bad);
+      ADD_FAILURE() << "no error for " << bad;
+    } catch (const EFileError& e) {
+      EXPECT_EQ(bad, e.Path());
+      EXPECT_FALSE(e.Reason().empty());
+      EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(points, Summary(*file)) << bad;
+    EXPECT_EQ(messages, file->Messages()) << bad;
+    EXPECT_EQ(1, file->ErrorCount()) << bad;
+    EXPECT_EQ(4u, file->Lines().Count()) << bad;
+    EXPECT_EQ("3", file->Lines()[0]) << bad;
+  }
+}
+
+TEST(PointFile, DisplayTextByKind) {
+  TempDir dir;
+  auto clean = NewObject<TKV_PointFile>();
+  clean->OpenFile(dir.Write("clean.txt", "2\nA 1 2\nB 1 2\n"));
+  clean->SetName("pts");
+  auto faulty = NewObject<TKV_PointFile>();
+  faulty->OpenFile(dir.Write("faulty.txt", "4\nA 1 2\nB\nC\nD\n"));
+  faulty->SetName("pts");
+  struct Case {
+    int kind;
+    const char* clean;
+    const char* faulty;
+  };
+  for (const Case& c :
+       {Case{0, "pts (2)", "pts (1 !-3)"}, Case{1, "pts", "pts"}, Case{2, "pts (2)", "pts (1 !-3)"},
+        Case{3, "pts (2)", "pts (1 !-3)"}, Case{4, "pts", "pts"}, Case{7, "pts", "pts"}}) {
+    EXPECT_EQ(c.clean, clean->DisplayText(c.kind)) << c.kind;
+    EXPECT_EQ(c.faulty, faulty->DisplayText(c.kind)) << c.kind;
+  }
+}
+
+TEST(PointFile, NameFromTheBoundFile) {
+  TempDir dir;
+  struct Case {
+    const char* file;
+    const char* name;
+  };
+  for (const Case& c : {Case{"pts 1.txt", "pts 1"}, Case{"a.b.txt", "a.b"}, Case{"Точки", "Точки"},
+                        Case{".hidden", ".hidden"}}) {
+    auto file = NewObject<TKV_PointFile>();
+    file->OpenFile(dir.Write(c.file, "1\nA 1 2\n"));
+    file->SetNameFromFile();
+    EXPECT_EQ(c.name, file->GetName()) << c.file;
+  }
+}
+
+TEST(PointFile, WritesTheFileBackAsItWasRead) {
+  TempDir dir;
+  const std::string content =
+      "\xEF\xBB\xBF"
+      "2\r\nA 1 2\rB\xFF 3 4\n\ntail";
+  auto file = NewObject<TKV_PointFile>();
+  file->OpenFile(dir.Write("in.txt", content));
+  const std::string out = dir.Path("out.txt");
+  file->SaveContent(out);
+  EXPECT_EQ(content, ReadBytes(out));
+  EXPECT_EQ(out, file->FileName());
+}
+
+TEST(PointFile, ClassFunctionsAndDefaults) {
+  TMObjectClass cls = static_cast<TMObjectClass>(TKV_PointFile::StaticClass());
+  EXPECT_EQ(65539u, cls->ClassCode());
+  EXPECT_TRUE(cls->HasFileData());
+  EXPECT_TRUE(cls->IsFileContent());
+  EXPECT_EQ(".txt", cls->DefaultFileExt());
+  EXPECT_EQ("Файлы с набором точек (*.txt)|*.txt|Все файлы (*.*)|*.*", cls->FileFilter());
+  EXPECT_EQ(65540u, TKV_Point::StaticClass()->ClassCode());
+  EXPECT_EQ(65541u, TKV_PointList::StaticClass()->ClassCode());
+
+  auto file = NewObject<TKV_PointFile>();
+  EXPECT_EQ(0, file->Points().Count());
+  EXPECT_EQ(0u, file->Lines().Count());
+  EXPECT_EQ(0, file->ErrorCount());
+  file->SetSetting1(9);
+  file->SetSetting2(9);
+  file->SetSetting3(9);
+  file->ResetDefaults();
+  EXPECT_EQ(0.25, file->Setting1());
+  EXPECT_EQ(1.25, file->Setting2());
+  EXPECT_EQ(1, file->Setting3());
+}
+
+TEST(PointFile, SettingsAreStoredPropertiesAfterTheFileName) {
+  auto file = NewObject<TKV_PointFile>();
+  TPropertyList list;
+  file->DefineProperties(1, 0, list);
+  std::vector<std::uint32_t> codes;
+  for (std::size_t i = 0; i < list.Count(); ++i)
+    codes.push_back(list.Item(i).Code);
+  EXPECT_EQ((std::vector<std::uint32_t>{pcGUID, pcFlags, pcName, pcComment, pcFileName, 65540,
+                                        65541, 65542}),
+            codes);
+  TPropertyItem& s1 = *list.FindByCode(65540);
+  EXPECT_EQ(tcDouble, s1.TypeCode);
+  EXPECT_EQ(0.25, s1.Get<double>());
+  EXPECT_EQ("unknow property", s1.Name);
+  EXPECT_EQ("неизвестное свойство", s1.Title);
+  EXPECT_EQ(1.25, list.FindByCode(65541)->Get<double>());
+  EXPECT_EQ(tcInt32, list.FindByCode(65542)->TypeCode);
+  EXPECT_EQ(1, list.FindByCode(65542)->Get<std::int32_t>());
+
+  // Values taken back through the descriptors go through the setters.
+  file->SetModified(false);
+  s1.Set<double>(0.5);
+  list.FindByCode(65542)->Set<std::int32_t>(3);
+  file->ApplyProperties(list);
+  EXPECT_EQ(0.5, file->Setting1());
+  EXPECT_EQ(3, file->Setting3());
+  EXPECT_TRUE(file->GetModified());
+}
+
+TEST(PointFile, SettersMarkModifiedOnlyOnChange) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double from;
+    double to;
+    bool modified;
+  };
+  // IEEE comparison: NaN never equals, and 0 equals -0.
+  const Case cases[] = {{0.25, 0.25, false}, {0.25, 0.5, true}, {nan, nan, true},
+                        {0.25, nan, true},   {nan, 1.0, true},  {0.0, -0.0, false}};
+  for (const Case& c : cases) {
+    auto file = NewObject<TKV_PointFile>();
+    auto point = NewObject<TKV_Point>();
+    file->SetSetting2(c.from);
+    point->SetX(c.from);
+    point->SetY(c.from);
+    point->SetHeight(c.from);
+    file->SetModified(false);
+    point->SetModified(false);
+    file->SetSetting2(c.to);
+    EXPECT_EQ(c.modified, file->GetModified()) << c.from << " -> " << c.to;
+    for (auto set : {&TKV_Point::SetX, &TKV_Point::SetY, &TKV_Point::SetHeight}) {
+      point->SetModified(false);
+      (point.get()->*set)(c.to);
+      EXPECT_EQ(c.modified, point->GetModified()) << c.from << " -> " << c.to;
+    }
+    if (!std::isnan(c.to)) {
+      EXPECT_EQ(c.to, point->X());
+      EXPECT_EQ(std::signbit(c.to), std::signbit(point->X()));
+    }
+  }
+  auto file = NewObject<TKV_PointFile>();
+  file->SetModified(false);
+  file->SetSetting3(1);
+  EXPECT_FALSE(file->GetModified());
+  file->SetSetting3(2);
+  EXPECT_TRUE(file->GetModified());
+}
