@@ -1,0 +1,102 @@
+#include "CliCheck.h"
+
+#include <CLI/CLI.hpp>
+#include <exception>
+#include <memory>
+#include <ostream>
+
+#include "CliJson.h"
+#include "base/Resources.h"
+#include "points/KV_PointFile.h"
+
+namespace korvel::cli {
+namespace {
+
+// What one file gave: a point file that was read, or the reason it could not be.
+struct CheckedFile {
+  std::string path;
+  std::unique_ptr<TKV_PointFile> pointFile;
+  std::string failure;  // non-empty when the file could not be read
+};
+
+CheckedFile CheckFile(const std::string& path) {
+  CheckedFile result{path, NewObject<TKV_PointFile>(), {}};
+  try {
+    result.pointFile->OpenFile(path);
+  } catch (const std::exception& e) {
+    result.failure = e.what();
+  }
+  result.pointFile->SetNameFromFile();
+  return result;
+}
+
+void WriteText(const CheckedFile& file, std::ostream& out) {
+  out << file.pointFile->DisplayText(0) << '\n';
+  for (const std::string& message : file.pointFile->Messages())
+    out << "  " << message << '\n';
+}
+
+void WriteJson(const CheckedFile& file, bool withPoints, std::ostream& out) {
+  const TKV_PointFile& pf = *file.pointFile;
+  out << "{\"file\": " << JsonString(file.path) << ", \"name\": " << JsonString(pf.GetName());
+  if (!file.failure.empty()) {
+    out << ", \"error\": " << JsonString(file.failure) << '}';
+    return;
+  }
+  out << ", \"points\": " << pf.Points().Count() << ", \"errors\": " << pf.ErrorCount()
+      << ", \"messages\": [";
+  const auto& messages = pf.Messages();
+  for (std::size_t i = 0; i < messages.size(); ++i)
+    out << (i ? ", " : "") << JsonString(messages[i]);
+  out << "], \"display\": " << JsonString(pf.DisplayText(0));
+  if (withPoints) {
+    out << ", \"points_list\": [";
+    const TKV_PointList& points = pf.Points();
+    for (std::int32_t i = 0; i < points.Count(); ++i) {
+      const TKV_Point& p = *points.Point(i);
+      out << (i ? ", " : "") << '[' << JsonString(p.GetName()) << ", " << JsonNumber(p.X()) << ", "
+          << JsonNumber(p.Y()) << ", "
+          << (p.HasHeight() ? JsonNumber(p.Height()) : std::string("null")) << ']';
+    }
+    out << ']';
+  }
+  out << '}';
+}
+
+}  // namespace
+
+CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
+  CLI::App* check = app.add_subcommand("check", Str(RS::rskv_cli_check));
+  check->add_option("FILE", options.files, Str(RS::rskv_cli_files))->required();
+  CLI::Option* json = check->add_flag("--json", options.json, Str(RS::rskv_cli_json));
+  check->add_flag("--points", options.points, Str(RS::rskv_cli_points))->needs(json);
+  return check;
+}
+
+int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) {
+  bool lineErrors = false;
+  bool unreadable = false;
+  if (options.json) out << "[\n";
+  for (std::size_t i = 0; i < options.files.size(); ++i) {
+    // One file at a time: its points are freed before the next file is read.
+    const CheckedFile file = CheckFile(options.files[i]);
+    if (!file.failure.empty()) {
+      unreadable = true;
+      err << "korvel-cli: " << file.failure << '\n';
+    } else if (file.pointFile->ErrorCount() != 0) {
+      lineErrors = true;
+    }
+    if (options.json) {
+      if (i) out << ",\n";
+      WriteJson(file, options.points, out);
+    } else if (file.failure.empty()) {
+      WriteText(file, out);
+    }
+  }
+  if (options.json) out << "\n]\n";
+  out.flush();
+  if (unreadable) return kExitUnreadable;
+  return lineErrors ? kExitLineErrors : kExitOk;
+}
+
+}  // namespace korvel::cli

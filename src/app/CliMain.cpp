@@ -1,0 +1,29 @@
+// korvel-cli: the headless tool, for scripts, batch jobs and tests.
+//
+//   korvel-cli check [--json [--points]] FILE...
+//
+// Exit status: 0 all good, 1 some line had errors, 2 usage error, 3 some file unreadable.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "CliCheck.h"
+#include "base/Resources.h"
+
+int main(int argc, char** argv) {
+  using namespace korvel;
+  using namespace korvel::cli;
+
+  CLI::App app(Str(RS::rskv_cli_description), "korvel-cli");
+  app.require_subcommand(1, 1);
+  CheckOptions checkOptions;
+  CLI::App* check = AddCheckCommand(app, checkOptions);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help and --version end here too, with status 0.
+    return app.exit(e) == 0 ? kExitOk : kExitUsage;
+  }
+  if (check->parsed()) return RunCheck(checkOptions, std::cout, std::cerr);
+  return kExitUsage;
+}

@@ -1,0 +1,158 @@
+// korvel-cli check, end to end: the built program on fixture files, its text and JSON
+// reports and its exit statuses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "points/PointTestUtil.h"
+
+using namespace korvel;
+using namespace korvel::test;
+
+namespace {
+
+const std::string kCli = KORVEL_BINARY_DIR "/src/app/korvel-cli";
+const std::string kData = KORVEL_TEST_DATA "/points/";
+
+std::string Quote(const std::string& arg) {
+  std::string out = "'";
+  for (char c : arg)
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program with arguments through the shell, capturing both output streams.
+Result RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  TempDir dir;
+  std::string command = Quote(program);
+  for (const auto& arg : args)
+    command += " " + Quote(arg);
+  command += " >" + Quote(dir.Path("out")) + " 2>" + Quote(dir.Path("err"));
+  const int rc = std::system(command.c_str());
+  Result result;
+  result.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  result.out = ReadBytes(dir.Path("out"));
+  result.err = ReadBytes(dir.Path("err"));
+  return result;
+}
+
+class CliCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kCli)) FAIL() << "korvel-cli is not built: " << kCli;
+  }
+};
+
+}  // namespace
+
+TEST_F(CliCheck, TextReportAndExitStatus) {
+  const std::string errorsReport =
+      "errors (2 !-3)\n"
+      "  Ошибка в строке 3 - нет имени точки\n"
+      "  Ошибка в строке 4 - ошибка считывания значения X: 1.000,5\n"
+      "  Ошибка в строке 5 - ошибка считывания значения Z: 15.3 7\n";
+  struct Case {
+    std::vector<std::string> files;
+    std::string out;
+    int status;
+  };
+  const Case cases[] = {
+      {{"stations.txt"}, "stations (3)\n", 0},
+      {{"bom-crlf.txt", "stations.txt"}, "bom-crlf (2)\nstations (3)\n", 0},
+      {{"stations.txt", "errors.txt"}, "stations (3)\n" + errorsReport, 1},
+      {{"short.txt"},
+       "short (0 !-1)\n"
+       "  В первой строке указано количество 5 точек.\n"
+       "  Но в файле всего 2 строк данных.\n",
+       1},
+      // A file that cannot be read: the others are still checked, and it outranks errors.
+      {{"missing.txt", "stations.txt"}, "stations (3)\n", 3},
+      {{"errors.txt", "missing.txt"}, errorsReport, 3},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"check"};
+    for (const auto& f : c.files)
+      args.push_back(kData + f);
+    const Result r = RunProgram(kCli, args);
+    EXPECT_EQ(c.out, r.out) << c.files[0];
+    EXPECT_EQ(c.status, r.status) << c.files[0];
+    if (c.status == 3)
+      EXPECT_NE(r.err.find(kData + "missing.txt"), std::string::npos) << r.err;
+    else
+      EXPECT_EQ("", r.err);
+  }
+}
+
+TEST_F(CliCheck, UsageErrorsExitWithTwo) {
+  const std::string file = kData + "stations.txt";
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"check"}, {"check", "--points", file}, {"check", "--frob", file}, {"frob", file}};
+  for (const auto& args : cases) {
+    const Result r = RunProgram(kCli, args);
+    EXPECT_EQ(2, r.status) << testing::PrintToString(args);
+    EXPECT_EQ("", r.out) << testing::PrintToString(args);
+    EXPECT_NE("", r.err) << testing::PrintToString(args);
+  }
+  const Result help = RunProgram(kCli, {"check", "--help"});
+  EXPECT_EQ(0, help.status);
+  EXPECT_NE(help.out.find("--json"), std::string::npos) << help.out;
+}
+
+TEST_F(CliCheck, JsonIsValidAndComplete) {
+  const std::string python = "/usr/bin/python3";
+  if (!std::filesystem::exists(python)) GTEST_SKIP() << "no " << python;
+  TempDir dir;
+  // The document as Python reads it (strict UTF-8, strict JSON), written back compactly with
+  // the keys in the program's order.
+  const std::string script =
+      "import json, sys\n"
+      "data = json.loads(open(sys.argv[1], 'rb').read().decode('utf-8'))\n"
+      "sys.stdout.buffer.write(json.dumps(data, ensure_ascii=False).encode('utf-8'))\n";
+  auto parse = [&](const Result& r) {
+    const std::string file = dir.Write("out.json", r.out);
+    const Result py = RunProgram(python, {"-c", script, file});
+    EXPECT_EQ(0, py.status) << py.err << "\n" << r.out;
+    return py.out;
+  };
+
+  const Result full =
+      RunProgram(kCli, {"check", "--json", "--points", kData + "stations.txt", kData + "errors.txt",
+                        kData + "odd-bytes.txt", kData + "missing.txt"});
+  EXPECT_EQ(3, full.status);
+  const std::string expected =
+      "[{\"file\": \"" + kData + "stations.txt\", \"name\": \"stations\", \"points\": 3, " +
+      "\"errors\": 0, \"messages\": [], \"display\": \"stations (3)\", \"points_list\": " +
+      "[[\"пп1021\", 6001234.512, 401876.234, 152.418], [\"Рп7\", 6001102.745, 402317.019, null]," +
+      " [\"T5\", -12.5, 1000, 0]]}, " + "{\"file\": \"" + kData +
+      "errors.txt\", \"name\": \"errors\", \"points\": 2, " +
+      "\"errors\": 3, \"messages\": [\"Ошибка в строке 3 - нет имени точки\", " +
+      "\"Ошибка в строке 4 - ошибка считывания значения X: 1.000,5\", " +
+      "\"Ошибка в строке 5 - ошибка считывания значения Z: 15.3 7\"], " +
+      "\"display\": \"errors (2 !-3)\", \"points_list\": [[\"P1\", 100, 200, 10.5], " +
+      "[\"P2\", 100.5, 200.25, null]]}, " + "{\"file\": \"" + kData +
+      "odd-bytes.txt\", \"name\": \"odd-bytes\", \"points\": 2, " +
+      "\"errors\": 1, \"messages\": [\"Ошибка в строке 3 - ошибка считывания значения X: "
+      "1\uFFFD\"], " +
+      "\"display\": \"odd-bytes (2 !-1)\", \"points_list\": [[\"P\\t1\", 2, 3, null], " +
+      "[\"Q\uFFFD\\\"\\\\\", 4, 5, null]]}, " + "{\"file\": \"" + kData +
+      "missing.txt\", \"name\": \"missing\", \"error\": " + "\"Ошибка работы с файлом \\\"" +
+      kData + "missing.txt\\\": No such file or directory\"}]";
+  EXPECT_EQ(expected, parse(full));
+
+  // Without --points there is no point list; all good gives status 0.
+  const Result brief = RunProgram(kCli, {"check", "--json", kData + "bom-crlf.txt"});
+  EXPECT_EQ(0, brief.status);
+  EXPECT_EQ("[{\"file\": \"" + kData + "bom-crlf.txt\", \"name\": \"bom-crlf\", \"points\": 2, " +
+                "\"errors\": 0, \"messages\": [], \"display\": \"bom-crlf (2)\"}]",
+            parse(brief));
+}
