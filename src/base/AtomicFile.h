@@ -1,0 +1,68 @@
+// Writing a file so that a failure never leaves a half-written file where a good one
+// stood: the bytes go to a temporary file in the target's folder, and only a complete
+// temporary file is renamed over the target.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace korvel {
+
+// One atomic write of the file at a UTF-8 path. Every failure raises EFileError carrying
+// the target's path and the operating system's reason; the temporary file is then removed
+// and the target is left as it was.
+//
+//     TAtomicFile file(path);
+//     file.Write(bytes);   // as often as needed
+//     file.Commit();       // the target now holds exactly the bytes written
+//
+// A TAtomicFile destroyed without Commit (an exception passed) removes its temporary file.
+class TAtomicFile {
+ public:
+  // Whether Commit waits until the bytes have reached the disk before the rename, so that
+  // a system crash right after the rename cannot leave an empty target either.
+  enum class Sync { Yes, No };
+
+  // Creates the temporary file beside `path` (a symbolic link is followed, so the file it
+  // points to is replaced and the link stays). The new file gets the permissions of an
+  // existing target, else the default ones for new files.
+  explicit TAtomicFile(std::string path, Sync sync = Sync::Yes);
+  ~TAtomicFile();
+  TAtomicFile(const TAtomicFile&) = delete;
+  TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+  // Appends bytes to the temporary file.
+  void Write(std::string_view bytes);
+  // Completes the write: flushes and closes the temporary file and renames it over the
+  // target. Writing after Commit is an error.
+  void Commit();
+
+  // The target, as given.
+  const std::string& Path() const { return path_; }
+  // The temporary file (UTF-8), empty after Commit.
+  const std::string& TempPath() const { return tempPath_; }
+
+ private:
+  [[noreturn]] void Fail(std::error_code error);
+  void Discard() noexcept;
+
+  std::string path_;      // the target as given; named in errors
+  std::string realPath_;  // the file that is replaced (symbolic links followed)
+  std::string tempPath_;
+  std::FILE* file_ = nullptr;
+  Sync sync_;
+};
+
+// Writes the file at `path` atomically: `write` receives the open TAtomicFile; when it
+// returns normally the file is committed, when it throws the target is left untouched and
+// the exception passes on.
+void WriteFileAtomically(const std::string& path, const std::function<void(TAtomicFile&)>& write,
+                         TAtomicFile::Sync sync = TAtomicFile::Sync::Yes);
+// Writes `contents` as the whole file at `path`, atomically.
+void WriteFileAtomically(const std::string& path, std::string_view contents,
+                         TAtomicFile::Sync sync = TAtomicFile::Sync::Yes);
+
+}  // namespace korvel

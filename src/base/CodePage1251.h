@@ -1,0 +1,21 @@
+// UTF-8 text in the single-byte Windows code page 1251 (Cyrillic), the code page DXF files
+// declare as "ANSI_1251".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+// Appends `utf8` to `out` converted to code page 1251. ASCII is copied unchanged; a
+// character the code page lacks, and every byte that is no valid UTF-8, becomes "?".
+void AppendCp1251(std::string& out, std::string_view utf8);
+
+// `utf8` converted to code page 1251 (see AppendCp1251).
+std::string Utf8ToCp1251(std::string_view utf8);
+
+// True when every byte of `text` is below 0x80, so the text reads the same in UTF-8 and in
+// any single-byte code page.
+bool IsAscii(std::string_view text);
+
+}  // namespace korvel
