@@ -1,0 +1,106 @@
+#include "dxf/DXFEntities.h"
+
+#include "dxf/DXFDrawItems.h"
+
+namespace korvel {
+
+TDXFEntities::TDXFEntities(TDXFItem* owner, const TDXFDrawInfo* info) : TDXFItem(owner, info) {
+  if (info != nullptr) drawInfo_.Assign(*info);
+}
+
+TDXFEntities::~TDXFEntities() = default;
+
+void TDXFEntities::AddCircle(double x, double y, double radius) {
+  items_.AddCircle(drawInfo_.Layer(), false, x, y, 0, radius);
+}
+
+void TDXFEntities::AddText(std::string_view text, double x, double y, double height) {
+  items_.AddText(drawInfo_.Layer(), false, height, x, y, 0, textAngle_, text);
+}
+
+void TDXFEntities::AddText3D(std::string_view text, double x, double y, double z, double height) {
+  items_.AddText(drawInfo_.Layer(), true, height, x, y, z, textAngle_, text);
+}
+
+void TDXFEntities::AddInsert(std::string_view blockName, double x, double y, double angle) {
+  items_.AddInsert(drawInfo_.Layer(), false, blockName, x, y, 0, angle);
+}
+
+TDXFItem& TDXFEntities::Add(std::unique_ptr<TDXFItem> child) {
+  TDXFItem& item = items_.AddObject(std::move(child));
+  SetOwner(item, this);
+  return item;
+}
+
+void TDXFEntities::ForEach(const std::function<void(const TDXFItem&)>& visit) const {
+  // The temporary items name this list as their owner, as a stored child would.
+  auto* self = const_cast<TDXFEntities*>(this);
+  TDXFCompactItems::TReader reader(items_);
+  TDXFCompactItems::TRecord r;
+  while (reader.Next(r)) {
+    switch (r.Kind) {
+      case TDXFCompactItems::TKind::Circle: {
+        TDXFCircle circle(self);
+        circle.SetLayer(std::string(r.Layer));
+        circle.SetIs3D(r.Is3D);
+        circle.SetX(r.X);
+        circle.SetY(r.Y);
+        circle.SetZ(r.Z);
+        circle.SetRadius(r.Size);
+        visit(circle);
+        break;
+      }
+      case TDXFCompactItems::TKind::Insert: {
+        TDXFInsBlock insert(self);
+        insert.SetLayer(std::string(r.Layer));
+        insert.SetIs3D(r.Is3D);
+        insert.SetBlockName(std::string(r.Name));
+        insert.SetX(r.X);
+        insert.SetY(r.Y);
+        insert.SetZ(r.Z);
+        insert.SetAngle(r.Angle);
+        visit(insert);
+        break;
+      }
+      case TDXFCompactItems::TKind::Text: {
+        TDXFText text(self);
+        text.SetLayer(std::string(r.Layer));
+        text.SetIs3D(r.Is3D);
+        text.SetHeight(r.Size);
+        text.SetX(r.X);
+        text.SetY(r.Y);
+        text.SetZ(r.Z);
+        text.SetAngle(r.Angle);
+        text.SetText(std::string(r.Name));
+        visit(text);
+        break;
+      }
+      case TDXFCompactItems::TKind::Object:
+        visit(*r.Object);
+        break;
+    }
+  }
+}
+
+void TDXFEntities::WriteTo(TMDXFile& file) const {
+  TDXFCompactItems::TReader reader(items_);
+  TDXFCompactItems::TRecord r;
+  while (reader.Next(r)) {
+    switch (r.Kind) {
+      case TDXFCompactItems::TKind::Circle:
+        TDXFCircle::WriteLines(file, r.Layer, r.Is3D, r.X, r.Y, r.Z, r.Size);
+        break;
+      case TDXFCompactItems::TKind::Insert:
+        TDXFInsBlock::WriteLines(file, r.Layer, r.Is3D, r.Name, r.X, r.Y, r.Z, r.Angle);
+        break;
+      case TDXFCompactItems::TKind::Text:
+        TDXFText::WriteLines(file, r.Layer, r.Is3D, r.Size, r.X, r.Y, r.Z, r.Angle, r.Name);
+        break;
+      case TDXFCompactItems::TKind::Object:
+        r.Object->WriteTo(file);
+        break;
+    }
+  }
+}
+
+}  // namespace korvel

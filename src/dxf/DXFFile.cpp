@@ -1,0 +1,135 @@
+#include "dxf/DXFFile.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "base/AtomicFile.h"
+
+namespace korvel {
+namespace {
+
+// The application names the APPID table registers.
+constexpr std::array<std::string_view, 11> kAppIds = {
+    "ACAD",
+    "ACAD_MLEADERVER",
+    "ACAD_EXEMPT_FROM_CAD_STANDARDS",
+    "ACAD_PSEXT",
+    "AcAecLayerStandard",
+    "ACAD_DSTYLE_DIMJOGGED_JOGA",
+    "DCO15",
+    "ACAUTHENVIRON",
+    "AcDbDynamicBlockTrueName",
+    "AcDbDynamicBlockGUID",
+    "CONTENTBLOCKICON",
+};
+
+class TFileSink : public TDXFSink {
+ public:
+  explicit TFileSink(TAtomicFile& file) : file_(file) {}
+  void Write(std::string_view bytes) override { file_.Write(bytes); }
+
+ private:
+  TAtomicFile& file_;
+};
+
+}  // namespace
+
+TMDXFile::TMDXFile(const TDXFDrawInfo* info) : TMDXFile(nullptr, info) {}
+
+TMDXFile::TMDXFile(TDXFItem* owner, const TDXFDrawInfo* info)
+    : TDXFItem(owner, info),
+      entities_(std::make_unique<TDXFEntities>(this, info)),
+      tables_(std::make_unique<TDXFTables>(this, info)),
+      blocks_(std::make_unique<TDXFBlocksSection>(this, info)),
+      is3D_(info == nullptr || info->Is3D()) {}
+
+TMDXFile::~TMDXFile() = default;
+
+std::string TMDXFile::CleanName(std::string_view text) {
+  std::string name(text);
+  // Only ASCII bytes are replaced, so UTF-8 sequences stay whole.
+  for (char& c : name)
+    if (std::string_view(",/\\.:-+").find(c) != std::string_view::npos) c = '_';
+  return name;
+}
+
+void TMDXFile::SaveToFile(const std::string& fileName) {
+  TAtomicFile file(fileName);
+  TFileSink sink(file);
+  SaveTo(sink);
+  file.Commit();
+}
+
+void TMDXFile::SaveTo(TDXFSink& sink) {
+  WriteUsing(sink, [this] {
+    TDXFWriter& out = Output();
+    WriteHeader();
+    WriteTables();
+    blocks_->WriteSection(*this);
+    out.Group("0", "SECTION");
+    out.Group("2", "ENTITIES");
+    entities_->WriteTo(*this);
+    out.Group("0", "ENDSEC");
+    out.Group("0", "EOF");
+  });
+}
+
+void TMDXFile::WriteHeader() {
+  TDXFWriter& out = Output();
+  out.Group("0", "SECTION");
+  out.Group("2", "HEADER");
+  out.Group("9", "$ACADVER");  // a header variable, then its value
+  out.Group("1", "AC1009");    // R12
+  out.Group("9", "$DWGCODEPAGE");
+  out.Group("3", "ANSI_1251");  // the code page of every name and text
+  out.Group("0", "ENDSEC");
+}
+
+void TMDXFile::WriteTables() {
+  TDXFWriter& out = Output();
+  out.Group("0", "SECTION");
+  out.Group("2", "TABLES");
+  for (const std::string_view table : {"VIEW", "UCS"}) {  // empty tables
+    out.Group("  0", "TABLE");
+    out.Group("  2", table);
+    out.Group(" 70", "0");  // number of entries
+    out.Group("  0", "ENDTAB");
+  }
+  out.Group("  0", "TABLE");
+  out.Group("  2", "APPID");
+  out.Group(" 70", "11");
+  for (const std::string_view appId : kAppIds) {
+    out.Group("  0", "APPID");
+    out.Group("  2", appId);
+    out.Group(" 70", "0");  // flags
+  }
+  out.Group("0", "ENDTAB");
+  out.Group("0", "ENDSEC");
+}
+
+void TMDXFile::WriteUsing(TDXFSink& sink, const std::function<void()>& write) {
+  TDXFWriter writer(sink);
+  struct Close {
+    TDXFWriter*& output;
+    ~Close() { output = nullptr; }
+  } close{output_};
+  output_ = &writer;
+  write();
+  writer.Flush();
+}
+
+TDXFWriter& TMDXFile::Output() {
+  if (output_ == nullptr) throw std::logic_error("TMDXFile: no output is open");
+  return *output_;
+}
+
+void TMDXFile::WriteZ(bool itemIs3D, double z) {
+  TDXFWriter& out = Output();
+  out.Line("30");
+  if (is3D_ && itemIs3D)
+    out.Real(z);
+  else
+    out.Line("0.0");
+}
+
+}  // namespace korvel

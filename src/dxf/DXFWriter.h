@@ -1,0 +1,91 @@
+// The text form of a DXF file: lines ended by CR LF, written through a buffer to a sink.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+// Where the bytes of a DXF file go.
+class TDXFSink {
+ public:
+  virtual ~TDXFSink() = default;
+  // Takes the next bytes; raises on failure.
+  virtual void Write(std::string_view bytes) = 0;
+};
+
+// Keeps the bytes in memory.
+class TDXFStringSink : public TDXFSink {
+ public:
+  void Write(std::string_view bytes) override { text_.append(bytes); }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Writes DXF lines. A group is two lines, the group code and the value; the codes are
+// written exactly as the caller gives them ("0" or "  0"), since the file keeps both forms.
+// Lines collect in a buffer of about a megabyte that goes to the sink when full and on Flush.
+class TDXFWriter {
+ public:
+  explicit TDXFWriter(TDXFSink& sink);
+  ~TDXFWriter();
+  TDXFWriter(const TDXFWriter&) = delete;
+  TDXFWriter& operator=(const TDXFWriter&) = delete;
+
+  // A line holding `text` as it is.
+  void Line(std::string_view text);
+  // A line holding a real (see FormatDXFReal).
+  void Real(double value);
+  // A line holding a plain decimal integer.
+  void Int(std::int32_t value);
+  // A line holding a layer name, block name or text value, converted from UTF-8 to code
+  // page 1251.
+  void Name(std::string_view utf8);
+
+  // Shorthands for a whole group: the code line, then the value line.
+  void Group(std::string_view code, std::string_view value) {
+    Line(code);
+    Line(value);
+  }
+  void GroupReal(std::string_view code, double value) {
+    Line(code);
+    Real(value);
+  }
+  void GroupName(std::string_view code, std::string_view utf8) {
+    Line(code);
+    Name(utf8);
+  }
+
+  // Hands the buffered bytes to the sink.
+  void Flush();
+
+ private:
+  // Makes room for `size` more bytes in the buffer, flushing when needed; false when the
+  // buffer cannot hold that many at all.
+  bool Reserve(std::size_t size);
+  void EndLine();
+
+  TDXFSink& sink_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  std::string scratch_;  // a converted name, reused
+};
+
+// The longest text FormatDXFReal writes.
+inline constexpr std::size_t kMaxDXFRealChars = 32;
+
+// Writes the text of a real at `out` (room for kMaxDXFRealChars) and returns the end. The
+// text is that of FloatToStr(value, 15): rounded to 15 significant digits, trailing zeros
+// dropped, no point for whole numbers, plain notation while the decimal exponent lies in
+// -5..14 (0.00001 up to 999999999999999), else exponent form with "E", the exponent's sign
+// only when negative and no leading zeros (1E15, 1.5E-7, -2.25E20).
+char* FormatDXFReal(char* out, double value);
+// The same as a string.
+std::string DXFRealToStr(double value);
+
+}  // namespace korvel
