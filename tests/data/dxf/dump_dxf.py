@@ -1,0 +1,57 @@
+"""Reads a DXF file with ezdxf, audits it and prints what it holds, one line per item.
+
+    dump_dxf.py FILE
+
+Output (UTF-8), reals with six decimals:
+    audit errors=N
+    block NAME layer=LAYER base=X,Y,Z
+      CIRCLE layer=LAYER center=X,Y,Z radius=R        (the entities of the block)
+    INSERT layer=LAYER block=NAME at=X,Y,Z rotation=A  (the model space, in file order)
+    TEXT layer=LAYER at=X,Y,Z height=H rotation=A text=TEXT
+The model and paper space blocks are left out. Exit status 0 when the file was read.
+"""
+import sys
+
+import ezdxf
+
+
+def real(value):
+    return "%.6f" % value
+
+
+def point(vec):
+    return ",".join(real(v) for v in (vec.x, vec.y, vec.z))
+
+
+def entity(e):
+    kind = e.dxftype()
+    if kind == "CIRCLE":
+        return "CIRCLE layer=%s center=%s radius=%s" % (
+            e.dxf.layer, point(e.dxf.center), real(e.dxf.radius))
+    if kind == "INSERT":
+        return "INSERT layer=%s block=%s at=%s rotation=%s" % (
+            e.dxf.layer, e.dxf.name, point(e.dxf.insert), real(e.dxf.rotation))
+    if kind == "TEXT":
+        return "TEXT layer=%s at=%s height=%s rotation=%s text=%s" % (
+            e.dxf.layer, point(e.dxf.insert), real(e.dxf.height), real(e.dxf.rotation),
+            e.dxf.text)
+    return kind
+
+
+def main():
+    doc = ezdxf.readfile(sys.argv[1])
+    auditor = doc.audit()
+    out = ["audit errors=%d" % len(auditor.errors)]
+    out += ["audit error: %s" % str(error) for error in auditor.errors]
+    for block in doc.blocks:
+        if block.name.lower() in ("*model_space", "*paper_space"):
+            continue
+        out.append("block %s layer=%s base=%s" % (
+            block.name, block.block.dxf.layer, point(block.block.dxf.base_point)))
+        out += ["  " + entity(e) for e in block]
+    out += [entity(e) for e in doc.modelspace()]
+    sys.stdout.buffer.write(("\n".join(out) + "\n").encode("utf-8"))
+
+
+if __name__ == "__main__":
+    main()
