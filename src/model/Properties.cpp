@@ -580,4 +580,19 @@ TPropertyGUID* TPropertyList::AddGUID(std::uint32_t code, TGUID* binding, std::s
   return Build<TPropertyGUID>(code, binding, name, title, std::move(setter), std::move(getter));
 }
 
+TPropertyArrayInt* TPropertyList::AddArrayInt(std::uint32_t code, TArrayInt* binding,
+                                              std::string_view name, std::string_view title) {
+  return Add(std::make_unique<TPropertyArrayInt>(code, binding, name, title));
+}
+
+TPropertyArraySingle* TPropertyList::AddArraySingle(std::uint32_t code, TArraySingle* binding,
+                                                    std::string_view name, std::string_view title) {
+  return Add(std::make_unique<TPropertyArraySingle>(code, binding, name, title));
+}
+
+TPropertyArrayDouble* TPropertyList::AddArrayDouble(std::uint32_t code, TArrayDouble* binding,
+                                                    std::string_view name, std::string_view title) {
+  return Add(std::make_unique<TPropertyArrayDouble>(code, binding, name, title));
+}
+
 }  // namespace korvel

@@ -16,6 +16,7 @@
 
 #include "base/Guid.h"
 #include "model/BObject.h"
+#include "model/MTypes.h"
 
 namespace korvel {
 
@@ -259,6 +260,24 @@ using TPropertyGUID = TPropertyTyped<TGUID, tcGUID>;
 using TPropertyString = TPropertyTyped<std::string, tcString>;
 using TPropertyWideString = TPropertyTyped<std::string, tcWideString>;
 
+// A descriptor bound to a dynamic array (types 36 to 38). The value is the bound array
+// itself: the recorders write it from Binding and read it into Binding; the descriptor
+// keeps no copy, and Fetch and Apply have nothing to do.
+template <class A, std::uint32_t TC>
+class TPropertyArray : public TPropertyItem {
+ public:
+  using ArrayType = A;
+  TPropertyArray(std::uint32_t code, A* binding, std::string_view name = {},
+                 std::string_view title = {})
+      : TPropertyItem(TC, code, name, title), Binding(binding) {}
+
+  A* Binding;
+};
+
+using TPropertyArrayInt = TPropertyArray<TArrayInt, tcArrayInt>;
+using TPropertyArraySingle = TPropertyArray<TArraySingle, tcArraySingle>;
+using TPropertyArrayDouble = TPropertyArray<TArrayDouble, tcArrayDouble>;
+
 // An owning ordered list of descriptors.
 class TPropertyList {
  public:
@@ -315,6 +334,13 @@ class TPropertyList {
   TPropertyGUID* AddGUID(std::uint32_t code, TGUID* binding, std::string_view name = {},
                          std::string_view title = {}, TPropertyGUID::SetterFunc setter = {},
                          TPropertyGUID::GetterFunc getter = {});
+  // Array descriptors bound to the object's array.
+  TPropertyArrayInt* AddArrayInt(std::uint32_t code, TArrayInt* binding, std::string_view name = {},
+                                 std::string_view title = {});
+  TPropertyArraySingle* AddArraySingle(std::uint32_t code, TArraySingle* binding,
+                                       std::string_view name = {}, std::string_view title = {});
+  TPropertyArrayDouble* AddArrayDouble(std::uint32_t code, TArrayDouble* binding,
+                                       std::string_view name = {}, std::string_view title = {});
 
  private:
   template <class P>
