@@ -1,5 +1,7 @@
 #include "model/ManagedObject.h"
 
+#include <optional>
+
 #include "base/FileTime.h"
 #include "base/Format.h"
 #include "base/Resources.h"
@@ -137,14 +139,20 @@ void TMObject::AfterSave() {
 // ---------------------------------------------------------------- the bound file
 void TMObject::OpenFile(const std::string& fileName) {
   const bool fileContent = MClass()->IsFileContent();
+  // A stored document that fails to open stays bound to the file it had.
+  std::optional<TFileData> previous;
+  if (fileData_ && !fileContent) previous = *fileData_;
   if (fileData_) fileData_->SetFileName(fileName);
-  {
+  try {
     auto state = EnterState(osOpeningFile);
     if (fileContent)
       ReadContent(fileName);
     else
       LoadFromFile(fileName);
     AfterLoad();
+  } catch (...) {
+    if (previous) *fileData_ = *previous;
+    throw;
   }
   if (!fileContent) SetModifiedFlag(false);
   if (fileData_) fileData_->UpdateTime();

@@ -1,11 +1,18 @@
-// The persistence entry points of TBObject. Each storage layout gets its recorder in the
-// store layer; until a layout is available, its entry points refuse with a clear error
-// instead of silently doing nothing.
+// The persistence entry points of TBObject: each makes a parameter and a recorder, runs
+// the recorder and releases both, recorder first, also when an error passes.
+//
+// Loading never damages the object it loads into: the record is first read into a fresh
+// object of the same class, and only when that succeeded is it read again, from the same
+// bytes, into the object itself. A damaged, truncated or foreign record therefore leaves
+// the object exactly as it was (identity, children and all), and the error reaches the
+// caller. The registry and XML layouts are not available yet and refuse with a clear error.
 #include <istream>
+#include <sstream>
 
 #include "base/Errors.h"
 #include "base/Resources.h"
 #include "model/BObject.h"
+#include "store/MReaders.h"
 
 namespace korvel {
 namespace {
@@ -14,12 +21,59 @@ namespace {
   throw Exception(FormatRes(RS::rsstoragenotready, layout));
 }
 
+// Runs the recorder's load on a fresh object of the object's class, then, from the same
+// starting position, on the object itself. The trial object has no owner, so nothing it
+// does while loading is reported to anyone.
+void LoadTrialFirst(TBObject& object, TMStreamRecorder& recorder) {
+  std::iostream* stream = recorder.Stream();
+  if (!stream) return recorder.Load(&object);  // fails: no stream
+  const std::istream::pos_type start = stream->tellg();
+  {
+    std::unique_ptr<TBObject> trial = object.ClassType()->Create(nullptr);
+    recorder.Load(trial.get());
+  }
+  stream->clear();
+  stream->seekg(start);
+  recorder.Load(&object);
+}
+
+// A stream that cannot go back to where the trial load started is read into memory first.
+std::unique_ptr<std::iostream> Rewindable(std::unique_ptr<std::iostream> stream) {
+  if (!stream || stream->tellg() != std::istream::pos_type(-1)) return stream;
+  auto copy = std::make_unique<std::stringstream>();
+  stream->clear();
+  *copy << stream->rdbuf();
+  copy->clear();
+  copy->seekg(0);
+  return copy;
+}
+
 }  // namespace
 
-void TBObject::LoadFromStream(std::unique_ptr<std::iostream> /*stream*/) { NotReady("stream"); }
-void TBObject::SaveToStream(std::unique_ptr<std::iostream> /*stream*/) { NotReady("stream"); }
-void TBObject::LoadFromFile(const std::string& /*fileName*/) { NotReady("file"); }
-void TBObject::SaveToFile(const std::string& /*fileName*/) { NotReady("file"); }
+void TBObject::LoadFromStream(std::unique_ptr<std::iostream> stream) {
+  TRWStreamParam param(Rewindable(std::move(stream)));
+  auto recorder = TMRecorder::Create<TMStreamRecorder>(&param);
+  LoadTrialFirst(*this, *recorder);
+}
+
+void TBObject::SaveToStream(std::unique_ptr<std::iostream> stream) {
+  TRWStreamParam param(std::move(stream));
+  auto recorder = TMRecorder::Create<TMStreamRecorder>(&param);
+  recorder->Save(this);
+}
+
+void TBObject::LoadFromFile(const std::string& fileName) {
+  TRWFileParam param(fileName, fmLoadFile);
+  auto recorder = TMRecorder::Create<TMFileRecorder>(&param);
+  LoadTrialFirst(*this, *recorder);
+}
+
+void TBObject::SaveToFile(const std::string& fileName) {
+  TRWFileParam param(fileName, TRWFileParam::SaveMode(fileName));
+  auto recorder = TMRecorder::Create<TMFileRecorder>(&param);
+  recorder->Save(this);
+}
+
 void TBObject::LoadFromRegistry(const std::string&, TRegistryRoot) { NotReady("registry"); }
 void TBObject::SaveToRegistry(const std::string&, TRegistryRoot) { NotReady("registry"); }
 void TBObject::LoadFromXML(pugi::xml_document& /*document*/) { NotReady("XML"); }

@@ -1,0 +1,29 @@
+// The errors of the recorders.
+#pragma once
+
+#include "base/Errors.h"
+
+namespace korvel {
+
+// The one error class of the recorders: a stored record that does not fit the object it is
+// loaded into, a missing stream or object, and lengths or counts in damaged input that
+// claim more than the stream still holds. The message is a formatted resource string.
+class ERWError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The stream's own read error: it ended inside a field. Not an ERWError, as errors of the
+// storage itself are not translated into recorder errors.
+class EReadError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The stream's own write error: it did not take the bytes written to it.
+class EWriteError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+}  // namespace korvel

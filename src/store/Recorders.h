@@ -1,0 +1,138 @@
+// Recorders and their storage parameters. A parameter names the storage (a byte stream, a
+// file, a registry key, an XML document); a recorder walks an object tree and writes it to,
+// or reads it from, that storage in one format. Both live for one load or one save: the
+// driving operation makes the parameter, then the recorder on it, runs it, and destroys the
+// recorder first and the parameter second, also when an error passes.
+//
+//     TRWFileParam param(path, fmLoadFile);
+//     auto recorder = TMRecorder::Create<TMFileRecorder>(&param);
+//     recorder->Load(object);
+//
+// The recorders know nothing of the application's classes: they store what the object
+// model describes (class codes, property descriptors, sub-item lists, children).
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "model/BObject.h"
+#include "store/RWError.h"
+
+namespace korvel {
+
+// ---------------------------------------------------------------- parameters
+
+// Describes a storage; the base of the parameter classes.
+class TRWParam {
+ public:
+  TRWParam() = default;
+  TRWParam(const TRWParam&) = delete;
+  TRWParam& operator=(const TRWParam&) = delete;
+  virtual ~TRWParam() = default;
+};
+
+// A byte stream handed in by the caller. GetStream passes it on: the recorder that takes
+// it owns it from then on and releases it when the recorder is destroyed.
+class TRWStreamParam : public TRWParam {
+ public:
+  explicit TRWStreamParam(std::unique_ptr<std::iostream> stream = nullptr);
+  ~TRWStreamParam() override;
+
+  // The stream, until GetStream has passed it on.
+  std::unique_ptr<std::iostream> Stream;
+
+  virtual std::unique_ptr<std::iostream> GetStream();
+};
+
+// File open modes of TRWFileParam: an access part and a sharing part. The sharing part
+// records what other programs may do with the file while it is open; only Windows
+// enforces it. Any mode that writes replaces the file atomically (see GetStream).
+inline constexpr std::uint16_t fmOpenRead = 0x0000;
+inline constexpr std::uint16_t fmOpenWrite = 0x0001;
+inline constexpr std::uint16_t fmOpenReadWrite = 0x0002;
+inline constexpr std::uint16_t fmShareDenyWrite = 0x0020;
+inline constexpr std::uint16_t fmShareDenyNone = 0x0040;
+inline constexpr std::uint16_t fmCreate = 0xFF00;
+// Loading a file: an existing file, opened for reading; others may read and write it.
+inline constexpr std::uint16_t fmLoadFile = fmOpenRead | fmShareDenyNone;
+
+// A file, named by a UTF-8 path and opened with a mode when the recorder asks for it.
+class TRWFileParam : public TRWStreamParam {
+ public:
+  TRWFileParam(std::string fileName, std::uint16_t mode);
+
+  std::string FileName;
+  std::uint16_t Mode;
+
+  // The open mode for saving to `fileName`: open for writing, others may read but not
+  // write, when the file exists; create it otherwise.
+  static std::uint16_t SaveMode(const std::string& fileName);
+  // Opens the file with Mode. Reading: the existing file (EFileError when it cannot be
+  // opened). Writing: a TAtomicFileStream, whose bytes replace the file only when the
+  // recorder completes it; a file that cannot be created fails here, before any byte.
+  std::unique_ptr<std::iostream> GetStream() override;
+};
+
+// A registry key below a root (the registry recorder comes with the registry layout).
+class TRWRegParam : public TRWParam {
+ public:
+  TRWRegParam(std::string key, TRegistryRoot rootKey) : Key(std::move(key)), RootKey(rootKey) {}
+  std::string Key;
+  TRegistryRoot RootKey;
+};
+
+// An XML document, always the caller's (the XML recorder comes with the XML layout).
+class TRW_XMLParam : public TRWParam {
+ public:
+  explicit TRW_XMLParam(pugi::xml_document* document) : Document(document) {}
+  pugi::xml_document* Document;
+};
+
+// ---------------------------------------------------------------- recorders
+
+// Walks an object tree and stores it in, or loads it from, the storage of its parameter.
+class TMRecorder {
+ public:
+  TMRecorder(const TMRecorder&) = delete;
+  TMRecorder& operator=(const TMRecorder&) = delete;
+  virtual ~TMRecorder() = default;
+
+  // The virtual constructor: a recorder of class R on the parameter (not owned), with its
+  // storage acquired (Init).
+  template <class R>
+  static std::unique_ptr<R> Create(TRWParam* param) {
+    std::unique_ptr<R> recorder(new R(param));
+    static_cast<TMRecorder&>(*recorder).Init();
+    return recorder;
+  }
+
+  TRWParam* Param() const { return param_; }
+
+  // Clears the object when it is an object list (only this root: lists reached through
+  // properties or sub-item lists are loaded into with their present content), reads the
+  // root record into it and clears its modified flag.
+  void Load(TBObject* object);
+  // Writes the root record of the object, completes the storage and clears the object's
+  // modified flag.
+  void Save(TBObject* object);
+
+  // Writes the root record of the object.
+  virtual void SaveObject(TBObject* object) = 0;
+  // Reads a root record into the object.
+  virtual void LoadObject(TBObject* object) = 0;
+
+ protected:
+  explicit TMRecorder(TRWParam* param) : param_(param) {}
+  // Acquires the storage from the parameter.
+  virtual void Init() = 0;
+  // Completes a save once the whole record is written: the storage then holds it. Errors
+  // here fail the save like any other.
+  virtual void Complete() {}
+
+ private:
+  TRWParam* param_;
+};
+
+}  // namespace korvel
