@@ -31,6 +31,9 @@ PACKAGES=(
   libpugixml-dev       # XML documents and settings files
   libsqlite3-dev       # registry store on Linux
   libgettextpo-dev     # translation catalogues (*.po)
+  # fuzzing (scripts/fuzz.sh)
+  clang-14             # libFuzzer targets
+  libclang-rt-14-dev   # libFuzzer and the sanitizers' run-time for clang
 )
 
 log() { printf 'install-deps: %s\n' "$*" >&2; }
