@@ -24,7 +24,7 @@ void TAObject::Create(TBObject* owner) {
 TAObject::~TAObject() {
   if (container_) container_->Extract(this);
   NotifyObservers(1);
-  observers_.Release();
+  ReleaseObservers();
 }
 
 void TAObject::DoEndUpdate() {

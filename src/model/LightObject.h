@@ -15,7 +15,7 @@ namespace korvel {
 
 class TAObjectList;
 
-class TAObject : public TBObject {
+class TAObject : public TBObject, public TObservable<TAObject> {
   KORVEL_CLASS(TAObject, TBObject)
 
  public:
@@ -39,17 +39,6 @@ class TAObject : public TBObject {
   virtual void AssignItems(TBObject* /*source*/) {}
   virtual void ResetDefaults();
 
-  void AttachObserver(IMObserver* observer) { observers_.Attach(observer); }
-  void DetachObserver(IMObserver* observer) { observers_.Detach(observer); }
-  void AttachObserver(TBObject* observer) {
-    AttachObserver(TObserverList::CheckObserver(observer));
-  }
-  void DetachObserver(TBObject* observer) {
-    DetachObserver(TObserverList::CheckObserver(observer));
-  }
-  void NotifyObservers(int operation) { observers_.Notify(this, operation); }
-  const TObserverList& Observers() const { return observers_; }
-
  protected:
   void Create(TBObject* owner) override;
 
@@ -60,7 +49,6 @@ class TAObject : public TBObject {
   bool CheckCopySource(TBObject* source) const;
 
   TAObjectList* container_ = nullptr;
-  TObserverList observers_;
   bool changePending_ = false;
 };
 

@@ -29,4 +29,28 @@ class TObserverList {
   std::unique_ptr<std::vector<IMObserver*>> list_;
 };
 
+// The observable operations of a model object (Self): attach, detach and notify observers.
+template <class Self>
+class TObservable {
+ public:
+  void AttachObserver(IMObserver* observer) { observers_.Attach(observer); }
+  void DetachObserver(IMObserver* observer) { observers_.Detach(observer); }
+  // Checked forms: EObserverError when the object is no observer.
+  void AttachObserver(TBObject* observer) {
+    AttachObserver(TObserverList::CheckObserver(observer));
+  }
+  void DetachObserver(TBObject* observer) {
+    DetachObserver(TObserverList::CheckObserver(observer));
+  }
+  // Calls every observer, from the last attached to the first.
+  void NotifyObservers(int operation) { observers_.Notify(static_cast<Self*>(this), operation); }
+  const TObserverList& Observers() const { return observers_; }
+
+ protected:
+  void ReleaseObservers() { observers_.Release(); }
+
+ private:
+  TObserverList observers_;
+};
+
 }  // namespace korvel

@@ -6,7 +6,7 @@ KORVEL_DEFINE_CLASS(TSObject)
 
 TSObject::~TSObject() {
   NotifyObservers(1);
-  observers_.Release();
+  ReleaseObservers();
 }
 
 void TSObject::Create(TBObject* owner) {

@@ -25,7 +25,7 @@ enum TObjectState : std::uint8_t {
   osIdle = 17,
 };
 
-class TSObject : public TBObject, public IMObserver {
+class TSObject : public TBObject, public IMObserver, public TObservable<TSObject> {
   KORVEL_CLASS(TSObject, TBObject)
 
  public:
@@ -59,33 +59,18 @@ class TSObject : public TBObject, public IMObserver {
   // The owner this object gives to the children it creates.
   virtual TBObject* GetChildOwner() { return this; }
 
-  // --- observable
-  void AttachObserver(IMObserver* observer) { observers_.Attach(observer); }
-  void DetachObserver(IMObserver* observer) { observers_.Detach(observer); }
-  // Checked forms: EObserverError when the object is no observer.
-  void AttachObserver(TBObject* observer) {
-    AttachObserver(TObserverList::CheckObserver(observer));
-  }
-  void DetachObserver(TBObject* observer) {
-    DetachObserver(TObserverList::CheckObserver(observer));
-  }
-  void NotifyObservers(int operation) { observers_.Notify(this, operation); }
-  const TObserverList& Observers() const { return observers_; }
-
  protected:
   void Create(TBObject* owner) override;
   void SetState(std::uint8_t state) { state_ = state; }
   // Sets State until the returned scope ends (also on failure).
   [[nodiscard]] class TStateScope EnterState(std::uint8_t state);
   void SetOwner(TBObject* owner) { owner_ = owner; }
-  void ReleaseObservers() { observers_.Release(); }
   // The copy checks: false (nothing to do) for this object itself or a source outside the
   // branch; the conversion error for an unrelated class.
   bool CheckCopySource(TBObject* source) const;
 
  private:
   TBObject* owner_ = nullptr;
-  TObserverList observers_;
   std::uint8_t state_ = osCreating;
   bool changePending_ = false;
 };
