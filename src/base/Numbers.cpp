@@ -31,25 +31,35 @@ bool ParseInt(std::string_view text, Int& value) {
   return true;
 }
 
+// A finite value rounded to `precision` significant digits (clamped to 1..17), in
+// scientific form: "[-]d.ddd" and the decimal exponent.
+struct Scientific {
+  std::string mantissa;
+  int exponent;
+};
+
+Scientific ToScientific(double value, int& precision) {
+  if (precision < 1) precision = 1;
+  if (precision > 17) precision = 17;
+  char buf[64];
+  auto res =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
+  const std::string sci(buf, res.ptr);  // [-]d.ddddde[+-]xx
+  const std::size_t epos = sci.find('e');
+  return {sci.substr(0, epos), std::stoi(sci.substr(epos + 1))};
+}
+
 }  // namespace
 
 std::string FloatToStr(double value, int precision) {
   if (!std::isfinite(value)) return NonFinite(value);
-  if (precision < 1) precision = 1;
-  if (precision > 17) precision = 17;
   if (value == 0) return "0";
-  // Round to `precision` significant digits, then find the shortest digits that give the
-  // same rounded value.
-  char buf[64];
-  auto res =
-      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
-  std::string sci(buf, res.ptr);  // [-]d.ddddde[+-]xx
-  const bool negative = sci[0] == '-';
-  const std::size_t epos = sci.find('e');
-  int exponent = std::stoi(sci.substr(epos + 1));
+  const Scientific sci = ToScientific(value, precision);
+  const bool negative = sci.mantissa[0] == '-';
+  const int exponent = sci.exponent;
   std::string digits;
-  for (std::size_t i = negative ? 1 : 0; i < epos; ++i)
-    if (sci[i] != '.') digits.push_back(sci[i]);
+  for (char c : sci.mantissa)
+    if (c >= '0' && c <= '9') digits.push_back(c);
   while (digits.size() > 1 && digits.back() == '0')
     digits.pop_back();
 
@@ -94,17 +104,11 @@ std::string FormatFixed(double value, int decimals) {
 
 std::string FormatScientific(double value, int precision) {
   if (!std::isfinite(value)) return NonFinite(value);
-  if (precision < 1) precision = 1;
-  if (precision > 17) precision = 17;
-  char buf[64];
-  auto res =
-      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
-  std::string sci(buf, res.ptr);
-  const std::size_t epos = sci.find('e');
-  const int exponent = std::stoi(sci.substr(epos + 1));
+  const Scientific sci = ToScientific(value, precision);
+  const int exponent = sci.exponent;
   char exp[16];
   std::snprintf(exp, sizeof exp, "E%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return sci.substr(0, epos) + exp;
+  return sci.mantissa + exp;
 }
 
 bool TryStrToFloat(std::string_view text, double& value) {
