@@ -31,6 +31,7 @@ PACKAGES=(
   libpugixml-dev       # XML documents and settings files
   libsqlite3-dev       # registry store on Linux
   libgettextpo-dev     # translation catalogues (*.po)
+  libsecret-1-dev      # protected credential store on Linux (Secret Service)
   # fuzzing (scripts/fuzz.sh)
   clang-14             # libFuzzer targets
   libclang-rt-14-dev   # libFuzzer and the sanitizers' run-time for clang
