@@ -1,0 +1,31 @@
+// The tool's options: the options root TKV_Options (key "/Software/DOM_QRT/Korvel" with the
+// factory's application name) and its user options TKV_UserOptions.
+#pragma once
+
+#include <string>
+
+#include "settings/Options.h"
+#include "settings/UserOptions.h"
+
+namespace korvel {
+
+// The tool's user options: the framework's, with nothing of their own.
+class TKV_UserOptions : public TUserOptions {
+ public:
+  using TUserOptions::TUserOptions;
+};
+
+class TKV_Options : public TOptions {
+ public:
+  using TOptions::TOptions;
+
+  std::string RootName() const override { return "DOM_QRT"; }
+  TOptionClassRef<TUserOptions> UserOptionsClass() const override;
+  int OptionCode() const override { return 5; }
+  int ImageIndex() const override { return 11; }
+  // Kind 0 "общие", 6 "Общие настройки программы", 7 "общие настройки программы"; any other
+  // kind no text.
+  std::string Title(int kind) const override;
+};
+
+}  // namespace korvel
