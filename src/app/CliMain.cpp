@@ -2,18 +2,24 @@
 //
 //   korvel-cli check [--json [--points]] FILE...
 //
+//   korvel-cli --lang CODE ...   messages in another language (default: the stored one)
+//
 // Exit status: 0 all good, 1 some line had errors, 2 usage error, 3 some file unreadable.
 #include <CLI/CLI.hpp>
 #include <iostream>
 
 #include "CliCheck.h"
+#include "CliLanguage.h"
 #include "base/Resources.h"
 
 int main(int argc, char** argv) {
   using namespace korvel;
   using namespace korvel::cli;
 
+  // The language first, so that every text below comes out in it.
+  if (const int status = ApplyLanguage(argc, argv, std::cerr); status != kExitOk) return status;
   CLI::App app(Str(RS::rskv_cli_description), "korvel-cli");
+  AddLanguageOption(app);
   app.require_subcommand(1, 1);
   CheckOptions checkOptions;
   CLI::App* check = AddCheckCommand(app, checkOptions);
