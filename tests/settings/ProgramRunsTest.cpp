@@ -1,0 +1,163 @@
+// Whole programs over the options: two runs of a program that loads and saves them, and
+// korvel-cli's language (--lang, or the stored one).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SettingsFixture.h"
+#include "platform/LoginName.h"
+#include "platform/Registry.h"
+
+using namespace korvel;
+using namespace korvel::test;
+
+namespace {
+
+const std::string kProbe = KORVEL_OPTIONS_PROBE;
+const std::string kCli = KORVEL_BINARY_DIR "/src/app/korvel-cli";
+const std::string kErrors = KORVEL_TEST_DATA "/points/errors.txt";
+
+std::string Quote(const std::string& arg) {
+  std::string out = "'";
+  for (char c : arg)
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ProgramRuns : public SettingsFixture {
+ protected:
+  // Runs a program in the test's world (its environment variables are inherited), with no
+  // Secret Service to reach.
+  Result Run(const std::string& program, const std::vector<std::string>& args) {
+    std::string command = "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent " + Quote(program);
+    for (const auto& arg : args)
+      command += " " + Quote(arg);
+    command += " >" + Quote(Path("out")) + " 2>" + Quote(Path("err")) + " </dev/null";
+    const int rc = std::system(command.c_str());
+    Result result;
+    result.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    result.out = ReadAll(Path("out"));
+    result.err = ReadAll(Path("err"));
+    return result;
+  }
+  void SetUp() override {
+    SettingsFixture::SetUp();
+    for (const std::string& program : {kProbe, kCli})
+      if (!std::filesystem::exists(program)) FAIL() << "not built: " << program;
+  }
+};
+
+const std::string kRussianErrors =
+    "errors (2 !-3)\n"
+    "  Ошибка в строке 3 - нет имени точки\n"
+    "  Ошибка в строке 4 - ошибка считывания значения X: 1.000,5\n"
+    "  Ошибка в строке 5 - ошибка считывания значения Z: 15.3 7\n";
+const std::string kEnglishErrors =
+    "errors (2 !-3)\n"
+    "  Error in line 3 - no point name\n"
+    "  Error in line 4 - error reading the X value: 1.000,5\n"
+    "  Error in line 5 - error reading the Z value: 15.3 7\n";
+
+}  // namespace
+
+TEST_F(ProgramRuns, ASecondRunSeesWhatTheFirstStored) {
+  const Result first = Run(kProbe, {"--recent", "/survey/north.krv", "--recent",
+                                    R"(C:\Survey\South.krv)", "--lang", "en"});
+  ASSERT_EQ(0, first.status) << first.err;
+  EXPECT_EQ("lang=\nlogin=\n", first.out) << "an empty store";
+
+  const Result second = Run(kProbe, {"--recent", "/survey/north.krv"});
+  ASSERT_EQ(0, second.status) << second.err;
+  EXPECT_EQ("lang=en\nlogin=" + LoginName() +
+                "\nrecent=C:\\Survey\\South.krv\nrecent=/survey/north.krv\n",
+            second.out);
+
+  const Result third = Run(kProbe, {});
+  EXPECT_EQ("lang=en\nlogin=" + LoginName() +
+                "\nrecent=/survey/north.krv\nrecent=C:\\Survey\\South.krv\n",
+            third.out);
+}
+
+TEST_F(ProgramRuns, CliMessagesInTheLanguageAskedFor) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    int status;
+    std::string err;  // part of the error output; empty: none at all
+  };
+  const Case cases[] = {
+      {{"check", kErrors}, kRussianErrors, 1, ""},
+      {{"--lang", "en", "check", kErrors}, kEnglishErrors, 1, ""},
+      {{"--lang=en", "check", kErrors}, kEnglishErrors, 1, ""},
+      {{"--lang", "ru", "check", kErrors}, kRussianErrors, 1, ""},
+      {{"--lang", "de", "check", kErrors}, kRussianErrors, 1, "\"de\""},
+      {{"--lang", "../en", "check", kErrors}, "", 2, "\"../en\""},
+      {{"--lang", "en"}, "", 2, "subcommand"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(kCli, c.args);
+    const std::string what = testing::PrintToString(c.args);
+    EXPECT_EQ(c.out, r.out) << what;
+    EXPECT_EQ(c.status, r.status) << what;
+    if (c.err.empty())
+      EXPECT_EQ("", r.err) << what;
+    else
+      EXPECT_NE(std::string::npos, r.err.find(c.err)) << what << ": " << r.err;
+  }
+  const Result help = Run(kCli, {"--lang", "en", "--help"});
+  EXPECT_EQ(0, help.status);
+  EXPECT_NE(std::string::npos, help.out.find("checks point files")) << help.out;
+  EXPECT_NE(std::string::npos, help.out.find("--lang CODE")) << help.out;
+}
+
+TEST_F(ProgramRuns, CliTakesTheStoredLanguageWhenNoneIsGiven) {
+  ASSERT_EQ(0, Run(kProbe, {"--lang", "en"}).status);
+  EXPECT_EQ(kEnglishErrors, Run(kCli, {"check", kErrors}).out);
+  EXPECT_EQ(kRussianErrors, Run(kCli, {"--lang", "ru", "check", kErrors}).out)
+      << "--lang wins over the stored language";
+}
+
+TEST_F(ProgramRuns, CliRunsWhenTheStoreIsOutOfReach) {
+  struct Case {
+    const char* what;
+    void (*spoil)(ProgramRuns&);
+  };
+  const Case cases[] = {
+      {"a store that is no database",
+       [](ProgramRuns&) {
+         const std::string store = TRegistry::StoreLocation(TRegistryRoot::CurrentUser);
+         std::filesystem::create_directories(std::filesystem::path(store).parent_path());
+         std::ofstream(store) << "no database here, only some text that goes on for a while\n";
+       }},
+      {"a configuration folder that cannot exist",
+       [](ProgramRuns& test) {
+         std::ofstream(test.Path("file")) << "x";
+         test.env_.Set("XDG_CONFIG_HOME", test.Path("file/config"));
+       }},
+  };
+  for (const Case& c : cases) {
+    c.spoil(*this);
+    const Result r = Run(kCli, {"check", kErrors});
+    EXPECT_EQ(kRussianErrors, r.out) << c.what;
+    EXPECT_EQ(1, r.status) << c.what;
+  }
+}
