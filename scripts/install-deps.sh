@@ -8,6 +8,11 @@
 #   scripts/install-deps.sh --list     print the package list and exit
 #   scripts/install-deps.sh --check    exit 1 (and name them) if any package is missing
 #
+# Steps that need more than the build (the Windows registry tests under wine) name their
+# packages in KORVEL_EXTRA_PACKAGES, separated by blanks; they are handled like the list:
+#
+#   KORVEL_EXTRA_PACKAGES="wine wine64" scripts/install-deps.sh
+#
 # Set KORVEL_SKIP_DEPS=1 to skip this step entirely (for example on a machine
 # where you manage the packages yourself and have no sudo rights).
 set -euo pipefail
@@ -37,6 +42,9 @@ PACKAGES=(
   libclang-rt-14-dev   # libFuzzer and the sanitizers' run-time for clang
 )
 
+read -r -a EXTRA_PACKAGES <<<"${KORVEL_EXTRA_PACKAGES:-}"
+PACKAGES+=("${EXTRA_PACKAGES[@]}")
+
 log() { printf 'install-deps: %s\n' "$*" >&2; }
 
 # Prints the packages of PACKAGES that are not fully installed.
@@ -58,7 +66,7 @@ main() {
       ;;
     --check | "") ;;
     -h | --help)
-      sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
       return 0
       ;;
     *)
