@@ -1,6 +1,7 @@
 // korvel-cli: the headless tool, for scripts, batch jobs and tests.
 //
 //   korvel-cli check [--json [--points]] FILE...
+//   korvel-cli registry dump [--root user|machine] [KEY]
 //
 //   korvel-cli --lang CODE ...   messages in another language (default: the stored one)
 //
@@ -10,6 +11,7 @@
 
 #include "CliCheck.h"
 #include "CliLanguage.h"
+#include "CliRegistry.h"
 #include "base/Resources.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
   app.require_subcommand(1, 1);
   CheckOptions checkOptions;
   CLI::App* check = AddCheckCommand(app, checkOptions);
+  RegistryOptions registryOptions;
+  CLI::App* registry = AddRegistryCommand(app, registryOptions);
 
   try {
     app.parse(argc, argv);
@@ -31,5 +35,6 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? kExitOk : kExitUsage;
   }
   if (check->parsed()) return RunCheck(checkOptions, std::cout, std::cerr);
+  if (registry->parsed()) return RunRegistryDump(registryOptions, std::cout, std::cerr);
   return kExitUsage;
 }

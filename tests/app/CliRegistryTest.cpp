@@ -1,0 +1,128 @@
+// korvel-cli registry dump, end to end: the built program on stores written through the
+// registry access layer.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/Registry.h"
+#include "platform/RegistryFixture.h"
+
+using namespace korvel;
+using namespace korvel::test;
+
+namespace {
+
+const std::string kCli = KORVEL_BINARY_DIR "/src/app/korvel-cli";
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class CliRegistry : public RegistryFixture {
+ protected:
+  void SetUp() override {
+    RegistryFixture::SetUp();
+    if (!std::filesystem::exists(kCli)) FAIL() << "korvel-cli is not built: " << kCli;
+  }
+
+  // Runs korvel-cli with the arguments (single-quoted for the shell, so no argument may hold
+  // a quote), in this test's environment.
+  CliRun Cli(const std::vector<std::string>& args) const {
+    std::string command = "'" + kCli + "'";
+    for (const std::string& arg : args)
+      command += " '" + arg + "'";
+    const std::string out = Folder() + "/out", err = Folder() + "/err";
+    command += " >'" + out + "' 2>'" + err + "'";
+    const int rc = std::system(command.c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(out), Slurp(err)};
+  }
+};
+
+}  // namespace
+
+TEST_F(CliRegistry, DumpsKeysAndValuesWithTheirKinds) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\KorvelDemo", true));
+    reg.WriteDWord("ClassCode", 65537);
+    reg.WriteString("PropName0", "Проект 1");
+    const std::array<std::uint8_t, 3> bytes{0x41, 0x42, 0x00};
+    reg.WriteBinaryData("Name", bytes);
+    reg.WriteBinaryData("Nothing", {});
+    reg.WriteString("", "default");
+    reg.WriteDWord("a = b", 0xFFFFFFFF);
+    ASSERT_TRUE(reg.OpenKey("Item1", true));
+    reg.WriteString("Text", "quote\" back\\slash\ttab\nline\x01");
+    ASSERT_TRUE(reg.OpenKey("\\Software\\KorvelDemo\\item0\\/Software/DOM_QRT/Korvel", true));
+    reg.SetRootKey(TRegistryRoot::LocalMachine);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Machine", true));
+    reg.WriteDWord("CloseQuery", 1);
+  }
+
+  const CliRun demo = Cli({"registry", "dump", "\\Software\\KorvelDemo"});
+  EXPECT_EQ(0, demo.status) << demo.err;
+  EXPECT_EQ(
+      "HKEY_CURRENT_USER\\Software\\KorvelDemo\n"
+      "  ClassCode = DWORD 65537 (0x00010001)\n"
+      "  PropName0 = STRING \"Проект 1\"\n"
+      "  Name = BINARY 3 bytes: 41 42 00\n"
+      "  Nothing = BINARY 0 bytes\n"
+      "  \"\" = STRING \"default\"\n"
+      "  \"a = b\" = DWORD 4294967295 (0xFFFFFFFF)\n"
+      "HKEY_CURRENT_USER\\Software\\KorvelDemo\\item0\n"
+      "HKEY_CURRENT_USER\\Software\\KorvelDemo\\item0\\/Software/DOM_QRT/Korvel\n"
+      "HKEY_CURRENT_USER\\Software\\KorvelDemo\\Item1\n"
+      "  Text = STRING \"quote\\\" back\\\\slash\\ttab\\nline\\x01\"\n",
+      demo.out);
+  EXPECT_EQ("", demo.err);
+
+  // A relative key starts at the root; the machine root is dumped whole.
+  EXPECT_EQ(demo.out, Cli({"registry", "dump", "Software\\KorvelDemo"}).out);
+  const CliRun machine = Cli({"registry", "dump", "--root", "machine"});
+  EXPECT_EQ(0, machine.status) << machine.err;
+  EXPECT_EQ(
+      "HKEY_LOCAL_MACHINE\n"
+      "HKEY_LOCAL_MACHINE\\Software\n"
+      "HKEY_LOCAL_MACHINE\\Software\\Machine\n"
+      "  CloseQuery = DWORD 1 (0x00000001)\n",
+      machine.out);
+}
+
+TEST_F(CliRegistry, ReportsWhatCannotBeDumped) {
+  // No store yet: the root is empty, and dumping it creates no store.
+  const CliRun empty = Cli({"registry", "dump"});
+  EXPECT_EQ(0, empty.status) << empty.err;
+  EXPECT_EQ("HKEY_CURRENT_USER\n", empty.out);
+  EXPECT_FALSE(std::filesystem::exists(TRegistry::StoreLocation(TRegistryRoot::CurrentUser)));
+
+  const CliRun missing = Cli({"registry", "dump", "--root", "machine", "\\Software\\Nowhere"});
+  EXPECT_EQ(3, missing.status);
+  EXPECT_EQ("", missing.out);
+  EXPECT_NE(std::string::npos,
+            missing.err.find("\\Software\\Nowhere\" не найден в HKEY_LOCAL_MACHINE"))
+      << missing.err;
+
+  const CliRun badRoot = Cli({"registry", "dump", "--root", "users"});
+  EXPECT_EQ(2, badRoot.status);
+  EXPECT_EQ(2, Cli({"registry"}).status) << "dump must be named";
+
+  const std::string store = TRegistry::StoreLocation(TRegistryRoot::CurrentUser);
+  std::filesystem::create_directories(std::filesystem::path(store).parent_path());
+  std::ofstream(store) << "no database at all, but long enough to have a header of one";
+  const CliRun damaged = Cli({"registry", "dump"});
+  EXPECT_EQ(3, damaged.status);
+  EXPECT_NE(std::string::npos, damaged.err.find(store)) << damaged.err;
+}
