@@ -1,0 +1,378 @@
+// TRegistry outside Windows: the SQLite store of SqliteStore.h, one database per root.
+#ifndef _WIN32
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "base/Resources.h"
+#include "platform/CaseFold.h"
+#include "platform/Registry.h"
+#include "platform/RegistryPath.h"
+#include "platform/SqliteStore.h"
+
+namespace korvel {
+
+using namespace registry_detail;
+
+namespace {
+
+std::atomic<int> gBusyTimeoutMs{5000};
+
+// An environment variable that holds an absolute path, else empty.
+std::string AbsoluteEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value && value[0] == '/' ? std::string(value) : std::string();
+}
+
+std::string HomeFolder() {
+  std::string home = AbsoluteEnv("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/";
+}
+
+std::string ConfigFolder(TRegistryRoot root) {
+  if (root == TRegistryRoot::CurrentUser) {
+    std::string folder = AbsoluteEnv("XDG_CONFIG_HOME");
+    return folder.empty() ? HomeFolder() + "/.config" : folder;
+  }
+  // The first absolute folder of XDG_CONFIG_DIRS.
+  if (const char* dirs = std::getenv("XDG_CONFIG_DIRS")) {
+    std::string_view list(dirs);
+    while (!list.empty()) {
+      const std::size_t colon = list.find(':');
+      const std::string_view entry = list.substr(0, colon);
+      if (!entry.empty() && entry.front() == '/') return std::string(entry);
+      if (colon == std::string_view::npos) break;
+      list.remove_prefix(colon + 1);
+    }
+  }
+  return "/etc/xdg";
+}
+
+std::size_t RootIndex(TRegistryRoot root) { return root == TRegistryRoot::LocalMachine ? 1 : 0; }
+
+TRegDataType TypeOfKind(std::uint32_t kind) {
+  switch (kind) {
+    case kKindString:
+      return TRegDataType::String;
+    case kKindBinary:
+      return TRegDataType::Binary;
+    case kKindDWord:
+      return TRegDataType::DWord;
+    default:
+      return TRegDataType::Unknown;
+  }
+}
+
+TRegValueInfo InfoOf(const StoredValue& value) {
+  TRegValueInfo info;
+  info.RawKind = value.kind;
+  info.Type = TypeOfKind(value.kind);
+  info.Size = value.kind == kKindDWord ? 4 : value.bytes.size();
+  return info;
+}
+
+}  // namespace
+
+struct TRegistry::Impl {
+  explicit Impl(TRegAccess a) : access(a), uncaught(std::uncaught_exceptions()) {}
+
+  TRegAccess access;
+  int uncaught;  // exceptions in flight when the object was made
+  TRegistryRoot root = TRegistryRoot::CurrentUser;
+  std::array<std::unique_ptr<SqliteStore>, 2> stores;
+  bool keyOpen = false;
+  KeyParts path;  // of the open key
+  KeyId key = kRootKeyId;
+
+  std::string KeyName(const KeyParts& parts) const {
+    std::string name(RootName(root));
+    for (const std::string& part : parts)
+      name += "\\" + part;
+    return name;
+  }
+  std::string CurrentName() const { return KeyName(keyOpen ? path : KeyParts{}); }
+  KeyId CurrentKey() const { return keyOpen ? key : kRootKeyId; }
+
+  [[noreturn]] void ValueError(std::string_view name, const std::string& reason) const {
+    throw ERegistryError(FormatRes(RS::rsregvalueerror, name, CurrentName(), reason), CurrentName(),
+                         std::string(name));
+  }
+  [[noreturn]] void KeyError(const std::string& keyName, const std::string& reason) const {
+    throw ERegistryError(FormatRes(RS::rsregkeyerror, keyName, reason), keyName, {});
+  }
+
+  // The store of the current root; null when it does not exist (and, for a write, cannot
+  // be created). A writing access object opens an existing store for writing at once, so
+  // its one transaction covers everything it reads and writes.
+  SqliteStore* Store(bool forWrite) {
+    auto& store = stores[RootIndex(root)];
+    if (!store) {
+      const bool wantWrite = access == TRegAccess::AllAccess;
+      store = SqliteStore::Open(TRegistry::StoreLocation(root), wantWrite, forWrite && wantWrite,
+                                gBusyTimeoutMs.load());
+    }
+    return store.get();
+  }
+
+  // The store for a write of the current key; raises when nothing may be written.
+  SqliteStore& WritableStore(std::string_view valueName) {
+    if (access == TRegAccess::ReadOnly) ValueError(valueName, Str(RS::rsregreadonlyaccess));
+    SqliteStore* store = Store(true);
+    if (!store || !store->Writable())
+      ValueError(valueName, FormatRes(RS::rsregnorights, TRegistry::StoreLocation(root)));
+    return *store;
+  }
+
+  // The key that `parts` name; creates the missing levels when `create` is true and the
+  // store can be written. Null when it does not exist and is not created.
+  std::optional<KeyId> Find(const KeyParts& parts, bool create) {
+    for (const std::string& part : parts)
+      if (Utf16Length(part) > kMaxKeyNameLength) return std::nullopt;
+    SqliteStore* store = Store(create);
+    if (!store) return parts.empty() ? std::optional<KeyId>(kRootKeyId) : std::nullopt;
+    create = create && store->Writable() && access == TRegAccess::AllAccess;
+    KeyId id = kRootKeyId;
+    for (const std::string& part : parts) {
+      const std::string folded = FoldCase(part);
+      std::optional<KeyId> child = store->FindChild(id, folded);
+      if (!child) {
+        if (!create) return std::nullopt;
+        child = store->CreateChild(id, part, folded);
+      }
+      id = *child;
+    }
+    return id;
+  }
+
+  std::optional<StoredValue> Get(std::string_view name) {
+    SqliteStore* store = Store(false);
+    if (!store) return std::nullopt;
+    return store->GetValue(CurrentKey(), FoldCase(name));
+  }
+
+  StoredValue Read(std::string_view name, std::uint32_t kind) {
+    std::optional<StoredValue> value = Guard(name, [&] { return Get(name); });
+    if (!value) ValueError(name, Str(RS::rsregnovalue));
+    if (value->kind != kind) {
+      TRegValueInfo wanted;
+      wanted.Type = TypeOfKind(kind);
+      ValueError(name,
+                 FormatRes(RS::rsregwrongkind, DataTypeName(InfoOf(*value)), DataTypeName(wanted)));
+    }
+    return *std::move(value);
+  }
+
+  void Write(std::string_view name, const StoredValue& value) {
+    Guard(name, [&] {
+      WritableStore(name).SetValue(CurrentKey(), name, FoldCase(name), value);
+      return 0;
+    });
+  }
+
+  // Runs `work`, turning a failure of the store into an ERegistryError naming the key and
+  // the value.
+  template <class Work>
+  auto Guard(std::string_view valueName, Work&& work) -> decltype(work()) {
+    try {
+      return work();
+    } catch (const StoreFailure& e) {
+      if (valueName.empty()) KeyError(CurrentName(), e.what());
+      ValueError(valueName, e.what());
+    }
+  }
+  template <class Work>
+  auto GuardKey(const KeyParts& parts, Work&& work) -> decltype(work()) {
+    try {
+      return work();
+    } catch (const StoreFailure& e) {
+      KeyError(KeyName(parts), e.what());
+    }
+  }
+
+  // Ends the transactions: commits them (raising the first failure) or rolls them back.
+  void Finish(bool commit) {
+    std::exception_ptr failure;
+    for (auto& store : stores) {
+      if (!store) continue;
+      if (commit) {
+        try {
+          store->Commit();
+        } catch (const StoreFailure&) {
+          if (!failure) failure = std::current_exception();
+        }
+      }
+      store.reset();  // rolls back what was not committed
+    }
+    if (failure) std::rethrow_exception(failure);
+  }
+};
+
+TRegistry::TRegistry(TRegAccess access) : impl_(std::make_unique<Impl>(access)) {}
+
+TRegistry::~TRegistry() {
+  const bool commit = std::uncaught_exceptions() <= impl_->uncaught;
+  try {
+    impl_->Finish(commit);
+  } catch (...) {
+    // A destructor cannot report it; Close() does.
+  }
+}
+
+TRegAccess TRegistry::Access() const { return impl_->access; }
+TRegistryRoot TRegistry::RootKey() const { return impl_->root; }
+
+void TRegistry::SetRootKey(TRegistryRoot root) {
+  CloseKey();
+  impl_->root = root;
+}
+
+bool TRegistry::KeyExists(std::string_view key) {
+  const KeyParts parts = ResolveKeyPath(impl_->keyOpen ? impl_->path : KeyParts{}, key);
+  return impl_->GuardKey(parts, [&] { return impl_->Find(parts, false).has_value(); });
+}
+
+bool TRegistry::OpenKey(std::string_view key, bool canCreate) {
+  KeyParts parts = ResolveKeyPath(impl_->keyOpen ? impl_->path : KeyParts{}, key);
+  const std::optional<KeyId> id =
+      impl_->GuardKey(parts, [&] { return impl_->Find(parts, canCreate); });
+  if (!id) return false;
+  impl_->keyOpen = true;
+  impl_->path = std::move(parts);
+  impl_->key = *id;
+  return true;
+}
+
+void TRegistry::CloseKey() {
+  impl_->keyOpen = false;
+  impl_->path.clear();
+  impl_->key = kRootKeyId;
+}
+
+bool TRegistry::HasCurrentKey() const { return impl_->keyOpen; }
+
+std::string TRegistry::CurrentPath() const {
+  if (!impl_->keyOpen) return {};
+  return "\\" + JoinKeyParts(impl_->path);
+}
+
+std::vector<std::string> TRegistry::GetKeyNames() {
+  return impl_->Guard({}, [&] {
+    SqliteStore* store = impl_->Store(false);
+    return store ? store->ChildNames(impl_->CurrentKey()) : std::vector<std::string>{};
+  });
+}
+
+std::vector<std::string> TRegistry::GetValueNames() {
+  return impl_->Guard({}, [&] {
+    SqliteStore* store = impl_->Store(false);
+    return store ? store->ValueNames(impl_->CurrentKey()) : std::vector<std::string>{};
+  });
+}
+
+bool TRegistry::ValueExists(std::string_view name) {
+  return impl_->Guard(name, [&] { return impl_->Get(name).has_value(); });
+}
+
+std::optional<TRegValueInfo> TRegistry::GetValueInfo(std::string_view name) {
+  const std::optional<StoredValue> value = impl_->Guard(name, [&] { return impl_->Get(name); });
+  if (!value) return std::nullopt;
+  return InfoOf(*value);
+}
+
+std::uint32_t TRegistry::ReadDWord(std::string_view name) {
+  return impl_->Read(name, kKindDWord).number;
+}
+
+std::string TRegistry::ReadString(std::string_view name) {
+  return impl_->Read(name, kKindString).bytes;
+}
+
+std::size_t TRegistry::ReadBinaryData(std::string_view name, std::span<std::uint8_t> buffer) {
+  const StoredValue value = impl_->Read(name, kKindBinary);
+  if (value.bytes.size() > buffer.size())
+    impl_->ValueError(name, FormatRes(RS::rsregbuffertoosmall, value.bytes.size(), buffer.size()));
+  if (!value.bytes.empty()) std::memcpy(buffer.data(), value.bytes.data(), value.bytes.size());
+  return value.bytes.size();
+}
+
+std::vector<std::uint8_t> TRegistry::ReadBinary(std::string_view name) {
+  const StoredValue value = impl_->Read(name, kKindBinary);
+  return std::vector<std::uint8_t>(value.bytes.begin(), value.bytes.end());
+}
+
+void TRegistry::WriteDWord(std::string_view name, std::uint32_t value) {
+  StoredValue stored;
+  stored.kind = kKindDWord;
+  stored.number = value;
+  impl_->Write(name, stored);
+}
+
+void TRegistry::WriteString(std::string_view name, std::string_view value) {
+  StoredValue stored;
+  stored.kind = kKindString;
+  stored.bytes = value;
+  impl_->Write(name, stored);
+}
+
+void TRegistry::WriteBinaryData(std::string_view name, std::span<const std::uint8_t> data) {
+  StoredValue stored;
+  stored.kind = kKindBinary;
+  stored.bytes.assign(reinterpret_cast<const char*>(data.data()), data.size());
+  impl_->Write(name, stored);
+}
+
+bool TRegistry::DeleteKey(std::string_view key) {
+  const KeyParts parts = ResolveKeyPath(impl_->keyOpen ? impl_->path : KeyParts{}, key);
+  if (parts.empty()) return false;
+  return impl_->GuardKey(parts, [&] {
+    const std::optional<KeyId> id = impl_->Find(parts, false);
+    if (!id) return false;
+    if (impl_->access == TRegAccess::ReadOnly)
+      impl_->KeyError(impl_->KeyName(parts), Str(RS::rsregreadonlyaccess));
+    SqliteStore* store = impl_->Store(true);
+    if (!store->Writable())
+      impl_->KeyError(impl_->KeyName(parts), FormatRes(RS::rsregnorights, store->Path()));
+    if (impl_->keyOpen && KeyIsInside(impl_->path, parts)) CloseKey();
+    store->DeleteTree(*id);
+    return true;
+  });
+}
+
+bool TRegistry::DeleteValue(std::string_view name) {
+  return impl_->Guard(name, [&] {
+    if (!impl_->Get(name)) return false;
+    return impl_->WritableStore(name).DeleteValue(impl_->CurrentKey(), FoldCase(name));
+  });
+}
+
+void TRegistry::Close() {
+  CloseKey();
+  impl_->GuardKey({}, [&] {
+    impl_->Finish(true);
+    return 0;
+  });
+}
+
+std::string TRegistry::StoreLocation(TRegistryRoot root) {
+  return ConfigFolder(root) + "/korvel/registry.sqlite";
+}
+
+void TRegistry::SetBusyTimeout(std::chrono::milliseconds timeout) {
+  gBusyTimeoutMs = static_cast<int>(timeout.count());
+}
+
+std::chrono::milliseconds TRegistry::BusyTimeout() {
+  return std::chrono::milliseconds(gBusyTimeoutMs.load());
+}
+
+}  // namespace korvel
+
+#endif  // _WIN32

@@ -1,0 +1,107 @@
+// The registry store outside Windows: one SQLite database file per root.
+//
+// Layout (application_id 0x4B52564C "KRVL", user_version 1):
+//
+//   keys(id INTEGER PRIMARY KEY, parent, name, folded, UNIQUE(parent, folded))
+//       one row per key; parent 0 is the root, which has no row of its own;
+//   vals(id INTEGER PRIMARY KEY, keyid, name, folded, kind, data, UNIQUE(keyid, folded))
+//       one row per value; keyid 0 holds the values of the root; kind is the Win32 code
+//       (1 string, 3 binary, 4 DWORD); data is TEXT (UTF-8), BLOB or INTEGER by kind.
+//
+// `name` keeps the spelling a key or value was created with; `folded` is FoldCase(name)
+// and decides equality, so names compare without regard to case.
+//
+// Locking: the rollback journal (readers need no write access to the folder, so a store in
+// a read-only folder can still be read). A writable store begins its transaction with
+// BEGIN IMMEDIATE when it is opened, so two writers queue up instead of deadlocking; a
+// writer waits up to the busy timeout for the other. A read-only store keeps no
+// transaction: every statement reads the last committed state.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvel::registry_detail {
+
+using KeyId = std::int64_t;
+inline constexpr KeyId kRootKeyId = 0;
+
+// Win32 codes of the value kinds.
+inline constexpr std::uint32_t kKindString = 1;
+inline constexpr std::uint32_t kKindBinary = 3;
+inline constexpr std::uint32_t kKindDWord = 4;
+
+struct StoredValue {
+  std::uint32_t kind = 0;
+  std::uint32_t number = 0;  // DWORD
+  std::string bytes;         // string (UTF-8) or binary
+};
+
+// A failure of the store; the message is complete (it names the file).
+class StoreFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SqliteStore {
+ public:
+  // Opens the database at `path`. wantWrite: open it for writing when the file and its
+  // folder can be written, and begin the transaction. create: a missing file (and folder) is
+  // created, which needs wantWrite. Answers null when the file does not exist and is not
+  // created (or cannot be), or when it is an empty file that cannot be written. Raises
+  // StoreFailure for a file that is no database, a database of another program, a store
+  // that stays busy.
+  static std::unique_ptr<SqliteStore> Open(const std::string& path, bool wantWrite, bool create,
+                                           int busyTimeoutMs);
+  ~SqliteStore();  // rolls back what is not committed
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  const std::string& Path() const { return path_; }
+  bool Writable() const { return writable_; }
+
+  std::optional<KeyId> FindChild(KeyId parent, std::string_view folded);
+  KeyId CreateChild(KeyId parent, std::string_view name, std::string_view folded);
+  std::vector<std::string> ChildNames(KeyId parent);
+  // Deletes the key (not the root) with its subkeys and all their values.
+  void DeleteTree(KeyId key);
+
+  std::optional<StoredValue> GetValue(KeyId key, std::string_view folded);
+  std::vector<std::string> ValueNames(KeyId key);
+  // Replaces the kind and data of a value of that name, or adds the value.
+  void SetValue(KeyId key, std::string_view name, std::string_view folded,
+                const StoredValue& value);
+  bool DeleteValue(KeyId key, std::string_view folded);
+
+  // Ends the transaction. Commit raises StoreFailure when it fails (and then rolls back).
+  void Commit();
+  void Rollback() noexcept;
+
+ private:
+  class Statement;
+  SqliteStore(std::string path, sqlite3* db, bool writable, int busyTimeoutMs);
+
+  void Exec(const char* sql);
+  sqlite3_stmt* Prepare(const char* sql);
+  [[noreturn]] void Fail(int rc);
+  void CheckUsable() const;
+  void CheckSchema();
+
+  std::string path_;
+  sqlite3* db_;
+  bool writable_;
+  int busyTimeoutMs_;
+  bool inTransaction_ = false;
+  bool broken_ = false;  // an error rolled the transaction back: refuse further work
+  std::map<const char*, sqlite3_stmt*> statements_;
+};
+
+}  // namespace korvel::registry_detail
