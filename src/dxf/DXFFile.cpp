@@ -25,11 +25,18 @@ constexpr std::array<std::string_view, 11> kAppIds = {
 
 class TFileSink : public TDXFSink {
  public:
-  explicit TFileSink(TAtomicFile& file) : file_(file) {}
-  void Write(std::string_view bytes) override { file_.Write(bytes); }
+  TFileSink(TAtomicFile& file, const std::function<void(std::uint64_t)>& written)
+      : file_(file), written_(written) {}
+  void Write(std::string_view bytes) override {
+    file_.Write(bytes);
+    total_ += bytes.size();
+    if (written_) written_(total_);
+  }
 
  private:
   TAtomicFile& file_;
+  const std::function<void(std::uint64_t)>& written_;
+  std::uint64_t total_ = 0;
 };
 
 }  // namespace
@@ -53,9 +60,12 @@ std::string TMDXFile::CleanName(std::string_view text) {
   return name;
 }
 
-void TMDXFile::SaveToFile(const std::string& fileName) {
+void TMDXFile::SaveToFile(const std::string& fileName) { SaveToFile(fileName, {}); }
+
+void TMDXFile::SaveToFile(const std::string& fileName,
+                          const std::function<void(std::uint64_t bytes)>& written) {
   TAtomicFile file(fileName);
-  TFileSink sink(file);
+  TFileSink sink(file, written);
   SaveTo(sink);
   file.Commit();
 }

@@ -17,6 +17,7 @@
 // entities carry.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,6 +62,10 @@ class TMDXFile : public TDXFItem {
   // the new one is complete. Failures raise EFileError with the operating system's reason;
   // the file that stood there before is then left unchanged.
   void SaveToFile(const std::string& fileName);
+  // The same, calling `written` with the number of bytes written so far each time a buffer
+  // has gone to the file (about every megabyte), for a caller that shows progress.
+  void SaveToFile(const std::string& fileName,
+                  const std::function<void(std::uint64_t bytes)>& written);
   // Writes the whole drawing to `sink`.
   void SaveTo(TDXFSink& sink);
 
