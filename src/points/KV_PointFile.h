@@ -19,6 +19,9 @@
 
 namespace korvel {
 
+class TMDXFile;
+class TKV_DxfExport;
+
 // Property codes of the three stored settings of a point file. Nothing in the program
 // reads them besides the editors and the persistence.
 inline constexpr std::uint32_t pcKV_PointFileSetting1 = 65540;  // double, default 0.25
@@ -63,6 +66,14 @@ class TKV_PointFile : public TMObject {
   void ReadPoints();
   // The name becomes the bound file's name without folder and extension.
   void SetNameFromFile();
+
+  // Adds this file to `dxf` (see KV_Export.h): its block on `layer` (a cleaned layer name)
+  // holding the marker circle, also when the file has no points, and for every point its
+  // marker on `layer`, its name label on layer + "_Name" and its height label on
+  // layer + "_Height".
+  void ExportPointFile(const std::string& layer, TMDXFile& dxf, bool use3D, bool swapXY) const;
+  // The same within an export that is already running.
+  void ExportPointFile(const std::string& layer, TKV_DxfExport& job) const;
 
   void SetDefaults() override;
   void DefineProperties(std::uint16_t mode, std::int32_t parameter, TPropertyList& list) override;

@@ -11,6 +11,10 @@
 
 namespace korvel {
 
+class TMDXFile;
+class TKV_DxfExport;
+struct TKV_ExportProgress;
+
 // Property codes of the project (the layer's colour uses the framework's colour code).
 inline constexpr std::uint32_t pcKV_SwapXY = 65537;
 inline constexpr std::uint32_t pcKV_Use3D = 65538;
@@ -32,6 +36,12 @@ class TKV_DxfLayer : public TMObjectList {
   // Colour number of the layer: stored and editable; the export does not use it.
   std::int32_t Color() const { return color_; }
   void SetColor(std::int32_t value);
+
+  // Adds the layer's point files, in order, to `dxf` (see KV_Export.h): their blocks and,
+  // for every point, its marker and labels.
+  void ExportLayer(TMDXFile& dxf, bool use3D, bool swapXY) const;
+  // The same within an export that is already running.
+  void ExportLayer(TKV_DxfExport& job) const;
 
   void DefineProperties(std::uint16_t mode, std::int32_t parameter, TPropertyList& list) override;
 
@@ -63,6 +73,13 @@ class TKV_Project : public TMObjectList {
   void SetSwapXY(bool value);
   void SetUse3D(bool value);
   void SetDxfFileName(const std::string& value);
+
+  // Writes the whole project as one DXF drawing to `fileName` (see KV_Export.h), after
+  // remembering the path as DxfFileName. The file is replaced only by a complete drawing:
+  // when writing fails the file that stood there is left as it was, the error (EFileError)
+  // passes on, and DxfFileName keeps the new path. `progress`, when given, hears how the
+  // export proceeds.
+  void ExportToDxf(const std::string& fileName, const TKV_ExportProgress* progress = nullptr);
 
   // SwapXY on, Use3D off; the DXF file name is kept.
   void SetDefaults() override;
