@@ -30,12 +30,6 @@ CheckedFile CheckFile(const std::string& path) {
   return result;
 }
 
-void WriteText(const CheckedFile& file, std::ostream& out) {
-  out << file.pointFile->DisplayText(0) << '\n';
-  for (const std::string& message : file.pointFile->Messages())
-    out << "  " << message << '\n';
-}
-
 void WriteJson(const CheckedFile& file, bool withPoints, std::ostream& out) {
   const TKV_PointFile& pf = *file.pointFile;
   out << "{\"file\": " << JsonString(file.path) << ", \"name\": " << JsonString(pf.GetName());
@@ -65,6 +59,12 @@ void WriteJson(const CheckedFile& file, bool withPoints, std::ostream& out) {
 
 }  // namespace
 
+void WritePointFileText(const TKV_PointFile& file, std::ostream& out) {
+  out << file.DisplayText(0) << '\n';
+  for (const std::string& message : file.Messages())
+    out << "  " << message << '\n';
+}
+
 CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
   CLI::App* check = app.add_subcommand("check", Str(RS::rskv_cli_check));
   check->add_option("FILE", options.files, Str(RS::rskv_cli_files))->required();
@@ -90,7 +90,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
       if (i) out << ",\n";
       WriteJson(file, options.points, out);
     } else if (file.failure.empty()) {
-      WriteText(file, out);
+      WritePointFileText(*file.pointFile, out);
     }
   }
   if (options.json) out << "\n]\n";

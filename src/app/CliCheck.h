@@ -10,6 +10,10 @@ namespace CLI {
 class App;
 }
 
+namespace korvel {
+class TKV_PointFile;
+}
+
 namespace korvel::cli {
 
 // Exit statuses of korvel-cli.
@@ -18,6 +22,7 @@ enum ExitStatus : int {
   kExitLineErrors = 1,  // some file had lines (or a count line) that failed
   kExitUsage = 2,       // the command line was wrong
   kExitUnreadable = 3,  // some file could not be opened or read (the others were checked)
+  kExitDxfFailed = 4,   // export: the DXF file could not be written
 };
 
 struct CheckOptions {
@@ -28,6 +33,10 @@ struct CheckOptions {
 
 // Adds the "check" subcommand to the application; its options land in `options`.
 CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
+
+// The text report of a point file that was read: its display text ("pts (120 !-3)"), then
+// each message indented by two spaces.
+void WritePointFileText(const TKV_PointFile& file, std::ostream& out);
 
 // Checks every file in order. Text: per file its display text ("pts (120 !-3)"), then each
 // message indented by two spaces. JSON: one array with one object per file. A file that

@@ -1,15 +1,21 @@
 // korvel-cli: the headless tool, for scripts, batch jobs and tests.
 //
 //   korvel-cli check [--json [--points]] FILE...
+//   korvel-cli export -o OUT.dxf [--layer NAME FILE...]... [--swap-xy | --no-swap-xy]
+//                     [--3d | --no-3d]
 //   korvel-cli registry dump [--root user|machine] [KEY]
 //
 //   korvel-cli --lang CODE ...   messages in another language (default: the stored one)
 //
-// Exit status: 0 all good, 1 some line had errors, 2 usage error, 3 some file unreadable.
+// Exit status: 0 all good, 1 some line had errors, 2 usage error, 3 some file unreadable,
+// 4 the DXF file could not be written.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <iostream>
 
 #include "CliCheck.h"
+#include "CliExport.h"
 #include "CliLanguage.h"
 #include "CliRegistry.h"
 #include "base/Resources.h"
@@ -25,6 +31,8 @@ int main(int argc, char** argv) {
   app.require_subcommand(1, 1);
   CheckOptions checkOptions;
   CLI::App* check = AddCheckCommand(app, checkOptions);
+  ExportOptions exportOptions;
+  CLI::App* exportCmd = AddExportCommand(app, exportOptions);
   RegistryOptions registryOptions;
   CLI::App* registry = AddRegistryCommand(app, registryOptions);
 
@@ -35,6 +43,7 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? kExitOk : kExitUsage;
   }
   if (check->parsed()) return RunCheck(checkOptions, std::cout, std::cerr);
+  if (exportCmd->parsed()) return RunExport(exportOptions, std::cerr, isatty(STDERR_FILENO) == 1);
   if (registry->parsed()) return RunRegistryDump(registryOptions, std::cout, std::cerr);
   return kExitUsage;
 }

@@ -1,0 +1,145 @@
+#include "CliExport.h"
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+#include "CliCheck.h"
+#include "base/FileTime.h"
+#include "base/Resources.h"
+#include "points/KV_Data.h"
+
+namespace korvel::cli {
+namespace {
+
+// Point files of at least this many bytes in all make a job that shows progress (about
+// 100,000 points).
+constexpr std::uintmax_t kLargeJobBytes = 4u << 20;
+
+// One line of progress on a terminal, rewritten in place and cleared before anything else
+// is written to the same stream. Updates come at most ten times a second.
+class TerminalProgress {
+ public:
+  TerminalProgress(std::ostream& out, bool enabled) : out_(out), enabled_(enabled) {}
+  ~TerminalProgress() { Clear(); }
+  TerminalProgress(const TerminalProgress&) = delete;
+  TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+  // Shows `text`; unless `now`, only when the last update is long enough ago.
+  void Show(const std::string& text, bool now = false) {
+    if (!enabled_) return;
+    const auto time = std::chrono::steady_clock::now();
+    if (!now && shown_ && time - last_ < std::chrono::milliseconds(100)) return;
+    last_ = time;
+    shown_ = true;
+    out_ << '\r' << text << "\x1b[K" << std::flush;  // the rest of the line erased
+  }
+
+  void Clear() {
+    if (!shown_) return;
+    shown_ = false;
+    out_ << "\r\x1b[K" << std::flush;
+  }
+
+ private:
+  std::ostream& out_;
+  bool enabled_;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point last_;
+};
+
+std::uintmax_t TotalBytes(const ExportOptions& options) {
+  std::uintmax_t total = 0;
+  for (const auto& layer : options.layers)
+    for (std::size_t i = 1; i < layer.size(); ++i) {
+      std::error_code error;
+      const auto size = std::filesystem::file_size(ToPath(layer[i]), error);
+      if (!error) total += size;
+    }
+  return total;
+}
+
+}  // namespace
+
+CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
+  CLI::App* cmd = app.add_subcommand("export", Str(RS::rskv_cli_export));
+  cmd->add_option("-o,--output", options.output, Str(RS::rskv_cli_output))
+      ->required()
+      ->type_name("OUT.dxf");
+  cmd->add_option("--layer", options.layers, Str(RS::rskv_cli_layer))
+      ->expected(1, CLI::detail::expected_max_vector_size)
+      ->type_name("NAME FILE");
+  CLI::Option* swap = cmd->add_flag("--swap-xy", options.swapXY, Str(RS::rskv_cli_swapxy));
+  cmd->add_flag("--no-swap-xy", options.noSwapXY, Str(RS::rskv_cli_noswapxy))->excludes(swap);
+  CLI::Option* in3D = cmd->add_flag("--3d", options.use3D, Str(RS::rskv_cli_3d));
+  cmd->add_flag("--no-3d", options.no3D, Str(RS::rskv_cli_no3d))->excludes(in3D);
+  return cmd;
+}
+
+int RunExport(const ExportOptions& options, std::ostream& err, bool showProgress) {
+  TerminalProgress progress(err, showProgress && TotalBytes(options) >= kLargeJobBytes);
+
+  auto project = NewObject<TKV_Project>();
+  project->SetSwapXY(!options.noSwapXY);
+  project->SetUse3D(options.use3D);
+
+  std::size_t fileCount = 0;
+  for (const auto& layer : options.layers)
+    fileCount += layer.size() - 1;
+
+  bool lineErrors = false;
+  bool unreadable = false;
+  std::size_t fileNumber = 0;
+  for (const auto& names : options.layers) {
+    auto* layer = project->Add(NewObject<TKV_DxfLayer>(project.get()));
+    layer->SetName(names[0]);
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      const std::string& path = names[i];
+      progress.Show(FormatRes(RS::rskv_cli_reading, ++fileNumber, fileCount, path), true);
+      // As the main window adds a file: read it, name it after itself, put it in the layer.
+      auto* file = layer->Add(NewObject<TKV_PointFile>(layer));
+      std::string failure;
+      try {
+        file->OpenFile(path);
+      } catch (const std::exception& e) {
+        failure = e.what();
+      }
+      file->SetNameFromFile();
+      progress.Clear();
+      if (!failure.empty()) {
+        unreadable = true;
+        err << "korvel-cli: " << failure << '\n';
+      } else {
+        lineErrors = lineErrors || file->ErrorCount() != 0;
+        WritePointFileText(*file, err);
+      }
+    }
+  }
+
+  TKV_ExportProgress exportProgress;
+  exportProgress.pointsAdded = [&progress](std::size_t done, std::size_t total) {
+    const auto percent = total ? static_cast<std::int64_t>(done * 100 / total) : 100;
+    progress.Show(FormatRes(RS::rskv_cli_building, percent), done == total);
+  };
+  exportProgress.bytesWritten = [&progress](std::uint64_t bytes) {
+    progress.Show(FormatRes(RS::rskv_cli_writing, bytes >> 20));
+  };
+  try {
+    project->ExportToDxf(options.output, &exportProgress);
+  } catch (const std::exception& e) {
+    progress.Clear();
+    err << "korvel-cli: " << e.what() << '\n';
+    err.flush();
+    return kExitDxfFailed;
+  }
+  progress.Clear();
+  err.flush();
+  if (unreadable) return kExitUnreadable;
+  return lineErrors ? kExitLineErrors : kExitOk;
+}
+
+}  // namespace korvel::cli

@@ -1,0 +1,39 @@
+// korvel-cli export -o OUT.dxf [--layer NAME FILE...]... [--swap-xy | --no-swap-xy]
+//                  [--3d | --no-3d]
+// builds a project in memory, one DXF layer per --layer holding its point files in order,
+// reads the files and writes the project as one DXF drawing.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace korvel::cli {
+
+struct ExportOptions {
+  std::string output;
+  // One entry per --layer: the layer's name, then its point files.
+  std::vector<std::vector<std::string>> layers;
+  bool swapXY = false;
+  bool noSwapXY = false;
+  bool use3D = false;
+  bool no3D = false;
+};
+
+// Adds the "export" subcommand to the application; its options land in `options`.
+CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options);
+
+// Builds the project (swap X and Y on and 3D off unless the options say otherwise), reads
+// every file and reports it on `err` as check does (display text and messages; a file that
+// cannot be read as "korvel-cli: " and the reason, and it stays in its layer without
+// points), then writes the DXF. With `showProgress` (for a terminal) a job of several
+// megabytes of point files shows on `err` how it proceeds, on one line that is cleared
+// again. Returns 4 when the DXF could not be written (the reason on `err`), else the status
+// check would give for the files.
+int RunExport(const ExportOptions& options, std::ostream& err, bool showProgress);
+
+}  // namespace korvel::cli
