@@ -142,4 +142,11 @@ bool TryStrToInt64(std::string_view text, std::int64_t& value) { return ParseInt
 
 std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 
+bool TryTextToFloat(std::string_view text, double& value) {
+  if (text.find('.') != std::string_view::npos) return TryStrToFloat(text, value);
+  std::string copy(text);
+  if (const std::size_t comma = copy.find(','); comma != std::string::npos) copy[comma] = '.';
+  return TryStrToFloat(copy, value);
+}
+
 }  // namespace korvel

@@ -22,6 +22,9 @@ std::string FormatScientific(double value, int precision);
 bool TryStrToFloat(std::string_view text, double& value);
 // A decimal integer with an optional sign; the whole text must convert and fit.
 bool TryStrToInt(std::string_view text, std::int32_t& value);
+// A real written with either decimal separator: a text without a point has its first comma
+// taken as the point ("1,5" reads 1.5), then it converts as TryStrToFloat.
+bool TryTextToFloat(std::string_view text, double& value);
 bool TryStrToInt64(std::string_view text, std::int64_t& value);
 
 // Plain decimal text of an integer.

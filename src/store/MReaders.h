@@ -1,8 +1,10 @@
 // MReaders: the recorders in one include — their errors, the storage parameters, the
-// recorder base and the binary stream and file recorders.
+// recorder base, the binary stream and file recorders, and the XML recorder with its files.
 #pragma once
 
 #include "store/AtomicFileStream.h"
 #include "store/RWError.h"
 #include "store/Recorders.h"
 #include "store/StreamRecorder.h"
+#include "store/XmlFile.h"
+#include "store/XmlRecorder.h"

@@ -5,7 +5,8 @@
 // object of the same class, and only when that succeeded is it read again, from the same
 // bytes, into the object itself. A damaged, truncated or foreign record therefore leaves
 // the object exactly as it was (identity, children and all), and the error reaches the
-// caller. The registry and XML layouts are not available yet and refuse with a clear error.
+// caller. The XML and registry layouts are read the same way, twice from the same
+// document or key. The registry layout is not available yet and refuses with a clear error.
 #include <istream>
 #include <sstream>
 
@@ -34,6 +35,15 @@ void LoadTrialFirst(TBObject& object, TMStreamRecorder& recorder) {
   }
   stream->clear();
   stream->seekg(start);
+  recorder.Load(&object);
+}
+
+// The same for a storage that can be read twice as it is (an XML document, a registry key).
+void LoadTrialFirst(TBObject& object, TMRecorder& recorder) {
+  {
+    std::unique_ptr<TBObject> trial = object.ClassType()->Create(nullptr);
+    recorder.Load(trial.get());
+  }
   recorder.Load(&object);
 }
 
@@ -76,7 +86,17 @@ void TBObject::SaveToFile(const std::string& fileName) {
 
 void TBObject::LoadFromRegistry(const std::string&, TRegistryRoot) { NotReady("registry"); }
 void TBObject::SaveToRegistry(const std::string&, TRegistryRoot) { NotReady("registry"); }
-void TBObject::LoadFromXML(pugi::xml_document& /*document*/) { NotReady("XML"); }
-void TBObject::SaveToXML(pugi::xml_document& /*document*/) { NotReady("XML"); }
+
+void TBObject::LoadFromXML(pugi::xml_document& document) {
+  TRW_XMLParam param(&document);
+  auto recorder = TMRecorder::Create<TMXMLRecorder>(&param);
+  LoadTrialFirst(*this, *recorder);
+}
+
+void TBObject::SaveToXML(pugi::xml_document& document) {
+  TRW_XMLParam param(&document);
+  auto recorder = TMRecorder::Create<TMXMLRecorder>(&param);
+  recorder->Save(this);
+}
 
 }  // namespace korvel

@@ -6,8 +6,11 @@
 #include <system_error>
 
 #include "base/FileTime.h"
+#include "base/Resources.h"
+#include "model/ClassList.h"
 #include "model/LightObject.h"
 #include "model/ObjectList.h"
+#include "model/Properties.h"
 #include "store/AtomicFileStream.h"
 
 namespace korvel {
@@ -41,6 +44,71 @@ std::unique_ptr<std::iostream> TRWFileParam::GetStream() {
     throw EFileError(FileName, std::error_code(error, std::generic_category()).message());
   }
   return file;
+}
+
+// ---------------------------------------------------------------- rules of every format
+TObjectRecordResult LoadObjectRecord(TBObject& x, TPropertyItem* item, std::uint32_t type,
+                                     const std::function<void(TBObject&)>& readBody) {
+  if (!item || item->TypeCode <= tcObject) return TObjectRecordResult::NoDescriptor;
+  TBObject* held = item->ObjectValue();
+  if (item->TypeCode == type && held) {
+    readBody(*held);
+    return TObjectRecordResult::LoadedHeld;
+  }
+  if (type == tcNoObject) {
+    item->SetObject(nullptr);
+    return TObjectRecordResult::SetToNone;
+  }
+  if (TBObjectClass cls = FindClassByCode(type)) {
+    std::unique_ptr<TBObject> fresh = cls->Create(As<TMObject>(&x) ? &x : nullptr);
+    readBody(*fresh);
+    if (held)
+      item->SetObject(fresh.get());  // the held object takes the loaded contents
+    else
+      item->SetOwnedObject(std::move(fresh));
+    return TObjectRecordResult::Created;
+  }
+  if (!held) throw ERWError(FormatRes(RS::rsesreaderloadpropertytype, item->TypeCode, type));
+  return TObjectRecordResult::NoClass;
+}
+
+bool IsObjectList(const TBObject* object) {
+  return As<TMObjectList>(object) || As<TAObjectList>(object);
+}
+
+bool TakesSubItemLists(const TBObject* object, bool saves) {
+  const auto* m = As<TMObject>(object);
+  return m && m->MClass()->UsesSubItemLists() && (!saves || m->MClass()->SavesSubItemLists());
+}
+
+std::int32_t ChildCount(TBObject& list) {
+  if (auto* m = As<TMObjectList>(&list)) return m->Count();
+  if (auto* a = As<TAObjectList>(&list)) return a->Count();
+  return 0;
+}
+
+TBObject* ChildAt(TBObject& list, std::int32_t index) {
+  if (auto* m = As<TMObjectList>(&list)) return m->Item(index);
+  if (auto* a = As<TAObjectList>(&list)) return a->Item(index);
+  return nullptr;
+}
+
+namespace {
+template <class L>
+TBObject* NewChild(L& list, std::uint32_t code) {
+  return list.ItemClass() ? list.AddNew() : list.AddNewByCode(code);
+}
+}  // namespace
+
+TBObject& AddChildForRecord(TBObject& list, std::uint32_t code) {
+  TBObject* child = nullptr;
+  if (auto* m = As<TMObjectList>(&list))
+    child = NewChild(*m, code);
+  else if (auto* a = As<TAObjectList>(&list))
+    child = NewChild(*a, code);
+  if (!child)
+    throw ERWError(FormatRes(RS::rsesreaderunknowntypeitem, static_cast<std::int32_t>(code)));
+  return *child;
 }
 
 // ---------------------------------------------------------------- TMRecorder

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ namespace korvel {
 // ---------------------------------------------------------------- parameters
 
 // Describes a storage; the base of the parameter classes.
+class TPropertyItem;
+
 class TRWParam {
  public:
   TRWParam() = default;
@@ -89,6 +92,37 @@ class TRW_XMLParam : public TRWParam {
   explicit TRW_XMLParam(pugi::xml_document* document) : Document(document) {}
   pugi::xml_document* Document;
 };
+
+// ---------------------------------------------------------------- rules of every format
+// What LoadObjectRecord did with an object-valued record.
+enum class TObjectRecordResult {
+  NoDescriptor,  // no object-valued descriptor has the code: the body is not read
+  LoadedHeld,    // the body was read into the object the descriptor holds
+  SetToNone,     // the record holds no object, and now the descriptor neither
+  Created,       // a new object of the recorded class was read and set into the descriptor
+  NoClass,       // no class for the record; the descriptor keeps its object, body not read
+};
+
+// The rule for an object-valued record of type code `type`, loaded into `x` through the
+// descriptor `item` (the one with the record's property code in x's load list, or none).
+// `readBody` reads the record's body into the object it is given. When the record cannot
+// be given an object (no class, and the descriptor holds none) raises ERWError
+// (rsesreaderloadpropertytype).
+TObjectRecordResult LoadObjectRecord(TBObject& x, TPropertyItem* item, std::uint32_t type,
+                                     const std::function<void(TBObject&)>& readBody);
+
+// Whether the object is a TMObjectList or a TAObjectList.
+bool IsObjectList(const TBObject* object);
+// Whether the object is a managed object whose class uses sub-item lists (and, with
+// `saves`, also saves them).
+bool TakesSubItemLists(const TBObject* object, bool saves);
+// The children of a list (IsObjectList), in list order.
+std::int32_t ChildCount(TBObject& list);
+TBObject* ChildAt(TBObject& list, std::int32_t index);
+// Creates and appends the child of a child record: of the list's item class when it has
+// one (the code is not compared), else of the class the list holds for the code. ERWError
+// (rsesreaderunknowntypeitem) when no child results. `list` must be IsObjectList.
+TBObject& AddChildForRecord(TBObject& list, std::uint32_t code);
 
 // ---------------------------------------------------------------- recorders
 

@@ -387,26 +387,10 @@ class TBinaryLoader {
   void ObjectRecord(TBObject& x, TPropertyList& properties, std::uint32_t type,
                     std::uint32_t code) {
     TPropertyItem* item = properties.FindByCode(code);
-    if (!item || !IsObjectType(item->TypeCode)) {  // no object property of that code
-      if (type != tcNoObject) SkipBody(x.ClassName());
-      return;
-    }
-    TBObject* held = item->ObjectValue();
-    if (item->TypeCode == type && held) {
-      Body(*held);
-    } else if (type == tcNoObject) {
-      item->SetObject(nullptr);
-    } else if (TBObjectClass cls = FindClassByCode(type)) {
-      std::unique_ptr<TBObject> fresh = cls->Create(As<TMObject>(&x) ? &x : nullptr);
-      Body(*fresh);
-      if (held)
-        item->SetObject(fresh.get());  // the held object takes the loaded contents
-      else
-        item->SetOwnedObject(std::move(fresh));
-    } else if (!held) {
-      throw ERWError(FormatRes(RS::rsesreaderloadpropertytype, item->TypeCode, type));
-    } else {
-      SkipBody(x.ClassName());  // no class for the record: the held object stays
+    const TObjectRecordResult result =
+        LoadObjectRecord(x, item, type, [this](TBObject& held) { Body(held); });
+    if (result == TObjectRecordResult::NoDescriptor || result == TObjectRecordResult::NoClass) {
+      if (type != tcNoObject) SkipBody(x.ClassName());  // passed over
       return;
     }
     x.ApplyProperty(*item);
@@ -551,10 +535,7 @@ class TBinaryLoader {
     r_.CheckCount(count, kMinListRecord, at);
     for (std::int32_t i = 0; i < count; ++i) {
       const std::int32_t code = r_.I32();
-      auto* child =
-          list.ItemClass() ? list.AddNew() : list.AddNewByCode(static_cast<std::uint32_t>(code));
-      if (!child) throw ERWError(FormatRes(RS::rsesreaderunknowntypeitem, code));
-      Body(*child);
+      Body(AddChildForRecord(list, static_cast<std::uint32_t>(code)));
     }
   }
 
