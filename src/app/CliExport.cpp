@@ -125,8 +125,10 @@ int RunExport(const ExportOptions& options, std::ostream& err, bool showProgress
     const auto percent = total ? static_cast<std::int64_t>(done * 100 / total) : 100;
     progress.Show(FormatRes(RS::rskv_cli_building, percent), done == total);
   };
-  exportProgress.bytesWritten = [&progress](std::uint64_t bytes) {
-    progress.Show(FormatRes(RS::rskv_cli_writing, bytes >> 20));
+  // The first report of the writing shows at once, however soon after the last one.
+  exportProgress.bytesWritten = [&progress, first = true](std::uint64_t bytes) mutable {
+    progress.Show(FormatRes(RS::rskv_cli_writing, bytes >> 20), first);
+    first = false;
   };
   try {
     project->ExportToDxf(options.output, &exportProgress);
