@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "CliCheck.h"
+#include "CliProject.h"
 #include "base/FileTime.h"
 #include "base/Resources.h"
 #include "points/KV_Data.h"
@@ -67,6 +68,8 @@ std::uintmax_t TotalBytes(const ExportOptions& options) {
 
 CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
   CLI::App* cmd = app.add_subcommand("export", Str(RS::rskv_cli_export));
+  cmd->add_option("PROJECT", options.project, Str(RS::rskv_cli_exportproject))
+      ->type_name("PROJECT.krv");
   cmd->add_option("-o,--output", options.output, Str(RS::rskv_cli_output))
       ->required()
       ->type_name("OUT.dxf");
@@ -83,16 +86,28 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
 int RunExport(const ExportOptions& options, std::ostream& err, bool showProgress) {
   TerminalProgress progress(err, showProgress && TotalBytes(options) >= kLargeJobBytes);
 
-  auto project = NewObject<TKV_Project>();
-  project->SetSwapXY(!options.noSwapXY);
-  project->SetUse3D(options.use3D);
+  bool lineErrors = false;
+  bool unreadable = false;
+  std::unique_ptr<TKV_Project> project;
+  if (options.project.empty()) {
+    project = NewObject<TKV_Project>();
+    project->SetSwapXY(!options.noSwapXY);
+    project->SetUse3D(options.use3D);
+  } else {
+    int status = kExitOk;
+    project = OpenProjectFile(options.project, true, err, status);
+    if (!project) return status;
+    unreadable = status == kExitUnreadable;
+    lineErrors = status == kExitLineErrors;
+    // The options given override the project's own.
+    if (options.swapXY || options.noSwapXY) project->SetSwapXY(options.swapXY);
+    if (options.use3D || options.no3D) project->SetUse3D(options.use3D);
+  }
 
   std::size_t fileCount = 0;
   for (const auto& layer : options.layers)
     fileCount += layer.size() - 1;
 
-  bool lineErrors = false;
-  bool unreadable = false;
   std::size_t fileNumber = 0;
   for (const auto& names : options.layers) {
     auto* layer = project->Add(NewObject<TKV_DxfLayer>(project.get()));

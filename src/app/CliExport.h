@@ -1,7 +1,9 @@
-// korvel-cli export -o OUT.dxf [--layer NAME FILE...]... [--swap-xy | --no-swap-xy]
-//                  [--3d | --no-3d]
+// korvel-cli export [PROJECT.krv] -o OUT.dxf [--layer NAME FILE...]...
+//                  [--swap-xy | --no-swap-xy] [--3d | --no-3d]
 // builds a project in memory, one DXF layer per --layer holding its point files in order,
-// reads the files and writes the project as one DXF drawing.
+// reads the files and writes the project as one DXF drawing. With a project file, that
+// project is opened and refreshed first; the options given override its own, and the
+// --layer layers follow its layers.
 #pragma once
 
 #include <iosfwd>
@@ -15,6 +17,7 @@ class App;
 namespace korvel::cli {
 
 struct ExportOptions {
+  std::string project;  // a project file to start from, or empty
   std::string output;
   // One entry per --layer: the layer's name, then its point files.
   std::vector<std::vector<std::string>> layers;
@@ -27,7 +30,9 @@ struct ExportOptions {
 // Adds the "export" subcommand to the application; its options land in `options`.
 CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options);
 
-// Builds the project (swap X and Y on and 3D off unless the options say otherwise), reads
+// Opens the project file when one is given (5 when it cannot be read, the reason on `err`;
+// its point files are reported as below), else starts a new project with swap X and Y on
+// and 3D off; the options given override the project's. Adds the --layer layers, reads
 // every file and reports it on `err` as check does (display text and messages; a file that
 // cannot be read as "korvel-cli: " and the reason, and it stays in its layer without
 // points), then writes the DXF. With `showProgress` (for a terminal) a job of several

@@ -1,14 +1,17 @@
 // korvel-cli: the headless tool, for scripts, batch jobs and tests.
 //
 //   korvel-cli check [--json [--points]] FILE...
-//   korvel-cli export -o OUT.dxf [--layer NAME FILE...]... [--swap-xy | --no-swap-xy]
+//   korvel-cli export [PROJECT.krv] -o OUT.dxf [--layer NAME FILE...]...
+//                     [--swap-xy | --no-swap-xy] [--3d | --no-3d]
+//   korvel-cli project create OUT.krv [--layer NAME FILE...]... [--swap-xy | --no-swap-xy]
 //                     [--3d | --no-3d]
+//   korvel-cli project show FILE.krv [--json]
 //   korvel-cli registry dump [--root user|machine] [KEY]
 //
 //   korvel-cli --lang CODE ...   messages in another language (default: the stored one)
 //
 // Exit status: 0 all good, 1 some line had errors, 2 usage error, 3 some file unreadable,
-// 4 the DXF file could not be written.
+// 4 the DXF file could not be written, 5 a project file could not be read or written.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -17,6 +20,7 @@
 #include "CliCheck.h"
 #include "CliExport.h"
 #include "CliLanguage.h"
+#include "CliProject.h"
 #include "CliRegistry.h"
 #include "base/Resources.h"
 
@@ -33,6 +37,8 @@ int main(int argc, char** argv) {
   CLI::App* check = AddCheckCommand(app, checkOptions);
   ExportOptions exportOptions;
   CLI::App* exportCmd = AddExportCommand(app, exportOptions);
+  ProjectOptions projectOptions;
+  const ProjectCommands project = AddProjectCommand(app, projectOptions);
   RegistryOptions registryOptions;
   CLI::App* registry = AddRegistryCommand(app, registryOptions);
 
@@ -44,6 +50,8 @@ int main(int argc, char** argv) {
   }
   if (check->parsed()) return RunCheck(checkOptions, std::cout, std::cerr);
   if (exportCmd->parsed()) return RunExport(exportOptions, std::cerr, isatty(STDERR_FILENO) == 1);
+  if (project.create->parsed()) return RunProjectCreate(projectOptions, std::cerr);
+  if (project.show->parsed()) return RunProjectShow(projectOptions, std::cout, std::cerr);
   if (registry->parsed()) return RunRegistryDump(registryOptions, std::cout, std::cerr);
   return kExitUsage;
 }

@@ -289,7 +289,7 @@ TEST_F(CliExport, UsageErrorsExitWithTwoAndWriteNothing) {
   const std::vector<std::vector<std::string>> cases = {
       {"--layer", "A", pts},   // no output
       {"-o", dxf, "--layer"},  // a layer without a name
-      {"-o", dxf, pts},        // a file outside any layer
+      {"-o", dxf, pts, pts},   // files outside any layer (the first is taken for a project)
       {"-o", dxf, "--layer", "A", pts, "--3d", "--no-3d"},
       {"-o", dxf, "--layer", "A", pts, "--swap-xy", "--no-swap-xy"},
       {"-o", dxf, "--layer", "A", pts, "--frob"},

@@ -1,0 +1,212 @@
+#include "CliProject.h"
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <system_error>
+
+#include "CliCheck.h"
+#include "CliJson.h"
+#include "base/Errors.h"
+#include "base/FileTime.h"
+#include "base/Resources.h"
+#include "model/Properties.h"
+#include "points/KV_Data.h"
+
+namespace korvel::cli {
+namespace {
+
+// The point files of the project, layer by layer.
+template <class F>
+void ForEachPointFile(TKV_Project& project, F&& f) {
+  for (std::int32_t l = 0; l < project.Count(); ++l) {
+    TKV_DxfLayer* layer = project.Layer(l);
+    for (std::int32_t i = 0; i < layer->Count(); ++i)
+      f(*layer->PointFile(i));
+  }
+}
+
+// Why each point file could not be read, by file.
+using Failures = std::map<const TMObject*, std::string>;
+
+// Reads the point file again (its recorded time is that of the last read, none after an
+// open). A file that cannot be read becomes a failure.
+void Refresh(TKV_PointFile& file, Failures& failures) {
+  const std::string path = file.FileName();
+  try {
+    if (!FileExists(path))
+      throw EFileError(path, std::make_error_code(std::errc::no_such_file_or_directory).message());
+    file.ReloadIfChanged();
+  } catch (const std::exception& e) {
+    failures[&file] = e.what();
+  }
+}
+
+std::unique_ptr<TKV_Project> Open(const std::string& path, bool reportFiles, std::ostream& err,
+                                  int& status, Failures& failures) {
+  auto project = NewObject<TKV_Project>();
+  try {
+    project->OpenFile(path);
+  } catch (const EFileError& e) {  // names the file itself
+    err << "korvel-cli: " << e.what() << '\n';
+    status = kExitProjectFailed;
+    return nullptr;
+  } catch (const std::exception& e) {
+    err << "korvel-cli: " << path << ": " << e.what() << '\n';
+    status = kExitProjectFailed;
+    return nullptr;
+  }
+  bool lineErrors = false;
+  ForEachPointFile(*project, [&](TKV_PointFile& file) {
+    Refresh(file, failures);
+    auto failure = failures.find(&file);
+    if (failure != failures.end()) {
+      err << "korvel-cli: " << failure->second << '\n';
+    } else {
+      lineErrors = lineErrors || file.ErrorCount() != 0;
+      if (reportFiles) WritePointFileText(file, err);
+    }
+  });
+  status = !failures.empty() ? kExitUnreadable : lineErrors ? kExitLineErrors : kExitOk;
+  return project;
+}
+
+// ---- the tree as text
+void WriteText(const TMObject& object, int level, std::ostream& out) {
+  const std::string indent(static_cast<std::size_t>(level) * 2, ' ');
+  out << indent << object.DisplayText(0) << '\n';
+  if (auto* file = As<TKV_PointFile>(&object)) {
+    for (const std::string& message : file->Messages())
+      out << indent << "  " << message << '\n';
+  }
+  if (auto* list = As<TMObjectList>(&object)) {
+    for (std::int32_t i = 0; i < list->Count(); ++i)
+      WriteText(*list->Item(i), level + 1, out);
+  }
+}
+
+// ---- the tree as JSON
+void WriteJson(TMObject& object, const Failures& failures, std::ostream& out) {
+  out << "{\"class\": " << JsonString(object.ClassName())
+      << ", \"name\": " << JsonString(object.GetName())
+      << ", \"display\": " << JsonString(object.DisplayText(0)) << ", \"properties\": {";
+  TPropertyList properties;
+  object.DefineProperties(7, 1, properties);  // as the property grid shows them
+  for (std::size_t i = 0; i < properties.Count(); ++i) {
+    const TPropertyItem& item = properties.Item(i);
+    out << (i ? ", " : "") << JsonString(std::to_string(item.Code)) << ": "
+        << JsonString(item.ValueText());
+  }
+  out << "}, \"children\": [";
+  if (auto* list = As<TMObjectList>(&object)) {
+    for (std::int32_t i = 0; i < list->Count(); ++i) {
+      if (i) out << ", ";
+      WriteJson(*list->Item(i), failures, out);
+    }
+  }
+  out << "], \"messages\": [";
+  if (auto* file = As<TKV_PointFile>(&object)) {
+    const auto& messages = file->Messages();
+    for (std::size_t i = 0; i < messages.size(); ++i)
+      out << (i ? ", " : "") << JsonString(messages[i]);
+  }
+  out << ']';
+  if (auto failure = failures.find(&object); failure != failures.end())
+    out << ", \"error\": " << JsonString(failure->second);
+  out << '}';
+}
+
+}  // namespace
+
+ProjectCommands AddProjectCommand(CLI::App& app, ProjectOptions& options) {
+  ProjectCommands commands;
+  commands.project = app.add_subcommand("project", Str(RS::rskv_cli_project));
+  commands.project->require_subcommand(1, 1);
+
+  CLI::App* create = commands.project->add_subcommand("create", Str(RS::rskv_cli_projectcreate));
+  create->add_option("OUT", options.output, Str(RS::rskv_cli_projectout))
+      ->required()
+      ->type_name("OUT.krv");
+  create->add_option("--layer", options.layers, Str(RS::rskv_cli_layer))
+      ->expected(1, CLI::detail::expected_max_vector_size)
+      ->type_name("NAME FILE...");
+  CLI::Option* swap = create->add_flag("--swap-xy", options.swapXY, Str(RS::rskv_cli_swapxy));
+  create->add_flag("--no-swap-xy", options.noSwapXY, Str(RS::rskv_cli_noswapxy))->excludes(swap);
+  CLI::Option* in3D = create->add_flag("--3d", options.use3D, Str(RS::rskv_cli_3d));
+  create->add_flag("--no-3d", options.no3D, Str(RS::rskv_cli_no3d))->excludes(in3D);
+  commands.create = create;
+
+  CLI::App* show = commands.project->add_subcommand("show", Str(RS::rskv_cli_projectshow));
+  show->add_option("FILE", options.file, Str(RS::rskv_cli_projectfile))
+      ->required()
+      ->type_name("FILE.krv");
+  show->add_flag("--json", options.json, Str(RS::rskv_cli_projectjson));
+  commands.show = show;
+  return commands;
+}
+
+int RunProjectCreate(const ProjectOptions& options, std::ostream& err) {
+  auto project = NewObject<TKV_Project>();
+  project->SetSwapXY(!options.noSwapXY);
+  project->SetUse3D(options.use3D);
+  bool lineErrors = false;
+  bool unreadable = false;
+  for (const auto& names : options.layers) {
+    auto* layer = project->Add(NewObject<TKV_DxfLayer>(project.get()));
+    layer->SetName(names[0]);
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      // As the main window adds a file: bound to its full path, read, named after itself.
+      const std::string path =
+          FromPath(std::filesystem::absolute(ToPath(names[i])).lexically_normal());
+      auto* file = layer->Add(NewObject<TKV_PointFile>(layer));
+      std::string failure;
+      try {
+        file->OpenFile(path);
+      } catch (const std::exception& e) {
+        failure = e.what();
+      }
+      file->SetNameFromFile();
+      if (!failure.empty()) {
+        unreadable = true;
+        err << "korvel-cli: " << failure << '\n';
+      } else {
+        lineErrors = lineErrors || file->ErrorCount() != 0;
+        WritePointFileText(*file, err);
+      }
+    }
+  }
+  try {
+    project->SaveFile(options.output);
+  } catch (const std::exception& e) {
+    err << "korvel-cli: " << e.what() << '\n';
+    return kExitProjectFailed;
+  }
+  if (unreadable) return kExitUnreadable;
+  return lineErrors ? kExitLineErrors : kExitOk;
+}
+
+int RunProjectShow(const ProjectOptions& options, std::ostream& out, std::ostream& err) {
+  int status = kExitOk;
+  Failures failures;
+  auto project = Open(options.file, false, err, status, failures);
+  if (!project) return status;
+  if (options.json) {
+    WriteJson(*project, failures, out);
+    out << '\n';
+  } else {
+    WriteText(*project, 0, out);
+  }
+  out.flush();
+  return status;
+}
+
+std::unique_ptr<TKV_Project> OpenProjectFile(const std::string& path, bool reportFiles,
+                                             std::ostream& err, int& status) {
+  Failures failures;
+  return Open(path, reportFiles, err, status, failures);
+}
+
+}  // namespace korvel::cli

@@ -1,0 +1,66 @@
+// korvel-cli project create OUT.krv [--layer NAME FILE...]... [--swap-xy | --no-swap-xy]
+//                                   [--3d | --no-3d]
+// korvel-cli project show FILE.krv [--json]
+// writes a project file as the main window saves one, and opens one as the main window
+// does (load, then refresh: every point file is read) to print its tree.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace korvel {
+class TKV_Project;
+}
+
+namespace korvel::cli {
+
+struct ProjectOptions {
+  // create
+  std::string output;
+  // One entry per --layer: the layer's name, then its point files.
+  std::vector<std::vector<std::string>> layers;
+  bool swapXY = false;
+  bool noSwapXY = false;
+  bool use3D = false;
+  bool no3D = false;
+  // show
+  std::string file;
+  bool json = false;
+};
+
+struct ProjectCommands {
+  CLI::App* project = nullptr;
+  CLI::App* create = nullptr;
+  CLI::App* show = nullptr;
+};
+
+// Adds the "project" subcommand with "create" and "show"; their options land in `options`.
+ProjectCommands AddProjectCommand(CLI::App& app, ProjectOptions& options);
+
+// Builds the project (swap X and Y on and 3D off unless the options say otherwise) with
+// one layer per --layer; each point file is bound to its absolute path, read and named
+// after itself, and reported on `err` as check reports it. Then writes the project file.
+// Returns 5 when it could not be written, else the status check would give for the files.
+int RunProjectCreate(const ProjectOptions& options, std::ostream& err);
+
+// Opens the project file and refreshes it, then prints its tree: one line per object with
+// its display text, two more spaces per level, point-file messages under their file; or,
+// with --json, the same tree as nested objects. Returns 5 when the project file cannot be
+// read, else the status check would give for its point files.
+int RunProjectShow(const ProjectOptions& options, std::ostream& out, std::ostream& err);
+
+// The project file opened into a new project and refreshed: every point file is read again.
+// A point file that cannot be read is reported on `err` ("korvel-cli: " and the reason)
+// and keeps no points; with `reportFiles` the others are reported too, as check does.
+// `status` becomes 5 when the project file cannot be read (the reason on `err`, the project
+// is then none), else the status check would give for the point files.
+std::unique_ptr<TKV_Project> OpenProjectFile(const std::string& path, bool reportFiles,
+                                             std::ostream& err, int& status);
+
+}  // namespace korvel::cli
