@@ -6,7 +6,7 @@
 // bytes, into the object itself. A damaged, truncated or foreign record therefore leaves
 // the object exactly as it was (identity, children and all), and the error reaches the
 // caller. The XML and registry layouts are read the same way, twice from the same
-// document or key. The registry layout is not available yet and refuses with a clear error.
+// document or key.
 #include <istream>
 #include <sstream>
 
@@ -17,10 +17,6 @@
 
 namespace korvel {
 namespace {
-
-[[noreturn]] void NotReady(std::string_view layout) {
-  throw Exception(FormatRes(RS::rsstoragenotready, layout));
-}
 
 // Runs the recorder's load on a fresh object of the object's class, then, from the same
 // starting position, on the object itself. The trial object has no owner, so nothing it
@@ -84,8 +80,17 @@ void TBObject::SaveToFile(const std::string& fileName) {
   recorder->Save(this);
 }
 
-void TBObject::LoadFromRegistry(const std::string&, TRegistryRoot) { NotReady("registry"); }
-void TBObject::SaveToRegistry(const std::string&, TRegistryRoot) { NotReady("registry"); }
+void TBObject::LoadFromRegistry(const std::string& keyPath, TRegistryRoot rootKey) {
+  TRWRegParam param(keyPath, rootKey);
+  auto recorder = TMRecorder::Create<TMRegRecorder>(&param);
+  LoadTrialFirst(*this, *recorder);
+}
+
+void TBObject::SaveToRegistry(const std::string& keyPath, TRegistryRoot rootKey) {
+  TRWRegParam param(keyPath, rootKey);
+  auto recorder = TMRecorder::Create<TMRegRecorder>(&param);
+  recorder->Save(this);
+}
 
 void TBObject::LoadFromXML(pugi::xml_document& document) {
   TRW_XMLParam param(&document);

@@ -1,0 +1,279 @@
+// The registry layout: every stored kind and whole trees through a key, the exact values
+// and subkeys of a small tree, what a smaller tree leaves of a larger one, and the loads
+// that fail or pass over.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "StoreTestClasses.h"
+#include "base/Errors.h"
+#include "base/Resources.h"
+#include "model/Properties.h"
+#include "platform/Registry.h"
+#include "platform/RegistryFixture.h"
+#include "store/MReaders.h"
+
+using namespace korvel;
+using namespace korvel::test;
+
+namespace {
+
+// The test classes' properties get distinct names ("P67001"), as every stored tree needs.
+std::string TestNames(std::uint32_t code) {
+  return code >= 66000 && code < 68000 ? "P" + std::to_string(code) : std::string();
+}
+
+class RegRecorder : public RegistryFixture {
+ protected:
+  void SetUp() override {
+    RegistryFixture::SetUp();
+    RegisterPropName(TestNames);
+  }
+  void TearDown() override {
+    ResetPropertyRegistries();
+    RegistryFixture::TearDown();
+  }
+  static constexpr TRegistryRoot kRoot = TRegistryRoot::CurrentUser;
+  static std::string Key(const std::string& sub = {}) {
+    return sub.empty() ? kTestKey : kTestKey + "\\" + sub;
+  }
+  // Runs `work` on an access object with the key open.
+  static void At(const std::string& key, const std::function<void(TRegistry&)>& work) {
+    TRegistry reg;
+    reg.SetRootKey(kRoot);
+    ASSERT_TRUE(reg.OpenKey(key, false)) << key;
+    work(reg);
+    reg.Close();
+  }
+};
+
+TEST_F(RegRecorder, EveryStoredKindComesBack) {
+  auto from = NewObject<TStoreAllKinds>();
+  from->SetName("Точки № 1");
+  from->SetComment("");
+  from->byteValue = 250;
+  from->int8Value = -100;
+  from->wordValue = 65000;
+  from->int16Value = -30000;
+  from->int64Value = -1234567890123456789;
+  from->singleValue = -0.1f;
+  from->extendedValue = {1, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};  // no double has it
+  from->currencyValue = -9223372036854775807 - 1;
+  from->dateTimeValue = 45000.75;
+  from->dateValue = -1;
+  from->timeValue = 0.999988;
+  from->colorValue = 0x00FF8040;
+  from->charValue = 'z';
+  from->wideCharValue = u'\xFFFF';
+  from->mcolorValue = 0xFFFFFFFF;
+  from->blob = {0, 255, 0, 1};
+  from->longWordValue = 4294967295u;
+  from->int32Value = -2147483647 - 1;
+  from->doubleValue = 1e-300;
+  from->stringValue = std::string("bytes \x01\xFF kept", 14);
+  from->wideValue = "Широта, \xF0\x9F\x98\x80";
+  from->booleanValue = true;
+  from->ints = {1, 2};
+  from->SaveToRegistry(Key(), kRoot);
+  EXPECT_FALSE(from->GetModified());
+
+  auto to = NewObject<TStoreAllKinds>();
+  to->ints = {9};
+  to->stringValue = "replaced";
+  to->LoadFromRegistry(Key(), kRoot);
+
+  EXPECT_EQ(from->ObjectGUID(), to->ObjectGUID());
+  EXPECT_EQ(from->GetName(), to->GetName());
+  EXPECT_EQ("", to->GetComment());
+  EXPECT_EQ(from->byteValue, to->byteValue);
+  EXPECT_EQ(from->int8Value, to->int8Value);
+  EXPECT_EQ(from->wordValue, to->wordValue);
+  EXPECT_EQ(from->int16Value, to->int16Value);
+  EXPECT_EQ(from->int64Value, to->int64Value);
+  EXPECT_EQ(from->singleValue, to->singleValue);
+  EXPECT_EQ(from->extendedValue, to->extendedValue);
+  EXPECT_EQ(from->currencyValue, to->currencyValue);
+  EXPECT_EQ(from->dateTimeValue, to->dateTimeValue);
+  EXPECT_EQ(from->dateValue, to->dateValue);
+  EXPECT_EQ(from->timeValue, to->timeValue);
+  EXPECT_EQ(from->colorValue, to->colorValue);
+  EXPECT_EQ(from->charValue, to->charValue);
+  EXPECT_EQ(from->wideCharValue, to->wideCharValue);
+  EXPECT_EQ(from->mcolorValue, to->mcolorValue);
+  EXPECT_EQ(from->blob, to->blob);
+  EXPECT_EQ(from->longWordValue, to->longWordValue);
+  EXPECT_EQ(from->int32Value, to->int32Value);
+  EXPECT_EQ(from->doubleValue, to->doubleValue);
+  EXPECT_EQ(from->stringValue, to->stringValue);
+  EXPECT_EQ(from->wideValue, to->wideValue);
+  EXPECT_EQ(from->booleanValue, to->booleanValue);
+  EXPECT_EQ(TArrayInt{9}, to->ints) << "arrays are not stored";
+  EXPECT_FALSE(to->GetModified());
+}
+
+TEST_F(RegRecorder, TreesWithSubItemListsChildrenAndHeldObjects) {
+  auto from = NewObject<TStoreWithSubLists>();
+  from->Plain()->AddNew()->SetName("p1");
+  from->Unstored()->AddNew()->SetName("never stored");
+  from->Mixed()->AddNewByCode(71011)->SetName("m1");
+  static_cast<TStoreList*>(from->Mixed()->Item(0))->AddNew()->SetName("m1.a");
+  from->SaveToRegistry(Key(), kRoot);
+
+  auto to = NewObject<TStoreWithSubLists>();
+  to->Plain()->AddNew()->SetName("already there");
+  to->LoadFromRegistry(Key(), kRoot);
+  ASSERT_EQ(2, to->Plain()->Count()) << "sub-item lists are added to";
+  EXPECT_EQ("p1", to->Plain()->Item(1)->GetName());
+  EXPECT_EQ(0, to->Unstored()->Count());
+  ASSERT_EQ(1, to->Mixed()->Count());
+  auto* nested = As<TStoreList>(to->Mixed()->Item(0));
+  ASSERT_TRUE(nested);
+  ASSERT_EQ(1, nested->Count());
+  EXPECT_EQ("m1.a", nested->Item(0)->GetName());
+
+  auto holder = NewObject<TStoreHolder>();
+  holder->part->value = 42;
+  holder->SaveToRegistry(Key("holder"), kRoot);
+  At(Key("holder\\P66002"), [](TRegistry& reg) {
+    EXPECT_FALSE(reg.ValueExists("ClassCode")) << "a held object's key has no class code";
+    EXPECT_EQ(42, reg.ReadInteger("P66001"));
+  });
+  auto back = NewObject<TStoreHolder>();
+  back->LoadFromRegistry(Key("holder"), kRoot);
+  EXPECT_EQ(42, back->part->value);
+}
+
+// The layout itself: value names, kinds and subkeys.
+TEST_F(RegRecorder, LayoutOfASmallTree) {
+  auto list = NewObject<TStoreList>();
+  static_cast<TStoreItem*>(list->AddNew())->value = 7;
+  list->SaveToRegistry(Key(), kRoot);
+
+  TPropertyList listProperties;
+  list->DefineProperties(3, 0, listProperties);
+  At(Key(), [&](TRegistry& reg) {
+    EXPECT_EQ(71011u, reg.ReadDWord("ClassCode"));
+    EXPECT_EQ(listProperties.Count(), reg.ReadDWord("PropCount"));
+    EXPECT_EQ(1u, reg.ReadDWord("ItemCount"));
+    EXPECT_EQ(0u, reg.ReadDWord("SubItemsCount")) << "a managed object with no sub-item lists";
+    EXPECT_EQ(std::vector<std::string>{"Item0"}, reg.GetKeyNames());
+  });
+  At(Key("Item0"), [&](TRegistry& reg) {
+    EXPECT_EQ(71010u, reg.ReadDWord("ClassCode"));
+    const std::uint32_t n = reg.ReadDWord("PropCount");
+    ASSERT_GE(n, 1u);
+    const std::string i = std::to_string(n - 1);  // the item's own property comes last
+    EXPECT_EQ(tcInt32, reg.ReadDWord("TypeCode" + i));
+    EXPECT_EQ(pcTestValue, reg.ReadDWord("PropCode" + i));
+    EXPECT_EQ("P66001", reg.ReadString("PropName" + i));
+    EXPECT_EQ(7u, reg.ReadDWord("P66001"));
+  });
+
+  // Strings, wide strings and BLOBs: a length or size DWORD beside the binary value.
+  auto x = NewObject<TScripted>();
+  x->define = [](TPropertyList& l) {
+    l.Add(std::make_unique<TPropertyItem>(tcString, 1, "S"))->StringValue = "ab";
+    l.Add(std::make_unique<TPropertyItem>(tcWideString, 2, "W"))->WideValue = "Я";
+    l.Add(std::make_unique<TPropertyItem>(tcString, 3, "E"));
+    l.Add(std::make_unique<TPropertyItem>(tcBLOB, 4, "B"))->Blob = {5, 6, 7};
+    l.Add(std::make_unique<TPropertyItem>(tcWord, 5, "K"))->Set<std::uint16_t>(0x1234);
+    l.Add(std::make_unique<TPropertyItem>(200, 6, "C"));
+  };
+  x->SaveToRegistry(Key("x"), kRoot);
+  At(Key("x"), [](TRegistry& reg) {
+    EXPECT_EQ(3, reg.ReadInteger("SLen"));
+    EXPECT_EQ((std::vector<std::uint8_t>{'a', 'b', 0}), reg.ReadBinary("S"));
+    EXPECT_EQ(4, reg.ReadInteger("WLen"));
+    EXPECT_EQ((std::vector<std::uint8_t>{0x2F, 0x04, 0, 0}), reg.ReadBinary("W"));
+    EXPECT_EQ(1, reg.ReadInteger("ELen"));
+    EXPECT_FALSE(reg.ValueExists("E")) << "an empty string has no binary value";
+    EXPECT_EQ(3, reg.ReadInteger("BSize"));
+    EXPECT_EQ((std::vector<std::uint8_t>{5, 6, 7}), reg.ReadBinary("B"));
+    EXPECT_EQ((std::vector<std::uint8_t>{0x34, 0x12}), reg.ReadBinary("K"));
+    EXPECT_EQ(200u, reg.ReadDWord("TypeCode5"));
+    EXPECT_FALSE(reg.ValueExists("C"));
+    EXPECT_EQ(6u, reg.ReadDWord("PropCount"));
+  });
+}
+
+TEST_F(RegRecorder, ASmallerTreeLeavesTheRestAndOnlyTheCountsAreRead) {
+  auto big = NewObject<TStoreList>();
+  for (int i = 0; i < 3; ++i)
+    static_cast<TStoreItem*>(big->AddNew())->value = i;
+  big->SaveToRegistry(Key(), kRoot);
+  auto small = NewObject<TStoreList>();
+  static_cast<TStoreItem*>(small->AddNew())->value = 9;
+  small->SaveToRegistry(Key(), kRoot);
+
+  At(Key(), [](TRegistry& reg) {
+    EXPECT_EQ(1u, reg.ReadDWord("ItemCount"));
+    EXPECT_EQ((std::vector<std::string>{"Item0", "Item1", "Item2"}), reg.GetKeyNames());
+  });
+  auto to = NewObject<TStoreList>();
+  to->LoadFromRegistry(Key(), kRoot);
+  ASSERT_EQ(1, to->Count());
+  EXPECT_EQ(9, static_cast<TStoreItem*>(to->Item(0))->value);
+}
+
+TEST_F(RegRecorder, ASubItemListOfAnUnknownClassIsPassedOver) {
+  auto from = NewObject<TStoreWithSubLists>();
+  from->Plain()->AddNew()->SetName("p1");
+  from->Mixed()->AddNewByCode(71010)->SetName("m1");
+  from->SaveToRegistry(Key(), kRoot);
+  At(Key("SubItems0"), [](TRegistry& reg) { reg.WriteDWord("ClassCode", 99999); });
+
+  auto to = NewObject<TStoreWithSubLists>();
+  to->LoadFromRegistry(Key(), kRoot);
+  EXPECT_EQ(0, to->Plain()->Count());
+  ASSERT_EQ(1, to->Mixed()->Count());
+  EXPECT_EQ("m1", to->Mixed()->Item(0)->GetName());
+}
+
+TEST_F(RegRecorder, FailedLoadsNameTheirCauseAndChangeNothing) {
+  auto list = NewObject<TStoreList>();
+  list->AddNew()->SetName("kept");
+  list->SetModified(true);
+  list->SaveToRegistry(Key(), kRoot);
+  list->SetModified(true);
+
+  auto item = NewObject<TStoreItem>();
+  try {
+    item->LoadFromRegistry(Key(), kRoot);
+    ADD_FAILURE() << "no error";
+  } catch (const ERWError& e) {
+    EXPECT_EQ(FormatRes(RS::rsesreaderbadloadobjcode, "TStoreItem", 71010, 71011), e.what());
+  }
+
+  At(Key("Item0"), [](TRegistry& reg) { reg.DeleteValue("ClassCode"); });
+  const ERegistryError missing = ErrorOf([&] { list->LoadFromRegistry(Key(), kRoot); });
+  EXPECT_EQ("ClassCode", missing.ValueName());
+  ASSERT_EQ(1, list->Count());
+  EXPECT_EQ("kept", list->Item(0)->GetName());
+  EXPECT_TRUE(list->GetModified());
+
+  At(Key(), [](TRegistry& reg) { reg.WriteString("PropCount", "1"); });
+  const ERegistryError kind = ErrorOf([&] { list->LoadFromRegistry(Key(), kRoot); });
+  EXPECT_EQ("PropCount", kind.ValueName());
+}
+
+TEST_F(RegRecorder, NoRegistryAccessObjectIsARecorderError) {
+  auto item = NewObject<TStoreItem>();
+  TRW_XMLParam wrong(nullptr);
+  auto recorder = TMRecorder::Create<TMRegRecorder>(&wrong);
+  try {
+    recorder->Save(item.get());
+    ADD_FAILURE();
+  } catch (const ERWError& e) {
+    EXPECT_EQ(FormatRes(RS::rsesreadernosaveregname, "TStoreItem"), e.what());
+  }
+  try {
+    recorder->Load(item.get());
+    ADD_FAILURE();
+  } catch (const ERWError& e) {
+    EXPECT_EQ(FormatRes(RS::rsesreadernoloadregname, "TStoreItem"), e.what());
+  }
+}
+
+}  // namespace
