@@ -14,6 +14,7 @@
 #include "base/Numbers.h"
 #include "base/Resources.h"
 #include "model/Properties.h"
+#include "points/KV_Data.h"
 #include "store/MReaders.h"
 
 using namespace korvel;
@@ -239,6 +240,42 @@ TEST(XmlRecorder, LayoutOfASmallTree) {
     applied.push_back(a.code);
   EXPECT_EQ((std::vector<std::uint32_t>{1, 2, 3, 6, 7}), applied)
       << "no BLOB and no custom kind; the object-valued property is set to none";
+}
+
+// The tool's project through an XML file gives the same binary project file again.
+TEST(XmlRecorder, AProjectThroughXmlGivesTheSameProjectFileBytes) {
+  auto project = NewObject<TKV_Project>();
+  project->SetName("Съёмка");
+  project->SetUse3D(true);
+  project->SetDxfFileName("/tmp/out & <1>.dxf");
+  for (int l = 0; l < 2; ++l) {
+    auto* layer = static_cast<TKV_DxfLayer*>(project->AddNew());
+    layer->SetName("Слой 00" + std::to_string(l + 1));
+    layer->SetColor(l + 3);
+    for (int f = 0; f < 2; ++f) {
+      auto* file = static_cast<TKV_PointFile*>(layer->AddNew());
+      file->SetFileName("/data/pts" + std::to_string(l) + std::to_string(f) + ".txt");
+      file->SetNameFromFile();
+      file->SetSetting3(l * 10 + f);
+    }
+  }
+  const std::string path = TempFile("project.xml").string();
+  {
+    pugi::xml_document document;
+    project->SaveXML(document);
+    SaveXMLFile(document, path);
+  }
+  auto opened = NewObject<TKV_Project>();
+  {
+    pugi::xml_document document;
+    LoadXMLFile(document, path);
+    opened->OpenXML(document);
+  }
+  std::filesystem::remove(path);
+  EXPECT_FALSE(opened->GetModified());
+  ASSERT_EQ(2, opened->Count());
+  EXPECT_EQ(2, opened->Layer(1)->Count());
+  EXPECT_EQ(Hex(SaveBytes(*project)), Hex(SaveBytes(*opened)));
 }
 
 // ---- loading hand-written documents into a scripted object
