@@ -105,11 +105,12 @@ void TKV_PointFile::SetSetting3(std::int32_t value) {
 void TKV_PointFile::DefineProperties(std::uint16_t mode, std::int32_t parameter,
                                      TPropertyList& list) {
   inherited::DefineProperties(mode, parameter, list);
-  list.AddDouble(pcKV_PointFileSetting1, &setting1_, {}, {},
+  // Each property has a name of its own: the registry layout names its values after them.
+  list.AddDouble(pcKV_PointFileSetting1, &setting1_, "Setting1", {},
                  [this](const double& v) { SetSetting1(v); });
-  list.AddDouble(pcKV_PointFileSetting2, &setting2_, {}, {},
+  list.AddDouble(pcKV_PointFileSetting2, &setting2_, "Setting2", {},
                  [this](const double& v) { SetSetting2(v); });
-  list.AddInt(pcKV_PointFileSetting3, &setting3_, {}, {},
+  list.AddInt(pcKV_PointFileSetting3, &setting3_, "Setting3", {},
               [this](const std::int32_t& v) { SetSetting3(v); });
 }
 

@@ -355,7 +355,7 @@ TEST(PointFile, SettingsAreStoredPropertiesAfterTheFileName) {
   TPropertyItem& s1 = *list.FindByCode(65540);
   EXPECT_EQ(tcDouble, s1.TypeCode);
   EXPECT_EQ(0.25, s1.Get<double>());
-  EXPECT_EQ("unknow property", s1.Name);
+  EXPECT_EQ("Setting1", s1.Name) << "a name of its own, for the registry layout";
   EXPECT_EQ("неизвестное свойство", s1.Title);
   EXPECT_EQ(1.25, list.FindByCode(65541)->Get<double>());
   EXPECT_EQ(tcInt32, list.FindByCode(65542)->TypeCode);
