@@ -201,7 +201,7 @@ TEST(Notification, OnlyObserversCanBeAttached) {
   EXPECT_FALSE(item->Observers().Exists());
 }
 
-TEST(Persistence, EntryPointsRefuseUntilTheirLayoutExistsAndLeaveStateSound) {
+TEST(Persistence, FailingOpenAndSaveLeaveStateAndBracketsSound) {
   auto list = NewObject<TTestLayer>();
   EXPECT_THROW(list->OpenFile("/nonexistent/file.krv"), Exception);
   EXPECT_THROW(list->SaveFile("/nonexistent/file.krv"), Exception);
