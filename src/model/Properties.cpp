@@ -116,6 +116,11 @@ R FirstOther(const std::vector<Func>& callbacks, std::uint32_t code, const R& ne
 }  // namespace
 
 void RegisterPropName(TPropNameFunc callback) { Reg().names.push_back(callback); }
+bool PropNameRegistered(TPropNameFunc callback) {
+  for (TPropNameFunc f : Reg().names)
+    if (f == callback) return true;
+  return false;
+}
 void RegisterPropTitle(TPropTitleFunc callback) { Reg().titles.push_back(callback); }
 void RegisterPropTitleAlign(TPropTextAlign callback) { Reg().titleAligns.push_back(callback); }
 void RegisterPropHeaderAlign(TPropTextAlign callback) { Reg().headerAligns.push_back(callback); }

@@ -89,6 +89,8 @@ using TPropTextAlign = std::int32_t (*)(std::uint32_t code);
 using TPropInt = std::int32_t (*)(std::uint32_t code);
 
 void RegisterPropName(TPropNameFunc callback);
+// Whether the callback is in the names registry (registered and not emptied since).
+bool PropNameRegistered(TPropNameFunc callback);
 void RegisterPropTitle(TPropTitleFunc callback);
 void RegisterPropTitleAlign(TPropTextAlign callback);
 void RegisterPropHeaderAlign(TPropTextAlign callback);

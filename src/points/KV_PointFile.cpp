@@ -12,6 +12,7 @@
 #include "base/Resources.h"
 #include "base/Text.h"
 #include "model/Properties.h"
+#include "points/KV_PropertyNames.h"
 
 namespace korvel {
 
@@ -105,12 +106,12 @@ void TKV_PointFile::SetSetting3(std::int32_t value) {
 void TKV_PointFile::DefineProperties(std::uint16_t mode, std::int32_t parameter,
                                      TPropertyList& list) {
   inherited::DefineProperties(mode, parameter, list);
-  // Each property has a name of its own: the registry layout names its values after them.
-  list.AddDouble(pcKV_PointFileSetting1, &setting1_, "Setting1", {},
+  RegisterKVPropertyNames();  // the names the registry layout gives the values
+  list.AddDouble(pcKV_PointFileSetting1, &setting1_, {}, {},
                  [this](const double& v) { SetSetting1(v); });
-  list.AddDouble(pcKV_PointFileSetting2, &setting2_, "Setting2", {},
+  list.AddDouble(pcKV_PointFileSetting2, &setting2_, {}, {},
                  [this](const double& v) { SetSetting2(v); });
-  list.AddInt(pcKV_PointFileSetting3, &setting3_, "Setting3", {},
+  list.AddInt(pcKV_PointFileSetting3, &setting3_, {}, {},
               [this](const std::int32_t& v) { SetSetting3(v); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Resources.h"
 #include "model/Properties.h"
+#include "points/KV_PropertyNames.h"
 
 namespace korvel {
 
@@ -64,10 +65,10 @@ void TKV_Project::SetDxfFileName(const std::string& value) {
 void TKV_Project::DefineProperties(std::uint16_t mode, std::int32_t parameter,
                                    TPropertyList& list) {
   inherited::DefineProperties(mode, parameter, list);
-  // Each property has a name of its own: the registry layout names its values after them.
-  list.AddBoolean(pcKV_SwapXY, &swapXY_, "SwapXY", {}, [this](const bool& v) { SetSwapXY(v); });
-  list.AddBoolean(pcKV_Use3D, &use3D_, "Use3D", {}, [this](const bool& v) { SetUse3D(v); });
-  list.AddString(pcKV_DxfFileName, &dxfFileName_, "DxfFileName", {},
+  RegisterKVPropertyNames();  // the names the registry layout gives the values
+  list.AddBoolean(pcKV_SwapXY, &swapXY_, {}, {}, [this](const bool& v) { SetSwapXY(v); });
+  list.AddBoolean(pcKV_Use3D, &use3D_, {}, {}, [this](const bool& v) { SetUse3D(v); });
+  list.AddString(pcKV_DxfFileName, &dxfFileName_, {}, {},
                  [this](const std::string& v) { SetDxfFileName(v); });
 }
 

@@ -11,6 +11,7 @@
 #include "base/Errors.h"
 #include "model/Properties.h"
 #include "points/KV_Data.h"
+#include "points/KV_PropertyNames.h"
 #include "points/PointTestUtil.h"
 
 using namespace korvel;
@@ -356,6 +357,13 @@ TEST(PointFile, SettingsAreStoredPropertiesAfterTheFileName) {
   EXPECT_EQ(tcDouble, s1.TypeCode);
   EXPECT_EQ(0.25, s1.Get<double>());
   EXPECT_EQ("Setting1", s1.Name) << "a name of its own, for the registry layout";
+  // The names come from the property-name registry, where the owning classes put them.
+  EXPECT_EQ("Setting1", PropertyName(65540));
+  EXPECT_EQ("SwapXY", PropertyName(65537));
+  TPropertyList again;
+  NewObject<TKV_Project>()->DefineProperties(1, 0, again);
+  file->DefineProperties(1, 0, again);
+  EXPECT_TRUE(PropNameRegistered(&KVPropertyName));
   EXPECT_EQ("неизвестное свойство", s1.Title);
   EXPECT_EQ(1.25, list.FindByCode(65541)->Get<double>());
   EXPECT_EQ(tcInt32, list.FindByCode(65542)->TypeCode);

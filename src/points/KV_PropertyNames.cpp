@@ -1,0 +1,32 @@
+#include "points/KV_PropertyNames.h"
+
+#include "model/Properties.h"
+#include "points/KV_PointFile.h"
+#include "points/KV_Project.h"
+
+namespace korvel {
+
+std::string KVPropertyName(std::uint32_t code) {
+  switch (code) {
+    case pcKV_SwapXY:
+      return "SwapXY";
+    case pcKV_Use3D:
+      return "Use3D";
+    case pcKV_DxfFileName:
+      return "DxfFileName";
+    case pcKV_PointFileSetting1:
+      return "Setting1";
+    case pcKV_PointFileSetting2:
+      return "Setting2";
+    case pcKV_PointFileSetting3:
+      return "Setting3";
+    default:
+      return std::string();
+  }
+}
+
+void RegisterKVPropertyNames() {
+  if (!PropNameRegistered(&KVPropertyName)) RegisterPropName(&KVPropertyName);
+}
+
+}  // namespace korvel
