@@ -8,43 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "points/PointTestUtil.h"
+#include "CliRun.h"
 
 using namespace korvel;
 using namespace korvel::test;
 
 namespace {
 
-const std::string kCli = KORVEL_BINARY_DIR "/src/app/korvel-cli";
 const std::string kData = KORVEL_TEST_DATA "/points/";
-
-std::string Quote(const std::string& arg) {
-  std::string out = "'";
-  for (char c : arg)
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs a program with arguments through the shell, capturing both output streams.
-Result RunProgram(const std::string& program, const std::vector<std::string>& args) {
-  TempDir dir;
-  std::string command = Quote(program);
-  for (const auto& arg : args)
-    command += " " + Quote(arg);
-  command += " >" + Quote(dir.Path("out")) + " 2>" + Quote(dir.Path("err"));
-  const int rc = std::system(command.c_str());
-  Result result;
-  result.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  result.out = ReadBytes(dir.Path("out"));
-  result.err = ReadBytes(dir.Path("err"));
-  return result;
-}
 
 class CliCheck : public ::testing::Test {
  protected:

@@ -11,45 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "points/PointTestUtil.h"
+#include "CliRun.h"
 
 using namespace korvel;
 using namespace korvel::test;
 
 namespace {
 
-const std::string kCli = KORVEL_BINARY_DIR "/src/app/korvel-cli";
 const std::string kData = KORVEL_TEST_DATA "/export/";
 const std::string kPython = "/usr/bin/python3";
 const std::string kDumpDxf = KORVEL_TEST_DATA "/dxf/dump_dxf.py";
-
-std::string Quote(const std::string& arg) {
-  std::string out = "'";
-  for (char c : arg)
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs a program with arguments, capturing both output streams.
-Result RunProgram(const std::string& program, const std::vector<std::string>& args) {
-  TempDir dir;
-  std::string command = Quote(program);
-  for (const auto& arg : args)
-    command += " " + Quote(arg);
-  command += " </dev/null >" + Quote(dir.Path("out")) + " 2>" + Quote(dir.Path("err"));
-  const int rc = std::system(command.c_str());
-  Result result;
-  result.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  result.out = ReadBytes(dir.Path("out"));
-  result.err = ReadBytes(dir.Path("err"));
-  return result;
-}
 
 Result Export(const std::vector<std::string>& args) {
   std::vector<std::string> all{"export"};
