@@ -6,6 +6,7 @@
 //   korvel-cli project create OUT.krv [--layer NAME FILE...]... [--swap-xy | --no-swap-xy]
 //                     [--3d | --no-3d]
 //   korvel-cli project show FILE.krv [--json]
+//   korvel-cli project convert IN OUT     (.krv, .xml or registry:KEY)
 //   korvel-cli registry dump [--root user|machine] [KEY]
 //
 //   korvel-cli --lang CODE ...   messages in another language (default: the stored one)
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   if (exportCmd->parsed()) return RunExport(exportOptions, std::cerr, isatty(STDERR_FILENO) == 1);
   if (project.create->parsed()) return RunProjectCreate(projectOptions, std::cerr);
   if (project.show->parsed()) return RunProjectShow(projectOptions, std::cout, std::cerr);
+  if (project.convert->parsed()) return RunProjectConvert(projectOptions, std::cerr);
   if (registry->parsed()) return RunRegistryDump(registryOptions, std::cout, std::cerr);
   return kExitUsage;
 }

@@ -8,13 +8,20 @@
 #include <ostream>
 #include <system_error>
 
+#include <cctype>
+#include <pugixml.hpp>
+#include <string_view>
+#include <utility>
+
 #include "CliCheck.h"
 #include "CliJson.h"
 #include "base/Errors.h"
 #include "base/FileTime.h"
 #include "base/Resources.h"
 #include "model/Properties.h"
+#include "platform/Registry.h"
 #include "points/KV_Data.h"
+#include "store/XmlFile.h"
 
 namespace korvel::cli {
 namespace {
@@ -145,7 +152,87 @@ ProjectCommands AddProjectCommand(CLI::App& app, ProjectOptions& options) {
       ->type_name("FILE.krv");
   show->add_flag("--json", options.json, Str(RS::rskv_cli_projectjson));
   commands.show = show;
+
+  CLI::App* convert = commands.project->add_subcommand("convert", Str(RS::rskv_cli_projectconvert));
+  convert->add_option("IN", options.convertIn, Str(RS::rskv_cli_convertin))->required();
+  convert->add_option("OUT", options.convertOut, Str(RS::rskv_cli_convertout))->required();
+  commands.convert = convert;
   return commands;
+}
+
+namespace {
+
+// The forms a project can be kept in.
+enum class ProjectForm { Unknown, Binary, Xml, Registry };
+
+constexpr std::string_view kRegistryPrefix = "registry:";
+
+ProjectForm FormOf(const std::string& where) {
+  if (where.starts_with(kRegistryPrefix))
+    return where.size() > kRegistryPrefix.size() ? ProjectForm::Registry : ProjectForm::Unknown;
+  std::string ext = FromPath(ToPath(where).extension());
+  for (char& c : ext)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".krv") return ProjectForm::Binary;
+  if (ext == ".xml") return ProjectForm::Xml;
+  return ProjectForm::Unknown;
+}
+
+std::string RegistryKey(const std::string& where) { return where.substr(kRegistryPrefix.size()); }
+
+void ReadProject(TKV_Project& project, const std::string& from, ProjectForm form) {
+  if (form == ProjectForm::Binary) {
+    project.OpenFile(from);
+  } else if (form == ProjectForm::Xml) {
+    pugi::xml_document document;
+    LoadXMLFile(document, from);
+    project.OpenXML(document);
+  } else {
+    project.OpenRegistry(RegistryKey(from), TRegistryRoot::CurrentUser);
+  }
+}
+
+void WriteProject(TKV_Project& project, const std::string& to, ProjectForm form) {
+  if (form == ProjectForm::Binary) {
+    project.SaveFile(to);
+  } else if (form == ProjectForm::Xml) {
+    pugi::xml_document document;
+    project.SaveXML(document);
+    SaveXMLFile(document, to);
+  } else {
+    project.SaveRegistry(RegistryKey(to), TRegistryRoot::CurrentUser);
+  }
+}
+
+}  // namespace
+
+int RunProjectConvert(const ProjectOptions& options, std::ostream& err) {
+  const ProjectForm in = FormOf(options.convertIn);
+  const ProjectForm out = FormOf(options.convertOut);
+  for (const auto& [form, where] : {std::pair{in, options.convertIn}, {out, options.convertOut}}) {
+    if (form == ProjectForm::Unknown) {
+      err << "korvel-cli: " << FormatRes(RS::rskv_cli_convertform, where) << '\n';
+      return kExitUsage;
+    }
+  }
+  auto project = NewObject<TKV_Project>();
+  std::string failure;
+  try {
+    ReadProject(*project, options.convertIn, in);
+  } catch (const std::exception& e) {
+    failure = options.convertIn + ": " + e.what();
+  }
+  if (failure.empty()) {
+    try {
+      WriteProject(*project, options.convertOut, out);
+    } catch (const std::exception& e) {
+      failure = options.convertOut + ": " + e.what();
+    }
+  }
+  if (failure.empty()) return kExitOk;
+  err << "korvel-cli: " << failure << '\n';
+  err.flush();
+  return kExitProjectFailed;
 }
 
 int RunProjectCreate(const ProjectOptions& options, std::ostream& err) {

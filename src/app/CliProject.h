@@ -1,6 +1,7 @@
 // korvel-cli project create OUT.krv [--layer NAME FILE...]... [--swap-xy | --no-swap-xy]
 //                                   [--3d | --no-3d]
 // korvel-cli project show FILE.krv [--json]
+// korvel-cli project convert IN OUT
 // writes a project file as the main window saves one, and opens one as the main window
 // does (load, then refresh: every point file is read) to print its tree.
 #pragma once
@@ -32,12 +33,16 @@ struct ProjectOptions {
   // show
   std::string file;
   bool json = false;
+  // convert: a .krv file, a .xml file or "registry:KEY" (under the current user's root)
+  std::string convertIn;
+  std::string convertOut;
 };
 
 struct ProjectCommands {
   CLI::App* project = nullptr;
   CLI::App* create = nullptr;
   CLI::App* show = nullptr;
+  CLI::App* convert = nullptr;
 };
 
 // Adds the "project" subcommand with "create" and "show"; their options land in `options`.
@@ -54,6 +59,12 @@ int RunProjectCreate(const ProjectOptions& options, std::ostream& err);
 // with --json, the same tree as nested objects. Returns 5 when the project file cannot be
 // read, else the status check would give for its point files.
 int RunProjectShow(const ProjectOptions& options, std::ostream& out, std::ostream& err);
+
+// Reads the project from IN and writes it to OUT, each a binary project file (".krv"), an
+// XML document (".xml") or a registry key ("registry:KEY" under the current user's root);
+// the point files are not read. Returns 2 for a form it does not know, 5 when the project
+// cannot be read or written (the reason on `err`), else 0.
+int RunProjectConvert(const ProjectOptions& options, std::ostream& err);
 
 // The project file opened into a new project and refreshed: every point file is read again.
 // A point file that cannot be read is reported on `err` ("korvel-cli: " and the reason)
