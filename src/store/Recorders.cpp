@@ -127,4 +127,37 @@ void TMRecorder::Save(TBObject* object) {
   object->SetModified(false);
 }
 
+std::size_t FixedValueWidth(std::uint32_t type) {
+  switch (type) {
+    case tcByte:
+    case tcInt8:
+    case tcChar:
+    case tcBoolean:
+      return 1;
+    case tcWord:
+    case tcInt16:
+    case tcWideChar:
+      return 2;
+    case tcLongWord:
+    case tcInt32:
+    case tcSingle:
+    case tcColor:
+    case tcMColor:
+      return 4;
+    case tcInt64:
+    case tcDouble:
+    case tcCurrency:
+    case tcDateTime:
+    case tcDate:
+    case tcTime:
+      return 8;
+    case tcExtended:
+      return 10;
+    case tcGUID:
+      return 16;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace korvel

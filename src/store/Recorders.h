@@ -94,6 +94,10 @@ class TRW_XMLParam : public TRWParam {
 };
 
 // ---------------------------------------------------------------- rules of every format
+// Bytes of a value of a fixed-size kind (its little-endian machine image); 0 for the other
+// kinds.
+std::size_t FixedValueWidth(std::uint32_t typeCode);
+
 // What LoadObjectRecord did with an object-valued record.
 enum class TObjectRecordResult {
   NoDescriptor,  // no object-valued descriptor has the code: the body is not read

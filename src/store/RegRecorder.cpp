@@ -35,35 +35,7 @@ std::string Numbered(std::string_view prefix, std::size_t n) {
 
 // Bytes of a value stored as a fixed-size binary value; 0 for the other kinds.
 std::size_t BinaryWidth(std::uint32_t type) {
-  switch (type) {
-    case tcByte:
-    case tcInt8:
-    case tcChar:
-    case tcBoolean:
-      return 1;
-    case tcWord:
-    case tcInt16:
-    case tcWideChar:
-      return 2;
-    case tcLongWord:
-    case tcColor:
-    case tcMColor:
-    case tcSingle:
-      return 4;
-    case tcInt64:
-    case tcDouble:
-    case tcCurrency:
-    case tcDateTime:
-    case tcDate:
-    case tcTime:
-      return 8;
-    case tcExtended:
-      return 10;
-    case tcGUID:
-      return 16;
-    default:
-      return 0;
-  }
+  return type == tcInt32 ? 0 : FixedValueWidth(type);  // int32 is a DWORD value
 }
 
 // A subkey of the open key, entered for the life of this object: the parent's path is

@@ -40,40 +40,6 @@ constexpr std::int64_t kMinPropertyRecord = 8;
 constexpr std::int64_t kMinBody = 6;
 constexpr std::int64_t kMinListRecord = 4 + kMinBody;
 
-// Bytes of a fixed-size value; 0 for the other kinds.
-std::size_t FixedWidth(std::uint32_t type) {
-  switch (type) {
-    case tcByte:
-    case tcInt8:
-    case tcChar:
-    case tcBoolean:
-      return 1;
-    case tcWord:
-    case tcInt16:
-    case tcWideChar:
-      return 2;
-    case tcLongWord:
-    case tcInt32:
-    case tcSingle:
-    case tcColor:
-    case tcMColor:
-      return 4;
-    case tcInt64:
-    case tcDouble:
-    case tcCurrency:
-    case tcDateTime:
-    case tcDate:
-    case tcTime:
-      return 8;
-    case tcExtended:
-      return 10;
-    case tcGUID:
-      return 16;
-    default:
-      return 0;
-  }
-}
-
 bool IsObjectType(std::uint32_t type) { return type > tcObject; }
 // Kinds whose records carry nothing: custom types (129..2047) and the root object code.
 bool CarriesNothing(std::uint32_t type) { return type >= tcFirstCustom && type <= tcObject; }
@@ -185,7 +151,7 @@ class TBinarySaver {
       return;
     }
     if (CarriesNothing(type)) return;
-    if (const std::size_t width = FixedWidth(type)) {
+    if (const std::size_t width = FixedValueWidth(type)) {
       w_.Bytes(item.Value.data(), width);
       return;
     }
@@ -399,7 +365,7 @@ class TBinaryLoader {
   // The value of a record of a kind that is not an object: read into the descriptor, or
   // passed over when there is none.
   void Value(std::uint32_t type, TPropertyItem* item) {
-    if (const std::size_t width = FixedWidth(type)) {
+    if (const std::size_t width = FixedValueWidth(type)) {
       if (!item) return r_.Skip(width);
       item->Value.fill(0);
       r_.Read(item->Value.data(), width);
