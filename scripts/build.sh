@@ -43,8 +43,16 @@ if [[ -f "$cache" ]] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; th
   rm -rf -- "$cache" "$BUILD_DIR/CMakeFiles"
 fi
 
+# ccache, where installed, makes rebuilds of unchanged sources nearly free, also from
+# another clone or worktree of the repository (paths are taken relative to it).
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+fi
+
 log "configuring $BUILD_DIR ($BUILD_TYPE)"
-cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "$@"
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "${launcher[@]}" "$@"
 
 log "building with $JOBS jobs"
 cmake --build "$BUILD_DIR" --parallel "$JOBS"

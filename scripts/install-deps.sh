@@ -25,6 +25,7 @@ PACKAGES=(
   ninja-build
   g++
   pkg-config
+  ccache               # compiler cache: rebuilds of unchanged files are nearly free
   # tests and benchmarks
   libgtest-dev
   libgmock-dev
