@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/Utf8.h"
+
 namespace korvel {
 namespace {
 
@@ -50,47 +52,16 @@ char ToCp1251(char32_t c) {
   return kSubstitute;
 }
 
-// Decodes the UTF-8 sequence at text[i] and advances i past it. An invalid sequence
-// consumes one byte and decodes as U+FFFD, which the code page lacks.
-char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(text[i]);
-  int len = 0;
-  char32_t c = 0;
-  char32_t min = 0;
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    len = 2, c = b0 & 0x1Fu, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, c = b0 & 0x0Fu, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, c = b0 & 0x07u, min = 0x10000;
-  } else {
-    ++i;
-    return 0xFFFD;
-  }
-  if (text.size() - i < static_cast<std::size_t>(len)) {
-    ++i;
-    return 0xFFFD;
-  }
-  for (std::size_t k = 1; k < static_cast<std::size_t>(len); ++k) {
-    const auto b = static_cast<unsigned char>(text[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (b & 0x3Fu);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++i;
-    return 0xFFFD;
-  }
-  i += static_cast<std::size_t>(len);
-  return c;
+}  // namespace
+
+std::string_view Cp1251Prefix(std::string_view utf8, std::size_t room) {
+  std::size_t end = 0;
+  for (std::size_t taken = 0; end < utf8.size() && taken < room; ++taken)
+    end += DecodeUtf8(utf8, end).length;
+  return utf8.substr(0, end);
 }
 
-}  // namespace
+bool InCp1251(char32_t code) { return code == kSubstitute || ToCp1251(code) != kSubstitute; }
 
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
@@ -102,9 +73,11 @@ void AppendCp1251(std::string& out, std::string_view utf8) {
     out.append(utf8);
     return;
   }
-  std::size_t i = 0;
-  while (i < utf8.size())
-    out.push_back(ToCp1251(DecodeUtf8(utf8, i)));
+  for (std::size_t i = 0; i < utf8.size();) {
+    const TUtf8Char c = DecodeUtf8(utf8, i);
+    out.push_back(ToCp1251(c.code));  // U+FFFD of a byte that is no UTF-8 becomes "?" too
+    i += c.length;
+  }
 }
 
 std::string Utf8ToCp1251(std::string_view utf8) {

@@ -53,41 +53,8 @@ Scientific ToScientific(double value, int& precision) {
 
 std::string FloatToStr(double value, int precision) {
   if (!std::isfinite(value)) return NonFinite(value);
-  if (value == 0) return "0";
-  const Scientific sci = ToScientific(value, precision);
-  const bool negative = sci.mantissa[0] == '-';
-  const int exponent = sci.exponent;
-  std::string digits;
-  for (char c : sci.mantissa)
-    if (c >= '0' && c <= '9') digits.push_back(c);
-  while (digits.size() > 1 && digits.back() == '0')
-    digits.pop_back();
-
-  std::string out = negative ? "-" : "";
-  const int n = static_cast<int>(digits.size());
-  if (exponent < -5 || exponent >= precision) {
-    out += digits[0];
-    if (n > 1) {
-      out += '.';
-      out.append(digits, 1);
-    }
-    out += 'E';
-    out += std::to_string(exponent);
-  } else if (exponent < 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out += digits;
-  } else {
-    if (n <= exponent + 1) {
-      out += digits;
-      out.append(static_cast<std::size_t>(exponent + 1 - n), '0');
-    } else {
-      out.append(digits, 0, static_cast<std::size_t>(exponent + 1));
-      out += '.';
-      out.append(digits, static_cast<std::size_t>(exponent + 1));
-    }
-  }
-  return out;
+  char text[kMaxGeneralChars];
+  return std::string(text, FormatGeneral(text, value, precision));
 }
 
 std::string FormatFixed(double value, int decimals) {

@@ -1,6 +1,7 @@
 // Number texts, independent of the user's locale: the decimal separator is always a point.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,11 @@ namespace korvel {
 // otherwise scientific with "E", a "-" for negative exponents and no leading zeros
 // (1E20, 1.5E-7). NaN and infinities read "NAN", "INF", "-INF".
 std::string FloatToStr(double value, int precision = 15);
+// The longest text FormatGeneral writes.
+inline constexpr std::size_t kMaxGeneralChars = 32;
+// Writes the text of FloatToStr(value, precision) of a finite `value` at `out` (room for
+// kMaxGeneralChars) and returns the end; `precision` is taken within 1..17.
+char* FormatGeneral(char* out, double value, int precision);
 // Fixed notation with exactly `decimals` digits after the point ("%.2f").
 std::string FormatFixed(double value, int decimals);
 // Scientific notation with `precision` significant digits (1.50000000000000E+003).

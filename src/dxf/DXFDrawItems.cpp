@@ -68,7 +68,7 @@ void TDXFText::WriteLines(TMDXFile& file, std::string_view layer, bool is3D, dou
   file.WriteZ(is3D, z);
   out.GroupReal("40", height);
   out.GroupReal("50", angle);  // rotation, degrees
-  out.GroupName("1", text);
+  out.GroupText("1", text);
 }
 
 }  // namespace korvel

@@ -27,6 +27,9 @@ class TDXFStringSink : public TDXFSink {
   std::string text_;
 };
 
+// The most bytes a name or a text value takes in the file: readers cut or refuse longer ones.
+inline constexpr std::size_t kDXFMaxValueBytes = 255;
+
 // Writes DXF lines. A group is two lines, the group code and the value; the codes are
 // written exactly as the caller gives them ("0" or "  0"), since the file keeps both forms.
 // Lines collect in a buffer of about a megabyte that goes to the sink when full and on Flush.
@@ -43,9 +46,12 @@ class TDXFWriter {
   void Real(double value);
   // A line holding a plain decimal integer.
   void Int(std::int32_t value);
-  // A line holding a layer name, block name or text value, converted from UTF-8 to code
-  // page 1251.
+  // A line holding a layer or block name, converted from UTF-8 to code page 1251, every
+  // control character as "_" and cut to kDXFMaxValueBytes: a line break inside a value would
+  // break the file's structure.
   void Name(std::string_view utf8);
+  // The same for a text value, with every control character as a blank.
+  void Text(std::string_view utf8);
 
   // Shorthands for a whole group: the code line, then the value line.
   void Group(std::string_view code, std::string_view value) {
@@ -60,6 +66,10 @@ class TDXFWriter {
     Line(code);
     Name(utf8);
   }
+  void GroupText(std::string_view code, std::string_view utf8) {
+    Line(code);
+    Text(utf8);
+  }
 
   // Hands the buffered bytes to the sink.
   void Flush();
@@ -69,6 +79,8 @@ class TDXFWriter {
   // buffer cannot hold that many at all.
   bool Reserve(std::size_t size);
   void EndLine();
+  // Name and Text: control characters become `control`.
+  void Value(std::string_view utf8, char control);
 
   TDXFSink& sink_;
   std::unique_ptr<char[]> buffer_;
@@ -83,7 +95,9 @@ inline constexpr std::size_t kMaxDXFRealChars = 32;
 // text is that of FloatToStr(value, 15): rounded to 15 significant digits, trailing zeros
 // dropped, no point for whole numbers, plain notation while the decimal exponent lies in
 // -5..14 (0.00001 up to 999999999999999), else exponent form with "E", the exponent's sign
-// only when negative and no leading zeros (1E15, 1.5E-7, -2.25E20).
+// only when negative and no leading zeros (1E15, 1.5E-7, -2.25E20). A value that 15 digits
+// would round beyond the largest double gets 17 (1.7976931348623157E308), so that it reads
+// back finite.
 char* FormatDXFReal(char* out, double value);
 // The same as a string.
 std::string DXFRealToStr(double value);

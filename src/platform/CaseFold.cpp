@@ -1,60 +1,9 @@
 #include "platform/CaseFold.h"
 
-#include <cstdint>
-#include <utility>
+#include "base/Utf8.h"
 
 namespace korvel {
 namespace {
-
-// Decodes the UTF-8 sequence at text[i]; answers the code point and its length, or length
-// 0 when the bytes there are no valid sequence.
-std::pair<char32_t, std::size_t> Decode(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
-  const std::uint8_t b0 = byte(i);
-  if (b0 < 0x80) return {b0, 1};
-  std::size_t length;
-  char32_t c;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2;
-    c = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3;
-    c = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4;
-    c = b0 & 0x07;
-  } else {
-    return {0, 0};
-  }
-  if (i + length > text.size()) return {0, 0};
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return {0, 0};
-    c = (c << 6) | (byte(i + k) & 0x3F);
-  }
-  // Overlong forms, surrogates and code points past U+10FFFF are not valid.
-  if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
-      (c >= 0xD800 && c <= 0xDFFF))
-    return {0, 0};
-  return {c, length};
-}
-
-void Encode(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 bool In(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }
 
@@ -102,13 +51,12 @@ std::string FoldCase(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto [c, length] = Decode(utf8, i);
-    if (length == 0) {
-      out += utf8[i++];
-      continue;
-    }
-    Encode(FoldCodePoint(c), out);
-    i += length;
+    const TUtf8Char c = DecodeUtf8(utf8, i);
+    if (c.valid)
+      AppendUtf8(out, FoldCodePoint(c.code));
+    else
+      out += utf8[i];  // stays as it is
+    i += c.length;
   }
   return out;
 }

@@ -1,9 +1,7 @@
 #include "points/KV_Export.h"
 
 #include <algorithm>
-#include <array>
 
-#include "base/CodePage1251.h"
 #include "base/Numbers.h"
 #include "dxf/MDXFile.h"
 #include "points/KV_Project.h"
@@ -23,84 +21,21 @@ constexpr double kMarkerAngle = 0;
 // Points between two progress reports.
 constexpr std::size_t kProgressStep = 16384;
 
-// Lower case of every byte of code page 1251: ASCII letters, the Cyrillic block C0..DF and
-// the letters of the upper half outside it.
-constexpr std::array<unsigned char, 256> MakeLower1251() {
-  std::array<unsigned char, 256> lower{};
-  for (unsigned i = 0; i < 256; ++i)
-    lower[i] = static_cast<unsigned char>(i);
-  for (unsigned i = 'A'; i <= 'Z'; ++i)
-    lower[i] = static_cast<unsigned char>(i + 0x20);
-  for (unsigned i = 0xC0; i <= 0xDF; ++i)
-    lower[i] = static_cast<unsigned char>(i + 0x20);
-  constexpr unsigned char pairs[][2] = {
-      {0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D},
-      {0x8E, 0x9E}, {0x8F, 0x9F}, {0xA1, 0xA2}, {0xA3, 0xBC}, {0xA5, 0xB4},
-      {0xA8, 0xB8}, {0xAA, 0xBA}, {0xAF, 0xBF}, {0xB2, 0xB3}, {0xBD, 0xBE},
-  };
-  for (const auto& pair : pairs)
-    lower[pair[0]] = pair[1];
-  return lower;
-}
-
-constexpr std::array<unsigned char, 256> kLower1251 = MakeLower1251();
+// The longest suffix the layers of the labels add to a layer's name.
+constexpr std::string_view kNameLayerSuffix = "_Name";
+constexpr std::string_view kHeightLayerSuffix = "_Height";
 
 }  // namespace
-
-std::string DxfSymbolName(std::string_view name) {
-  std::string result;
-  result.reserve(name.size());
-  std::size_t i = 0;
-  while (i < name.size()) {
-    const auto lead = static_cast<unsigned char>(name[i]);
-    if (lead < 0x80) {
-      const bool refused = lead < 0x20 || lead == 0x7F ||
-                           std::string_view("<>\";?*|=`").find(name[i]) != std::string_view::npos;
-      result += refused ? '_' : name[i];
-      ++i;
-      continue;
-    }
-    // One UTF-8 sequence; a byte that starts none stands alone (and is refused).
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    if (i + length > name.size()) length = 1;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80) length = 1;
-    const std::string_view sequence = name.substr(i, length);
-    if (Utf8ToCp1251(sequence).find('?') == std::string::npos)
-      result += sequence;
-    else
-      result += '_';
-    i += length;
-  }
-  return result;
-}
-
-std::string DxfBlockNameKey(std::string_view name) {
-  std::string key = Utf8ToCp1251(name);
-  for (char& c : key)
-    c = static_cast<char>(kLower1251[static_cast<unsigned char>(c)]);
-  return key;
-}
 
 // ---------------------------------------------------------------- TKV_DxfExport
 TKV_DxfExport::TKV_DxfExport(TMDXFile& dxf, bool use3D, bool swapXY,
                              const TKV_ExportProgress* progress, std::size_t totalPoints)
-    : dxf_(dxf), use3D_(use3D), swapXY_(swapXY), progress_(progress), totalPoints_(totalPoints) {
-  dxf.Blocks().ForEach([this](const TDXFItem& item) {
-    if (const auto* block = dynamic_cast<const TDXFBlock*>(&item))
-      takenKeys_.insert(DxfBlockNameKey(block->Name()));
-  });
-}
-
-std::string TKV_DxfExport::ClaimBlockName(std::string_view name) {
-  std::string candidate(name);
-  const std::string key = DxfBlockNameKey(name);
-  if (takenKeys_.insert(key).second) return candidate;
-  for (std::size_t n = 2;; ++n) {
-    const std::string suffix = "_" + std::to_string(n);
-    if (takenKeys_.insert(key + suffix).second) return candidate + suffix;
-  }
-}
+    : dxf_(dxf),
+      use3D_(use3D),
+      swapXY_(swapXY),
+      progress_(progress),
+      totalPoints_(totalPoints),
+      blockNames_(dxf.Blocks()) {}
 
 void TKV_DxfExport::PointsAdded(std::size_t count) {
   donePoints_ += count;
@@ -117,7 +52,7 @@ void TKV_PointFile::ExportPointFile(const std::string& layer, TMDXFile& dxf, boo
 
 void TKV_PointFile::ExportPointFile(const std::string& layer, TKV_DxfExport& job) const {
   TMDXFile& dxf = job.Dxf();
-  const std::string block = job.ClaimBlockName(DxfSymbolName(TMDXFile::CleanName(GetName())));
+  const std::string block = job.BlockNames().Claim(GetName());
   dxf.Blocks().AddBlock(layer, block, 0, 0).Entities().AddCircle(0, 0, kMarkerRadius);
 
   TDXFEntities& entities = dxf.Entities();
@@ -125,8 +60,8 @@ void TKV_PointFile::ExportPointFile(const std::string& layer, TKV_DxfExport& job
   // switching layers for every item costs no allocation.
   const bool is3D = entities.DrawInfo().Is3D();
   const TDXFDrawInfo markers(layer, is3D);
-  const TDXFDrawInfo names(layer + "_Name", is3D);
-  const TDXFDrawInfo heights(layer + "_Height", is3D);
+  const TDXFDrawInfo names(layer + std::string(kNameLayerSuffix), is3D);
+  const TDXFDrawInfo heights(layer + std::string(kHeightLayerSuffix), is3D);
   const bool use3D = job.Use3D();
   const bool swapXY = job.SwapXY();
 
@@ -169,7 +104,8 @@ void TKV_DxfLayer::ExportLayer(TMDXFile& dxf, bool use3D, bool swapXY) const {
 }
 
 void TKV_DxfLayer::ExportLayer(TKV_DxfExport& job) const {
-  const std::string layer = DxfSymbolName(TMDXFile::CleanName(GetName()));
+  // Room for the longest suffix, so that the labels' layers stay apart.
+  const std::string layer = DxfName(GetName(), kDXFMaxValueBytes - kHeightLayerSuffix.size());
   for (std::int32_t i = 0; i < Count(); ++i)
     PointFile(i)->ExportPointFile(layer, job);
 }

@@ -9,20 +9,19 @@
 // drawing position; markers are not rotated. With SwapXY the file's Y is the drawing's X and
 // the file's X the drawing's Y; the label offsets apply after the swap.
 //
-// Names: the markers and the block go onto layer L = DxfSymbolName(CleanName(layer name)),
-// name labels onto L + "_Name", height labels onto L + "_Height". A block is named
-// DxfSymbolName(CleanName(point-file name)); when a CAD program would take that for the name
-// of a block already in the drawing (block names are compared in code page 1251 and without
-// regard to case), "_2", "_3", ... is appended, the first number that makes it unique, and
-// the file's references use that name.
+// Names (the rules are the drawing's, see dxf/DXFNames.h): the markers and the block go onto
+// layer L = DxfName(layer name), cut to leave room for "_Height"; name labels onto
+// L + "_Name", height labels onto L + "_Height". A block is named after its point file,
+// made unique among the drawing's blocks (TDXFBlockNames::Claim), and the file's references
+// use that name.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
-#include <unordered_set>
+
+#include "dxf/DXFNames.h"
 
 namespace korvel {
 
@@ -50,14 +49,11 @@ class TKV_DxfExport {
   bool Use3D() const { return use3D_; }
   bool SwapXY() const { return swapXY_; }
 
-  // `name` when no block has taken it yet, else `name` with the first free suffix "_2",
-  // "_3", ...; the answer is taken from then on.
-  std::string ClaimBlockName(std::string_view name);
+  // The block names of the drawing, those taken so far.
+  TDXFBlockNames& BlockNames() { return blockNames_; }
 
   // Counts `count` more points as added and tells the progress now and then.
   void PointsAdded(std::size_t count);
-  // Tells the progress that all points are in.
-  void AllPointsAdded();
 
  private:
   TMDXFile& dxf_;
@@ -66,18 +62,7 @@ class TKV_DxfExport {
   const TKV_ExportProgress* progress_;
   std::size_t totalPoints_;
   std::size_t donePoints_ = 0;
-  std::size_t reportedPoints_ = 0;
-  std::unordered_set<std::string> takenKeys_;  // see DxfBlockNameKey
+  TDXFBlockNames blockNames_;
 };
-
-// `name` made fit for a layer or block name of the file: every character CAD programs refuse
-// in such names (< > " ; ? * | = ` and control characters) and every character that code
-// page 1251 lacks (the file would hold "?" for it) becomes "_". Names without them are
-// returned unchanged.
-std::string DxfSymbolName(std::string_view name);
-
-// The form in which CAD programs compare block names: converted to code page 1251 (as the
-// file holds it) and with every letter in lower case.
-std::string DxfBlockNameKey(std::string_view name);
 
 }  // namespace korvel

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CliRun.h"
+#include "dxf/NeedEzdxf.h"
 
 using namespace korvel;
 using namespace korvel::test;
@@ -134,7 +135,7 @@ std::vector<std::string> ProjectArgs() {
 }  // namespace
 
 TEST_F(CliExport, EzdxfReadsWhatWasExported) {
-  if (!PythonHas("ezdxf")) GTEST_SKIP() << kPython << " cannot import ezdxf";
+  KORVEL_NEED_EZDXF();
   struct Case {
     std::vector<std::string> flags;
     bool swapXY;

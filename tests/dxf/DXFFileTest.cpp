@@ -335,7 +335,9 @@ TEST(DXFFile, NamesAndTextsAreWrittenInCodePage1251) {
 }
 
 // Lines longer than the writer's buffer bypass it, in their place among the others.
-TEST(DXFFile, TextsOfAnyLengthAreWrittenWhole) {
+// Readers cut or refuse values over 255 bytes: the writer cuts them itself, between two
+// characters of the code page, and the texts around them stay in order.
+TEST(DXFFile, TextsOfAnyLengthAreCutTo255Bytes) {
   const std::string longText((std::size_t{1} << 20) + 77, 'w');
   std::string cyrillic;
   for (int i = 0; i < 600000; ++i)
@@ -350,8 +352,8 @@ TEST(DXFFile, TextsOfAnyLengthAreWrittenWhole) {
     return CrLf({"50", "0", "1"}) + std::string(t) + "\r\n";
   };
   const auto before = body.find(text("before"));
-  const auto inLong = body.find(text(longText));
-  const auto inCyrillic = body.find(text(std::string(600000, '\xE6')));
+  const auto inLong = body.find(text(std::string(255, 'w')));
+  const auto inCyrillic = body.find(text(std::string(255, '\xE6')));
   const auto after = body.find(text("after"));
   ASSERT_NE(before, std::string::npos);
   ASSERT_NE(inLong, std::string::npos);

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+#include <system_error>
 
 #include "base/Numbers.h"
 #include "dxf/DXFWriter.h"
@@ -61,7 +63,7 @@ TEST(DXFReal, Cases) {
       {1234567890123456, "1.23456789012346E15"},
       {-1e20, "-1E20"},
       {2.5e20, "2.5E20"},
-      {std::numeric_limits<double>::max(), "1.79769313486232E308"},
+      {1.797693134862314e308, "1.79769313486231E308"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DXFRealToStr(c.value), c.text) << c.text;
@@ -69,7 +71,55 @@ TEST(DXFReal, Cases) {
   }
 }
 
-// The writer's own formatting must give the text of FloatToStr(value, 15) for every value.
+// Fifteen digits would round these beyond the largest double, which readers take for
+// infinity: they get seventeen and read back as themselves.
+TEST(DXFReal, NextToTheLargestDoubleAllDigitsAreWritten) {
+  constexpr double max = std::numeric_limits<double>::max();
+  const RealCase cases[] = {
+      {max, "1.7976931348623157E308"},
+      {-max, "-1.7976931348623157E308"},
+      {std::nextafter(max, 0.0), "1.7976931348623155E308"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = DXFRealToStr(c.value);
+    EXPECT_EQ(text, c.text);
+    double back = 0;
+    ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), back).ec, std::errc());
+    EXPECT_EQ(back, c.value) << text;
+  }
+}
+
+// The general form built the slow way, from the digits of a scientific conversion: what the
+// buffer formatting with its fast path must agree with.
+std::string Reference(double value, int precision) {
+  if (value == 0) return "0";
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                 std::chars_format::scientific, precision - 1)
+                       .ptr;
+  const std::string sci(buffer, end);
+  const std::size_t e = sci.find('e');
+  const int exponent = std::stoi(sci.substr(e + 1));
+  std::string digits;
+  for (char c : sci.substr(0, e))
+    if (c >= '0' && c <= '9') digits += c;
+  while (digits.size() > 1 && digits.back() == '0')
+    digits.pop_back();
+  std::string out = value < 0 ? "-" : "";
+  const int n = static_cast<int>(digits.size());
+  if (exponent < -5 || exponent >= precision) {
+    out += digits.substr(0, 1);
+    if (n > 1) out += "." + digits.substr(1);
+    return out + "E" + std::to_string(exponent);
+  }
+  if (exponent < 0) return out + "0." + std::string(std::size_t(-exponent - 1), '0') + digits;
+  if (n <= exponent + 1) return out + digits + std::string(std::size_t(exponent + 1 - n), '0');
+  return out + digits.substr(0, std::size_t(exponent + 1)) + "." +
+         digits.substr(std::size_t(exponent + 1));
+}
+
+// The writer's formatting and FloatToStr, at the precisions the program uses, must give the
+// text of the slow reference for every finite value.
 TEST(DXFReal, AgreesWithFloatToStr) {
   std::mt19937_64 random(20240611);
   std::uniform_real_distribution<double> coordinate(-1e7, 1e7);
@@ -77,6 +127,10 @@ TEST(DXFReal, AgreesWithFloatToStr) {
   std::uniform_int_distribution<int> exponent(-30, 30);
   auto check = [](double value) {
     ASSERT_EQ(DXFRealToStr(value), FloatToStr(value, 15)) << std::hexfloat << value;
+    if (!std::isfinite(value)) return;
+    for (const int precision : {7, 15, 17})
+      ASSERT_EQ(FloatToStr(value, precision), Reference(value, precision))
+          << precision << " " << std::hexfloat << value;
   };
   for (int i = 0; i < 100000; ++i) {
     // any bit pattern: every magnitude, subnormals, non-finite values

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DxfTestUtil.h"
+#include "NeedEzdxf.h"
 #include "base/FileTime.h"
 #include "dxf/MDXFile.h"
 
@@ -31,7 +32,7 @@ struct Label {
 };
 
 TEST(Ezdxf, ReadsTheDrawingWithoutAuditErrors) {
-  if (!test::PythonHas("ezdxf")) GTEST_SKIP() << test::kPython << " cannot import ezdxf";
+  KORVEL_NEED_EZDXF();
 
   const TDXFDrawInfo info("", true);
   TMDXFile dxf(&info);

@@ -1,0 +1,35 @@
+// The independent DXF reader of the tests: ezdxf under /usr/bin/python3. A test that needs it
+// starts with KORVEL_NEED_EZDXF(); without it the test is skipped, but under CI=true (where
+// the install step must have brought it) it fails.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string_view>
+
+namespace korvel::test {
+
+// True when /usr/bin/python3 can import ezdxf (asked once).
+inline bool HaveEzdxf() {
+  static const bool have =
+      std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
+  return have;
+}
+
+// True when the environment says this is a CI run (CI=true).
+inline bool InCI() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string_view(ci) == "true";
+}
+
+}  // namespace korvel::test
+
+#define KORVEL_NEED_EZDXF()                                                      \
+  do {                                                                           \
+    if (!::korvel::test::HaveEzdxf()) {                                          \
+      if (::korvel::test::InCI())                                                \
+        FAIL() << "/usr/bin/python3 cannot import ezdxf, which CI must install"; \
+      GTEST_SKIP() << "/usr/bin/python3 cannot import ezdxf";                    \
+    }                                                                            \
+  } while (false)
