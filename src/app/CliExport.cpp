@@ -1,6 +1,7 @@
 #include "CliExport.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -73,67 +74,29 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
   cmd->add_option("-o,--output", options.output, Str(RS::rskv_cli_output))
       ->required()
       ->type_name("OUT.dxf");
-  cmd->add_option("--layer", options.layers, Str(RS::rskv_cli_layer))
-      ->expected(1, CLI::detail::expected_max_vector_size)
-      ->type_name("NAME FILE");
-  CLI::Option* swap = cmd->add_flag("--swap-xy", options.swapXY, Str(RS::rskv_cli_swapxy));
-  cmd->add_flag("--no-swap-xy", options.noSwapXY, Str(RS::rskv_cli_noswapxy))->excludes(swap);
-  CLI::Option* in3D = cmd->add_flag("--3d", options.use3D, Str(RS::rskv_cli_3d));
-  cmd->add_flag("--no-3d", options.no3D, Str(RS::rskv_cli_no3d))->excludes(in3D);
+  AddLayerOptions(*cmd, options, "NAME FILE");
   return cmd;
 }
 
 int RunExport(const ExportOptions& options, std::ostream& err, bool showProgress) {
   TerminalProgress progress(err, showProgress && TotalBytes(options) >= kLargeJobBytes);
 
-  bool lineErrors = false;
-  bool unreadable = false;
+  int status = kExitOk;
   std::unique_ptr<TKV_Project> project;
   if (options.project.empty()) {
     project = NewObject<TKV_Project>();
-    project->SetSwapXY(!options.noSwapXY);
-    project->SetUse3D(options.use3D);
   } else {
-    int status = kExitOk;
     project = OpenProjectFile(options.project, true, err, status);
     if (!project) return status;
-    unreadable = status == kExitUnreadable;
-    lineErrors = status == kExitLineErrors;
-    // The options given override the project's own.
-    if (options.swapXY || options.noSwapXY) project->SetSwapXY(options.swapXY);
-    if (options.use3D || options.no3D) project->SetUse3D(options.use3D);
   }
+  ApplyLayerOptions(*project, options);
 
-  std::size_t fileCount = 0;
-  for (const auto& layer : options.layers)
-    fileCount += layer.size() - 1;
-
-  std::size_t fileNumber = 0;
-  for (const auto& names : options.layers) {
-    auto* layer = project->Add(NewObject<TKV_DxfLayer>(project.get()));
-    layer->SetName(names[0]);
-    for (std::size_t i = 1; i < names.size(); ++i) {
-      const std::string& path = names[i];
-      progress.Show(FormatRes(RS::rskv_cli_reading, ++fileNumber, fileCount, path), true);
-      // As the main window adds a file: read it, name it after itself, put it in the layer.
-      auto* file = layer->Add(NewObject<TKV_PointFile>(layer));
-      std::string failure;
-      try {
-        file->OpenFile(path);
-      } catch (const std::exception& e) {
-        failure = e.what();
-      }
-      file->SetNameFromFile();
-      progress.Clear();
-      if (!failure.empty()) {
-        unreadable = true;
-        err << "korvel-cli: " << failure << '\n';
-      } else {
-        lineErrors = lineErrors || file->ErrorCount() != 0;
-        WritePointFileText(*file, err);
-      }
-    }
-  }
+  LayerReading reading;
+  reading.reading = [&progress](std::size_t number, std::size_t count, const std::string& path) {
+    progress.Show(FormatRes(RS::rskv_cli_reading, number, count, path), true);
+  };
+  reading.read = [&progress] { progress.Clear(); };
+  status = std::max(status, AddLayers(*project, options, err, reading));
 
   TKV_ExportProgress exportProgress;
   exportProgress.pointsAdded = [&progress](std::size_t done, std::size_t total) {
@@ -155,8 +118,7 @@ int RunExport(const ExportOptions& options, std::ostream& err, bool showProgress
   }
   progress.Clear();
   err.flush();
-  if (unreadable) return kExitUnreadable;
-  return lineErrors ? kExitLineErrors : kExitOk;
+  return status;
 }
 
 }  // namespace korvel::cli

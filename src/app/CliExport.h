@@ -10,21 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "CliLayers.h"
+
 namespace CLI {
 class App;
 }
 
 namespace korvel::cli {
 
-struct ExportOptions {
+// The layers and the two options (see CliLayers.h), and where the project comes from and
+// the drawing goes.
+struct ExportOptions : LayerOptions {
   std::string project;  // a project file to start from, or empty
   std::string output;
-  // One entry per --layer: the layer's name, then its point files.
-  std::vector<std::vector<std::string>> layers;
-  bool swapXY = false;
-  bool noSwapXY = false;
-  bool use3D = false;
-  bool no3D = false;
 };
 
 // Adds the "export" subcommand to the application; its options land in `options`.

@@ -3,17 +3,18 @@
 #include <charconv>
 #include <cmath>
 
-#include "base/Text.h"
+#include "base/Utf8.h"
 
 namespace korvel::cli {
 
-std::string JsonString(std::string_view utf8) {
-  // The round trip through UTF-16 replaces every invalid sequence by U+FFFD.
-  const std::string text = Utf16ToUtf8(Utf8ToUtf16(utf8));
+std::string Quoted(std::string_view text, Escapes escapes) {
+  static constexpr char kHex[] = "0123456789abcdef0123456789ABCDEF";
+  const char* hex = escapes == Escapes::Json ? kHex : kHex + 16;
   std::string out;
   out.reserve(text.size() + 2);
   out += '"';
   for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
     switch (c) {
       case '"':
         out += "\\\"";
@@ -31,11 +32,10 @@ std::string JsonString(std::string_view utf8) {
         out += "\\t";
         break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          out += "\\u00";
-          out += kHex[(c >> 4) & 0xF];
-          out += kHex[c & 0xF];
+        if (byte < 0x20 || (byte == 0x7F && escapes == Escapes::C)) {
+          out += escapes == Escapes::Json ? "\\u00" : "\\x";
+          out += hex[byte >> 4];
+          out += hex[byte & 0xF];
         } else {
           out += c;
         }
@@ -44,6 +44,8 @@ std::string JsonString(std::string_view utf8) {
   out += '"';
   return out;
 }
+
+std::string JsonString(std::string_view utf8) { return Quoted(ValidUtf8(utf8), Escapes::Json); }
 
 std::string JsonNumber(double value) {
   if (!std::isfinite(value)) return "null";

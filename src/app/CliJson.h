@@ -1,10 +1,21 @@
-// The little JSON that korvel-cli writes: strings and numbers as JSON text.
+// The little JSON that korvel-cli writes (strings and numbers as JSON text), and texts in
+// quotes for its other reports.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace korvel::cli {
+
+// How a control character is written between quotes.
+enum class Escapes {
+  Json,  // \u001f; DEL stays as it is
+  C,     // \x1F, DEL too
+};
+
+// `text` in double quotes, with quotes, backslashes and control characters escaped (\n, \r
+// and \t by name, the others as `escapes` says); every other byte is kept.
+std::string Quoted(std::string_view text, Escapes escapes);
 
 // A JSON string literal, quotes included. Bytes that are no valid UTF-8 (point files may hold
 // them) become U+FFFD, so the output is always valid UTF-8 JSON.

@@ -137,13 +137,7 @@ ProjectCommands AddProjectCommand(CLI::App& app, ProjectOptions& options) {
   create->add_option("OUT", options.output, Str(RS::rskv_cli_projectout))
       ->required()
       ->type_name("OUT.krv");
-  create->add_option("--layer", options.layers, Str(RS::rskv_cli_layer))
-      ->expected(1, CLI::detail::expected_max_vector_size)
-      ->type_name("NAME FILE...");
-  CLI::Option* swap = create->add_flag("--swap-xy", options.swapXY, Str(RS::rskv_cli_swapxy));
-  create->add_flag("--no-swap-xy", options.noSwapXY, Str(RS::rskv_cli_noswapxy))->excludes(swap);
-  CLI::Option* in3D = create->add_flag("--3d", options.use3D, Str(RS::rskv_cli_3d));
-  create->add_flag("--no-3d", options.no3D, Str(RS::rskv_cli_no3d))->excludes(in3D);
+  AddLayerOptions(*create, options, "NAME FILE...");
   commands.create = create;
 
   CLI::App* show = commands.project->add_subcommand("show", Str(RS::rskv_cli_projectshow));
@@ -237,42 +231,17 @@ int RunProjectConvert(const ProjectOptions& options, std::ostream& err) {
 
 int RunProjectCreate(const ProjectOptions& options, std::ostream& err) {
   auto project = NewObject<TKV_Project>();
-  project->SetSwapXY(!options.noSwapXY);
-  project->SetUse3D(options.use3D);
-  bool lineErrors = false;
-  bool unreadable = false;
-  for (const auto& names : options.layers) {
-    auto* layer = project->Add(NewObject<TKV_DxfLayer>(project.get()));
-    layer->SetName(names[0]);
-    for (std::size_t i = 1; i < names.size(); ++i) {
-      // As the main window adds a file: bound to its full path, read, named after itself.
-      const std::string path =
-          FromPath(std::filesystem::absolute(ToPath(names[i])).lexically_normal());
-      auto* file = layer->Add(NewObject<TKV_PointFile>(layer));
-      std::string failure;
-      try {
-        file->OpenFile(path);
-      } catch (const std::exception& e) {
-        failure = e.what();
-      }
-      file->SetNameFromFile();
-      if (!failure.empty()) {
-        unreadable = true;
-        err << "korvel-cli: " << failure << '\n';
-      } else {
-        lineErrors = lineErrors || file->ErrorCount() != 0;
-        WritePointFileText(*file, err);
-      }
-    }
-  }
+  ApplyLayerOptions(*project, options);
+  LayerReading reading;
+  reading.absolutePaths = true;
+  const int status = AddLayers(*project, options, err, reading);
   try {
     project->SaveFile(options.output);
   } catch (const std::exception& e) {
     err << "korvel-cli: " << e.what() << '\n';
     return kExitProjectFailed;
   }
-  if (unreadable) return kExitUnreadable;
-  return lineErrors ? kExitLineErrors : kExitOk;
+  return status;
 }
 
 int RunProjectShow(const ProjectOptions& options, std::ostream& out, std::ostream& err) {

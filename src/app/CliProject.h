@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "CliLayers.h"
+
 namespace CLI {
 class App;
 }
@@ -21,15 +23,11 @@ class TKV_Project;
 
 namespace korvel::cli {
 
-struct ProjectOptions {
+// The options of the three commands; those of create include the layers and the two
+// options (see CliLayers.h).
+struct ProjectOptions : LayerOptions {
   // create
   std::string output;
-  // One entry per --layer: the layer's name, then its point files.
-  std::vector<std::vector<std::string>> layers;
-  bool swapXY = false;
-  bool noSwapXY = false;
-  bool use3D = false;
-  bool no3D = false;
   // show
   std::string file;
   bool json = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CliCheck.h"
+#include "CliJson.h"
 #include "base/Format.h"
 #include "base/Resources.h"
 #include "platform/Registry.h"
@@ -13,44 +14,13 @@
 namespace korvel::cli {
 namespace {
 
-// A text in double quotes, with quotes, backslashes and control characters escaped.
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (byte < 0x20 || byte == 0x7F)
-          out += Format("\\x%.2X", static_cast<unsigned>(byte));
-        else
-          out += ch;
-    }
-  }
-  return out + "\"";
-}
-
 // A value name as it is, unless it could be misread.
 std::string ValueNameText(std::string_view name) {
   bool plain = !name.empty() && name.front() != ' ' && name.back() != ' ';
   for (char ch : name)
     if (ch == '=' || ch == '"' || static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
       plain = false;
-  return plain ? std::string(name) : Quoted(name);
+  return plain ? std::string(name) : Quoted(name, Escapes::C);
 }
 
 std::string HexBytes(const std::vector<std::uint8_t>& bytes) {
@@ -69,7 +39,7 @@ std::string ValueText(TRegistry& reg, const std::string& name) {
       return Format("DWORD %u (0x%.8X)", value, value);
     }
     case TRegDataType::String:
-      return "STRING " + Quoted(reg.ReadString(name));
+      return "STRING " + Quoted(reg.ReadString(name), Escapes::C);
     case TRegDataType::Binary: {
       const std::vector<std::uint8_t> bytes = reg.ReadBinary(name);
       return Format("BINARY %u bytes", bytes.size()) + (bytes.empty() ? "" : ":" + HexBytes(bytes));

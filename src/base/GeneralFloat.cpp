@@ -15,7 +15,7 @@ constexpr int kMaxPrecision = 17;  // enough for every double to read back the s
 constexpr int kMaxFastPrecision = 15;
 
 // Powers of ten, all exact in a double.
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9, 1e10,
                              1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
 // The lower ends of the decades 1E-5 .. 1E14 (the nearest doubles; the search below only
 // needs them close, see FormatPlainFast).
@@ -91,8 +91,7 @@ char* FormatGeneral(char* out, double value, int precision) {
   // d.ddddde[+-]xx: the value rounded to `precision` significant digits.
   char sci[40];
   const char* end =
-      std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, precision - 1)
-          .ptr;
+      std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, precision - 1).ptr;
   const char* p = sci;
   if (*p == '-') *out++ = *p++;
   char digits[kMaxPrecision];

@@ -35,7 +35,8 @@ constexpr std::array<unsigned char, 256> kLower1251 = MakeLower1251();
 
 bool RefusedInName(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7F || std::string_view("<>\";?*|=`").find(c) != std::string_view::npos;
+  return byte < 0x20 || byte == 0x7F ||
+         std::string_view("<>\";?*|=`").find(c) != std::string_view::npos;
 }
 
 }  // namespace

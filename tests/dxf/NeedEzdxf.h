@@ -12,8 +12,7 @@ namespace korvel::test {
 
 // True when /usr/bin/python3 can import ezdxf (asked once).
 inline bool HaveEzdxf() {
-  static const bool have =
-      std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
+  static const bool have = std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
   return have;
 }
 

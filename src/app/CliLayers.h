@@ -1,0 +1,56 @@
+// What export and project create share: the options that build a project from point files
+// (--layer NAME FILE..., --swap-xy / --no-swap-xy, --3d / --no-3d) and the reading of those
+// files into the project's layers.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace korvel {
+class TKV_Project;
+}
+
+namespace korvel::cli {
+
+struct LayerOptions {
+  // One entry per --layer: the layer's name, then its point files.
+  std::vector<std::vector<std::string>> layers;
+  bool swapXY = false;
+  bool noSwapXY = false;
+  bool use3D = false;
+  bool no3D = false;
+};
+
+// Adds --layer, --swap-xy, --no-swap-xy, --3d and --no-3d to `command`; `layerTypeName` is
+// how the help shows the arguments of --layer.
+void AddLayerOptions(CLI::App& command, LayerOptions& options, const std::string& layerTypeName);
+
+// The options given override the project's own (a new project has swap X and Y on and 3D
+// off).
+void ApplyLayerOptions(TKV_Project& project, const LayerOptions& options);
+
+// How AddLayers reads each file.
+struct LayerReading {
+  // Bind every file to its absolute path, as the main window does.
+  bool absolutePaths = false;
+  // Called before file `number` of `count` (from 1) is read, and after it was read.
+  std::function<void(std::size_t number, std::size_t count, const std::string& path)> reading;
+  std::function<void()> read;
+};
+
+// Appends one layer per --layer to `project`, each holding its point files in order; every
+// file is read and named after itself, as the main window adds one, and reported on `err`
+// as check reports it. A file that cannot be read stays in its layer without points and is
+// reported as "korvel-cli: " and the reason. Returns the status check would give for the
+// files.
+int AddLayers(TKV_Project& project, const LayerOptions& options, std::ostream& err,
+              const LayerReading& how = {});
+
+}  // namespace korvel::cli
