@@ -1,7 +1,6 @@
 #include "points/KV_Point.h"
 
 #include "base/Numbers.h"
-#include "base/Resources.h"
 #include "base/Text.h"
 
 namespace korvel {
@@ -38,58 +37,55 @@ void TKV_Point::SetHeight(double value) {
 }
 
 bool TKV_Point::ParseLine(std::string_view line, std::string& errorText) {
+  TKV_ReadProblem problem;
+  if (ParseLine(line, problem)) return true;
+  errorText = LineProblemText(problem);
+  return false;
+}
+
+namespace {
+
+bool Refuse(TKV_ReadProblem& problem, TKV_ProblemKind kind, std::string_view text) {
+  problem.kind = kind;
+  problem.text.assign(text);
+  return false;
+}
+
+}  // namespace
+
+bool TKV_Point::ParseLine(std::string_view line, TKV_ReadProblem& problem) {
+  using Kind = TKV_ProblemKind;
   hasHeight_ = false;
   line = Trim(line);
-  if (line.empty()) {
-    errorText = Str(RS::rskv_emptyline);
-    return false;
-  }
+  if (line.empty()) return Refuse(problem, Kind::EmptyLine, line);
   // Only the space (code 32) separates fields; a tab belongs to its field.
   const auto p = line.find(' ');
-  if (p == std::string_view::npos) {
-    errorText = Str(RS::rskv_nopointname);
-    return false;
-  }
+  if (p == std::string_view::npos) return Refuse(problem, Kind::NoName, line);
   SetName(std::string(line.substr(0, p)));
   std::string_view rest = Trim(line.substr(p + 1));
 
   const auto q = rest.find(' ');
-  if (q == std::string_view::npos) {
-    errorText = Str(RS::rskv_noy);
-    return false;
-  }
+  if (q == std::string_view::npos) return Refuse(problem, Kind::NoY, line);
   const std::string xText = CommaToPoint(rest.substr(0, q));
   rest = Trim(rest.substr(q + 1));
   double value = 0;
-  if (!TryStrToFloat(xText, value)) {
-    errorText = FormatRes(RS::rskv_badx, xText);
-    return false;
-  }
+  if (!TryStrToFloat(xText, value)) return Refuse(problem, Kind::BadX, xText);
   SetX(value);
 
   const auto r = rest.find(' ');
   if (r == std::string_view::npos) {  // name X Y
     const std::string yText = CommaToPoint(rest);
-    if (!TryStrToFloat(yText, value)) {
-      errorText = FormatRes(RS::rskv_bady, yText);
-      return false;
-    }
+    if (!TryStrToFloat(yText, value)) return Refuse(problem, Kind::BadY, yText);
     SetY(value);
     return true;
   }
   // name X Y height: everything after the space that follows Y is the height text.
   const std::string yText = CommaToPoint(rest.substr(0, r));
   const std::string hText = CommaToPoint(Trim(rest.substr(r + 1)));
-  if (!TryStrToFloat(yText, value)) {
-    errorText = FormatRes(RS::rskv_bady, yText);
-    return false;
-  }
+  if (!TryStrToFloat(yText, value)) return Refuse(problem, Kind::BadY, yText);
   SetY(value);
   hasHeight_ = true;
-  if (!TryStrToFloat(hText, value)) {
-    errorText = FormatRes(RS::rskv_badz, hText);
-    return false;
-  }
+  if (!TryStrToFloat(hText, value)) return Refuse(problem, Kind::BadZ, hText);
   SetHeight(value);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/ObjectList.h"
+#include "points/KV_ReadProblem.h"
 
 namespace korvel {
 
@@ -34,6 +35,9 @@ class TKV_Point : public TMObject {
   // fields separated by spaces, a comma allowed as decimal separator. Returns false and the
   // reason in `errorText` when the line does not make a complete point.
   bool ParseLine(std::string_view line, std::string& errorText);
+  // The same with the reason as a record: its kind and the refused text (the line number is
+  // left to the caller); LineProblemText gives the text of the other form.
+  bool ParseLine(std::string_view line, TKV_ReadProblem& problem);
 
  protected:
   void Create(TBObject* owner) override;

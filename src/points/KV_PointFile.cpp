@@ -67,6 +67,7 @@ void TKV_PointFile::Create(TBObject* owner) {
   lines_.Clear();
   points_ = NewObject<TKV_PointList>(this);
   messages_.clear();
+  problems_.clear();
   errorCount_ = 0;
 }
 
@@ -115,8 +116,9 @@ void TKV_PointFile::DefineProperties(std::uint16_t mode, std::int32_t parameter,
               [this](const std::int32_t& v) { SetSetting3(v); });
 }
 
-void TKV_PointFile::ReadContent(const std::string& fileName) {
-  std::string bytes = ReadFileBytes(fileName);
+void TKV_PointFile::ReadContent(const std::string& fileName) { ReadText(ReadFileBytes(fileName)); }
+
+void TKV_PointFile::ReadText(std::string bytes) {
   // A byte-order mark (as Windows editors write it) is no part of the count line.
   const bool mark = std::string_view(bytes).starts_with(kByteOrderMark);
   if (mark) bytes.erase(0, kByteOrderMark.size());
@@ -140,16 +142,20 @@ void TKV_PointFile::ReadPoints() {
   WithinUpdate(*points_, [this] {
     points_->Clear();
     std::vector<std::string>().swap(messages_);
+    std::vector<TKV_ReadProblem>().swap(problems_);
     errorCount_ = 0;
 
+    const std::string_view countLine = lines_.Empty() ? std::string_view() : Trim(lines_[0]);
     if (lines_.Count() < 2) {
       AddMessage(Str(RS::rskv_nodata));
+      AddFileProblem(TKV_ProblemKind::NoData, countLine);
       errorCount_ = 1;
       return;
     }
     std::int32_t count = 0;
-    if (!TryStrToInt(Trim(lines_[0]), count)) {
+    if (!TryStrToInt(countLine, count)) {
       AddMessage(Str(RS::rskv_badcount));
+      AddFileProblem(TKV_ProblemKind::BadCount, countLine);
       ++errorCount_;
       return;
     }
@@ -158,21 +164,29 @@ void TKV_PointFile::ReadPoints() {
       // No point is read then, not even from the lines that are there.
       AddMessage(FormatRes(RS::rskv_countexceeds, count));
       AddMessage(FormatRes(RS::rskv_fewlines, dataLines));
+      AddFileProblem(TKV_ProblemKind::CountExceeds, countLine);
       errorCount_ = 1;
       return;
     }
-    std::string errorText;
+    TKV_ReadProblem problem;
     for (std::int32_t i = 1; i <= count; ++i) {
       auto point = NewObject<TKV_Point>(this);
-      if (point->ParseLine(lines_[static_cast<std::size_t>(i)], errorText)) {
+      if (point->ParseLine(lines_[static_cast<std::size_t>(i)], problem)) {
         points_->Add(std::move(point));
       } else {
-        // Line numbers count data lines: the line after the count line is line 1.
-        AddMessage(FormatRes(RS::rskv_lineerror, i, errorText));
+        // Messages count data lines (the line after the count line is line 1); the record
+        // counts the lines of the file, as an editor does.
+        AddMessage(FormatRes(RS::rskv_lineerror, i, LineProblemText(problem)));
+        problem.line = std::int64_t{i} + 1;
+        problems_.push_back(std::move(problem));
         ++errorCount_;
       }
     }
   });
+}
+
+void TKV_PointFile::AddFileProblem(TKV_ProblemKind kind, std::string_view text) {
+  problems_.push_back({1, kind, std::string(text)});
 }
 
 void TKV_PointFile::SetNameFromFile() { SetName(FileTitle()); }

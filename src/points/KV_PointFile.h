@@ -48,6 +48,10 @@ class TKV_PointFile : public TMObject {
   // One message per problem found by the last read, in order.
   const std::vector<std::string>& Messages() const { return messages_; }
   std::int32_t ErrorCount() const { return errorCount_; }
+  // One record per problem found by the last read, in order: the line an editor shows, the
+  // kind and the refused text (see KV_ReadProblem.h). The count errors give one record where
+  // Messages holds two.
+  const std::vector<TKV_ReadProblem>& Problems() const { return problems_; }
 
   double Setting1() const { return setting1_; }
   double Setting2() const { return setting2_; }
@@ -60,6 +64,9 @@ class TKV_PointFile : public TMObject {
   // Replaces Lines with the file's lines, then ReadPoints. A file that cannot be opened or
   // read raises EFileError (path and the system's reason) and changes nothing.
   void ReadContent(const std::string& fileName) override;
+  // Replaces Lines with the lines of `bytes`, the whole content of a point file, then
+  // ReadPoints.
+  void ReadText(std::string bytes);
   // Writes the file back exactly as it was read (byte-order mark and line breaks included).
   void WriteContent(const std::string& fileName) override;
   // Rebuilds Points, Messages and ErrorCount from Lines.
@@ -86,10 +93,13 @@ class TKV_PointFile : public TMObject {
 
  private:
   void AddMessage(std::string message) { messages_.push_back(std::move(message)); }
+  // A problem of the whole file, found on the count line.
+  void AddFileProblem(TKV_ProblemKind kind, std::string_view text);
 
   TTextLines lines_;
   std::unique_ptr<TKV_PointList> points_;
   std::vector<std::string> messages_;
+  std::vector<TKV_ReadProblem> problems_;
   std::int32_t errorCount_ = 0;
   bool hasByteOrderMark_ = false;  // the file began with one; WriteContent puts it back
   double setting1_ = 0.25;

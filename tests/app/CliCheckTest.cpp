@@ -102,18 +102,23 @@ TEST_F(CliCheck, JsonIsValidAndComplete) {
   EXPECT_EQ(3, full.status);
   const std::string expected =
       "[{\"file\": \"" + kData + "stations.txt\", \"name\": \"stations\", \"points\": 3, " +
-      "\"errors\": 0, \"messages\": [], \"display\": \"stations (3)\", \"points_list\": " +
+      "\"errors\": 0, \"messages\": [], \"problems\": [], \"display\": \"stations (3)\", " +
+      "\"points_list\": " +
       "[[\"пп1021\", 6001234.512, 401876.234, 152.418], [\"Рп7\", 6001102.745, 402317.019, null]," +
       " [\"T5\", -12.5, 1000, 0]]}, " + "{\"file\": \"" + kData +
       "errors.txt\", \"name\": \"errors\", \"points\": 2, " +
       "\"errors\": 3, \"messages\": [\"Ошибка в строке 3 - нет имени точки\", " +
       "\"Ошибка в строке 4 - ошибка считывания значения X: 1.000,5\", " +
       "\"Ошибка в строке 5 - ошибка считывания значения Z: 15.3 7\"], " +
+      "\"problems\": [{\"line\": 4, \"kind\": \"no_name\", \"text\": \"P3\"}, " +
+      "{\"line\": 5, \"kind\": \"bad_x\", \"text\": \"1.000,5\"}, " +
+      "{\"line\": 6, \"kind\": \"bad_z\", \"text\": \"15.3 7\"}], " +
       "\"display\": \"errors (2 !-3)\", \"points_list\": [[\"P1\", 100, 200, 10.5], " +
       "[\"P2\", 100.5, 200.25, null]]}, " + "{\"file\": \"" + kData +
       "odd-bytes.txt\", \"name\": \"odd-bytes\", \"points\": 2, " +
       "\"errors\": 1, \"messages\": [\"Ошибка в строке 3 - ошибка считывания значения X: "
       "1\uFFFD\"], " +
+      "\"problems\": [{\"line\": 4, \"kind\": \"bad_x\", \"text\": \"1\uFFFD\"}], " +
       "\"display\": \"odd-bytes (2 !-1)\", \"points_list\": [[\"P\\t1\", 2, 3, null], " +
       "[\"Q\uFFFD\\\"\\\\\", 4, 5, null]]}, " + "{\"file\": \"" + kData +
       "missing.txt\", \"name\": \"missing\", \"error\": " + "\"Ошибка работы с файлом \\\"" +
@@ -124,6 +129,7 @@ TEST_F(CliCheck, JsonIsValidAndComplete) {
   const Result brief = RunProgram(kCli, {"check", "--json", kData + "bom-crlf.txt"});
   EXPECT_EQ(0, brief.status);
   EXPECT_EQ("[{\"file\": \"" + kData + "bom-crlf.txt\", \"name\": \"bom-crlf\", \"points\": 2, " +
-                "\"errors\": 0, \"messages\": [], \"display\": \"bom-crlf (2)\"}]",
+                "\"errors\": 0, \"messages\": [], \"problems\": [], " +
+                "\"display\": \"bom-crlf (2)\"}]",
             parse(brief));
 }

@@ -194,6 +194,50 @@ TEST(PointFileReader, MessagesCountsAndPointsForEveryRule) {
   }
 }
 
+// Beside every message a record names the line as an editor numbers it (the count line is
+// line 1), the kind of problem and the refused text; the messages stay as they are.
+TEST(PointFileReader, ProblemsPointAtTheLinesAnEditorShows) {
+  struct Case {
+    const char* what;
+    std::string content;
+    Strings problems;  // "line kind text"
+  };
+  const Case cases[] = {
+      {"empty file", "", {"1 no_data "}},
+      {"only the count line", " 3 ", {"1 no_data 3"}},
+      {"count followed by a word", "3 pts\nA 1 2\n", {"1 bad_count 3 pts"}},
+      {"count larger than the lines", "5\nA 1 2\n", {"1 count_exceeds 5"}},
+      {"good file", "1\nA 1 2\n", {}},
+      {"every failing line, in order",
+       "4\nA x 1\nB 1 2\n C \nD 1 y\n",
+       {"2 bad_x x", "4 no_name C", "5 bad_y y"}},
+      {"blank line", "2\nA 1 2\n  \t \n", {"3 empty_line "}},
+      {"no Y", "1\n P 5 \n", {"2 no_y P 5"}},
+      {"height of two fields", "1\nP1 1 2 15,3 7\n", {"2 bad_z 15.3 7"}},
+      {"the comma as converted", "1\nP 1,000,5 2\n", {"2 bad_x 1.000,5"}},
+      {"byte-order mark and CR LF",
+       "\xEF\xBB\xBF"
+       "2\r\nA 1 2\r\nB q 4\r\n",
+       {"3 bad_x q"}},
+      {"CR only", "2\rA 1 2\rB 1 2 h\r", {"3 bad_z h"}},
+  };
+  for (const Case& c : cases) {
+    auto file = NewObject<TKV_PointFile>();
+    file->ReadText(c.content);
+    Strings problems;
+    for (const TKV_ReadProblem& p : file->Problems())
+      problems.push_back(std::to_string(p.line) + " " + std::string(ProblemKindName(p.kind)) + " " +
+                         p.text);
+    EXPECT_EQ(c.problems, problems) << c.what;
+    EXPECT_EQ(file->ErrorCount(), static_cast<std::int32_t>(problems.size())) << c.what;
+  }
+  // Reading again starts from scratch.
+  auto file = NewObject<TKV_PointFile>();
+  file->ReadText("1\nP x 1\n");
+  file->ReadText("1\nP 1 1\n");
+  EXPECT_TRUE(file->Problems().empty());
+}
+
 TEST(PointFileReader, PointsWithoutHeightAndOwnership) {
   TempDir dir;
   auto file = NewObject<TKV_PointFile>();

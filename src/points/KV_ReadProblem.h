@@ -1,0 +1,42 @@
+// TKV_ReadProblem: one problem the reader of point files found, as a record beside its
+// message, so that a window or a script can point at the line an editor shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+enum class TKV_ProblemKind : std::uint8_t {
+  NoData,        // fewer than two lines
+  BadCount,      // the first line holds no integer
+  CountExceeds,  // the first line announces more data lines than the file has
+  EmptyLine,     // a data line is empty or blank
+  NoName,        // a data line holds no space, so no name can be separated
+  NoY,           // nothing but one number follows the name
+  BadX,          // the X text is no number
+  BadY,          // the Y text is no number
+  BadZ,          // the height text is no number (also a line with four or more fields)
+};
+
+struct TKV_ReadProblem {
+  // The line of the file as an editor numbers it: the count line is line 1 (also for a file
+  // without data), the first data line line 2.
+  std::int64_t line = 0;
+  TKV_ProblemKind kind = TKV_ProblemKind::NoData;
+  // What was refused: the number text as it was converted (a comma taken as the point) for
+  // BadX, BadY and BadZ, the trimmed line for the other kinds (empty for NoData without
+  // lines).
+  std::string text;
+};
+
+// The name of a kind in machine-readable reports: "no_data", "bad_count", "count_exceeds",
+// "empty_line", "no_name", "no_y", "bad_x", "bad_y", "bad_z".
+std::string_view ProblemKindName(TKV_ProblemKind kind);
+
+// The reason a data line failed, as its message has it ("ошибка считывания значения X: 1a");
+// empty for the kinds of the whole file.
+std::string LineProblemText(const TKV_ReadProblem& problem);
+
+}  // namespace korvel
