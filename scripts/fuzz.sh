@@ -5,8 +5,8 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
 # SECONDS (default 60) is the time for each target; the targets default to all of them
-# (fuzz_project: project files; fuzz_project_xml: project documents in XML;
-# fuzz_objects: every kind of record). New inputs go to a
+# (fuzz_point_file: point files; fuzz_project: project files; fuzz_project_xml: project
+# documents in XML; fuzz_objects: every kind of record). New inputs go to a
 # working corpus in build-fuzz/corpus/, never into the seeds under fuzz/corpus/; findings
 # (crash-*, leak-*, ...) land in build-fuzz/findings/. Exits non-zero on any finding.
 # Set FUZZ_BUILD_DIR to build elsewhere.
@@ -20,7 +20,7 @@ log() { printf 'fuzz: %s\n' "$*" >&2; }
 seconds=${1:-60}
 if (($# > 0)); then shift; fi
 targets=("$@")
-if ((${#targets[@]} == 0)); then targets=(fuzz_project fuzz_project_xml fuzz_objects); fi
+if ((${#targets[@]} == 0)); then targets=(fuzz_point_file fuzz_project fuzz_project_xml fuzz_objects); fi
 
 compiler=""
 for candidate in clang++-14 clang++; do

@@ -23,7 +23,7 @@ void ForEachBreak(const std::string& text, F&& lineEnd) {
   while (cr != end || lf != end) {
     const char* brk = cr < lf ? cr : lf;
     const char* next = brk + 1;
-    if (*brk == '\r' && next == lf) ++next;  // CR LF
+    if (*brk == '\r' && next < end && *next == '\n') ++next;  // CR LF
     lineEnd(static_cast<std::size_t>(next - begin));
     if (cr < next) cr = find(next, '\r');
     if (lf < next) lf = find(next, '\n');

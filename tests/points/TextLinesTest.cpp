@@ -35,6 +35,8 @@ TEST(TextLines, SplitsAtEveryKindOfLineBreak) {
       {"LF, no final break", "a\nb", {"a", "b"}},
       {"CR LF", "a\r\nb\r\n", {"a", "b"}},
       {"CR only", "a\rb\rc", {"a", "b", "c"}},
+      {"CR only, final break adds no line", "a\rb\r", {"a", "b"}},
+      {"a final CR after LF breaks", "a\nb\r", {"a", "b"}},
       {"mixed breaks", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
       {"a lone break is one empty line", "\n", {""}},
       {"empty lines kept", "a\n\n\nb", {"a", "", "", "b"}},

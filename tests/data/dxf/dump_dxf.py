@@ -1,8 +1,9 @@
 """Reads a DXF file with ezdxf, audits it and prints what it holds, one line per item.
 
-    dump_dxf.py FILE
+    dump_dxf.py [--exact] FILE
 
-Output (UTF-8), reals with six decimals:
+Output (UTF-8), reals with six decimals (with --exact: as "%.17g", every digit of the
+double read):
     audit errors=N
     block NAME layer=LAYER base=X,Y,Z
       CIRCLE layer=LAYER center=X,Y,Z radius=R        (the entities of the block)
@@ -14,9 +15,11 @@ import sys
 
 import ezdxf
 
+EXACT = "--exact" in sys.argv[1:]
+
 
 def real(value):
-    return "%.6f" % value
+    return ("%.17g" if EXACT else "%.6f") % value
 
 
 def point(vec):
@@ -39,7 +42,7 @@ def entity(e):
 
 
 def main():
-    doc = ezdxf.readfile(sys.argv[1])
+    doc = ezdxf.readfile([a for a in sys.argv[1:] if a != "--exact"][0])
     auditor = doc.audit()
     out = ["audit errors=%d" % len(auditor.errors)]
     out += ["audit error: %s" % str(error) for error in auditor.errors]
