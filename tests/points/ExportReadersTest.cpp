@@ -177,3 +177,35 @@ TEST(ExportReaders, EzdxfReadsEveryCase) {
     EXPECT_EQ(expected, SplitLines(dump.out, "\n")) << c.what;
   }
 }
+
+// GDAL takes every insert as the block's circle and every text as a label: three features a
+// point, each on its layer, none lost and none at infinity.
+TEST(ExportReaders, GdalReadsEveryCase) {
+  const std::string ogrinfo = "/usr/bin/ogrinfo";
+  if (!std::filesystem::exists(ogrinfo)) GTEST_SKIP() << "GDAL is not installed";
+  TempDir dir;
+  for (const Case& c : Cases()) {
+    const std::string path = dir.Path("out.dxf");
+    Build(c, dir)->ExportToDxf(path);
+    const Result info = RunProgram(ogrinfo, {"-ro", "-al", "-q", path});
+    ASSERT_EQ(0, info.status) << c.what << "\n" << info.err;
+    // The layers and texts GDAL must read, from what ezdxf must read.
+    Strings expected;
+    for (const std::string& entity : c.entities) {
+      const auto layer = entity.find("layer=") + 6;
+      expected.push_back("Layer " + entity.substr(layer, entity.find(' ', layer) - layer));
+      if (const auto text = entity.find(" text="); text != std::string::npos)
+        expected.push_back("Text " + entity.substr(text + 6));
+    }
+    Strings read;
+    for (const std::string& line : SplitLines(info.out, "\n")) {
+      for (const std::string field : {"Layer", "Text"}) {
+        const std::string prefix = "  " + field + " (String) = ";
+        if (line.starts_with(prefix)) read.push_back(field + " " + line.substr(prefix.size()));
+      }
+      EXPECT_EQ(line.find("inf"), std::string::npos) << c.what << ": " << line;
+      EXPECT_EQ(line.find("nan"), std::string::npos) << c.what << ": " << line;
+    }
+    EXPECT_EQ(expected, read) << c.what;
+  }
+}
