@@ -10,6 +10,7 @@
 //   DXFTables.h        TDXFTable, TDXFBlockList, TDXFTables
 //   DXFFile.h          TMDXFile, the drawing and its writing
 //   DXFWriter.h        lines, reals and names as the file carries them
+//   DXFNames.h         layer and block names as CAD programs take them
 #pragma once
 
 #include "dxf/DXFBlocks.h"
@@ -18,5 +19,6 @@
 #include "dxf/DXFEntities.h"
 #include "dxf/DXFFile.h"
 #include "dxf/DXFItem.h"
+#include "dxf/DXFNames.h"
 #include "dxf/DXFTables.h"
 #include "dxf/DXFWriter.h"

@@ -334,7 +334,6 @@ TEST(DXFFile, NamesAndTextsAreWrittenInCodePage1251) {
                       "1", "50", "0", "1", "\xB9 5 \xB8"}));  // № 5 ё
 }
 
-// Lines longer than the writer's buffer bypass it, in their place among the others.
 // Readers cut or refuse values over 255 bytes: the writer cuts them itself, between two
 // characters of the code page, and the texts around them stay in order.
 TEST(DXFFile, TextsOfAnyLengthAreCutTo255Bytes) {
@@ -370,6 +369,32 @@ TEST(DXFFile, AsciiTextsAreWrittenAsGiven) {
   dxf.Entities().AddText(text, 0, 0, 1);
   EXPECT_NE(SectionBody(Written(dxf), "ENTITIES").find("\r\n1\r\n" + text + "\r\n"),
             std::string::npos);
+}
+
+// A control character inside a value would break the file's lines apart: in a name it
+// becomes "_", in a text a blank, whatever the code page conversion makes of the rest.
+TEST(DXFWriter, ControlCharactersNeverReachTheFile) {
+  struct Case {
+    std::string value;
+    std::string name;  // as written, code page 1251
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a\r\nb", "a__b", "a  b"},
+      {"\tЖ\x01\x1F\x7F", "_\xC6___", " \xC6   "},
+      {std::string("a\0b", 3), "a_b", "a b"},
+      {"plain", "plain", "plain"},
+  };
+  for (const Case& c : cases) {
+    TDXFStringSink sink;
+    {
+      TDXFWriter out(sink);
+      out.Name(c.value);
+      out.Text(c.value);
+      out.Flush();
+    }
+    EXPECT_EQ(sink.Text(), CrLf({c.name, c.text})) << c.value;
+  }
 }
 
 struct CleanNameCase {
