@@ -10,11 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "CliLayers.h"
-
-namespace CLI {
-class App;
-}
+#include "CliLayers.h"  // also declares CLI::App
 
 namespace korvel::cli {
 

@@ -11,15 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "CliLayers.h"
-
-namespace CLI {
-class App;
-}
-
-namespace korvel {
-class TKV_Project;
-}
+#include "CliLayers.h"  // also declares CLI::App and TKV_Project
 
 namespace korvel::cli {
 
