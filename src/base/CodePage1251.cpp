@@ -73,11 +73,8 @@ void AppendCp1251(std::string& out, std::string_view utf8) {
     out.append(utf8);
     return;
   }
-  for (std::size_t i = 0; i < utf8.size();) {
-    const TUtf8Char c = DecodeUtf8(utf8, i);
-    out.push_back(ToCp1251(c.code));  // U+FFFD of a byte that is no UTF-8 becomes "?" too
-    i += c.length;
-  }
+  // U+FFFD of a byte that is no UTF-8 becomes "?" too.
+  ForEachUtf8(utf8, [&out](const TUtf8Char& c, std::string_view) { out += ToCp1251(c.code); });
 }
 
 std::string Utf8ToCp1251(std::string_view utf8) {

@@ -35,9 +35,7 @@ std::string CommaToPoint(std::string_view text) {
 std::u16string Utf8ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const TUtf8Char c = DecodeUtf8(text, i);
-    i += c.length;
+  ForEachUtf8(text, [&out](const TUtf8Char& c, std::string_view) {
     const char32_t cp = c.code;
     if (cp >= 0x10000) {
       out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
@@ -45,7 +43,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     } else {
       out.push_back(static_cast<char16_t>(cp));
     }
-  }
+  });
   return out;
 }
 

@@ -49,14 +49,12 @@ void AppendUtf8(std::string& out, char32_t code) {
 std::string ValidUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const TUtf8Char c = DecodeUtf8(text, i);
+  ForEachUtf8(text, [&out](const TUtf8Char& c, std::string_view bytes) {
     if (c.valid)
-      out.append(text, i, c.length);
+      out += bytes;
     else
       AppendUtf8(out, c.code);
-    i += c.length;
-  }
+  });
   return out;
 }
 

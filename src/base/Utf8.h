@@ -23,6 +23,17 @@ struct TUtf8Char {
 // beyond U+10FFFF is not valid: U+FFFD, one byte long.
 TUtf8Char DecodeUtf8(std::string_view text, std::size_t i);
 
+// Calls `visit(c, bytes)` for every character of `text` in order: the decoded character and
+// the bytes it takes in `text`.
+template <class Visit>
+void ForEachUtf8(std::string_view text, Visit&& visit) {
+  for (std::size_t i = 0; i < text.size();) {
+    const TUtf8Char c = DecodeUtf8(text, i);
+    visit(c, text.substr(i, c.length));
+    i += c.length;
+  }
+}
+
 // Appends the UTF-8 form of `code` (at most U+10FFFF, no surrogate) to `out`.
 void AppendUtf8(std::string& out, char32_t code);
 

@@ -44,16 +44,14 @@ bool RefusedInName(char c) {
 std::string DxfSymbolName(std::string_view name) {
   std::string result;
   result.reserve(name.size());
-  for (std::size_t i = 0; i < name.size();) {
-    const TUtf8Char c = DecodeUtf8(name, i);
+  ForEachUtf8(name, [&result](const TUtf8Char& c, std::string_view bytes) {
     if (c.length == 1 && c.valid)
-      result += RefusedInName(name[i]) ? '_' : name[i];
+      result += RefusedInName(bytes[0]) ? '_' : bytes[0];
     else if (c.valid && InCp1251(c.code))
-      result.append(name, i, c.length);
+      result += bytes;
     else
       result += '_';
-    i += c.length;
-  }
+  });
   return result;
 }
 

@@ -50,14 +50,12 @@ char32_t FoldCodePoint(char32_t c) {
 std::string FoldCase(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    const TUtf8Char c = DecodeUtf8(utf8, i);
+  ForEachUtf8(utf8, [&out](const TUtf8Char& c, std::string_view bytes) {
     if (c.valid)
       AppendUtf8(out, FoldCodePoint(c.code));
     else
-      out += utf8[i];  // stays as it is
-    i += c.length;
-  }
+      out += bytes;  // stays as it is
+  });
   return out;
 }
 
