@@ -1,31 +1,18 @@
 #include "points/KV_ReadProblem.h"
 
+#include <iterator>
+
 #include "base/Resources.h"
 
 namespace korvel {
 
 std::string_view ProblemKindName(TKV_ProblemKind kind) {
-  switch (kind) {
-    case TKV_ProblemKind::NoData:
-      return "no_data";
-    case TKV_ProblemKind::BadCount:
-      return "bad_count";
-    case TKV_ProblemKind::CountExceeds:
-      return "count_exceeds";
-    case TKV_ProblemKind::EmptyLine:
-      return "empty_line";
-    case TKV_ProblemKind::NoName:
-      return "no_name";
-    case TKV_ProblemKind::NoY:
-      return "no_y";
-    case TKV_ProblemKind::BadX:
-      return "bad_x";
-    case TKV_ProblemKind::BadY:
-      return "bad_y";
-    case TKV_ProblemKind::BadZ:
-      return "bad_z";
-  }
-  return "unknown";
+  // In the order of the kinds.
+  constexpr std::string_view kNames[] = {"no_data",    "bad_count", "count_exceeds",
+                                         "empty_line", "no_name",   "no_y",
+                                         "bad_x",      "bad_y",     "bad_z"};
+  const auto index = static_cast<std::size_t>(kind);
+  return index < std::size(kNames) ? kNames[index] : "unknown";
 }
 
 std::string LineProblemText(const TKV_ReadProblem& problem) {

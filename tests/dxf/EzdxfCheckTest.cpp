@@ -15,13 +15,7 @@
 namespace korvel {
 namespace {
 
-std::string Real(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6f", value);
-  return text;
-}
-
-std::string Point(double x, double y, double z) { return Real(x) + "," + Real(y) + "," + Real(z); }
+std::string Point(double x, double y, double z) { return test::DumpPoint(x, y, z); }
 
 struct Label {
   const char* layer;

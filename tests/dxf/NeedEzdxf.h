@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace korvel::test {
@@ -20,6 +22,18 @@ inline bool HaveEzdxf() {
 inline bool InCI() {
   const char* ci = std::getenv("CI");
   return ci != nullptr && std::string_view(ci) == "true";
+}
+
+// A point as tests/data/dxf/dump_dxf.py prints it: each real with six decimals, or with
+// `exact` (its --exact) as "%.17g".
+inline std::string DumpPoint(double x, double y, double z, bool exact = false) {
+  std::string text;
+  for (const double value : {x, y, z}) {
+    char real[400];
+    std::snprintf(real, sizeof real, exact ? "%.17g" : "%.6f", value);
+    text += (text.empty() ? "" : ",") + std::string(real);
+  }
+  return text;
 }
 
 }  // namespace korvel::test

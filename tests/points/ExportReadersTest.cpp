@@ -27,13 +27,7 @@ using Strings = std::vector<std::string>;
 const std::string kPython = "/usr/bin/python3";
 const std::string kDumpDxf = KORVEL_TEST_DATA "/dxf/dump_dxf.py";
 
-std::string Exact(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
-
-std::string At(double x, double y, double z) { return Exact(x) + "," + Exact(y) + "," + Exact(z); }
+std::string At(double x, double y, double z) { return DumpPoint(x, y, z, /*exact=*/true); }
 
 // A point file of a project: its name and its content.
 struct FileSpec {
