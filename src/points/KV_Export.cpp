@@ -21,7 +21,7 @@ constexpr double kMarkerAngle = 0;
 // Points between two progress reports.
 constexpr std::size_t kProgressStep = 16384;
 
-// The longest suffix the layers of the labels add to a layer's name.
+// What the layers of the labels add to the layer's name; "_Height" is the longer.
 constexpr std::string_view kNameLayerSuffix = "_Name";
 constexpr std::string_view kHeightLayerSuffix = "_Height";
 
