@@ -1,16 +1,7 @@
 #include "model/Properties.h"
 
-#include <cmath>
-#include <cstdio>
-#include <limits>
-
-#include "base/Currency.h"
-#include "base/DateTime.h"
 #include "base/Errors.h"
-#include "base/Extended.h"
-#include "base/Numbers.h"
 #include "base/Resources.h"
-#include "base/Text.h"
 
 namespace korvel {
 
@@ -152,96 +143,11 @@ std::int32_t PropertyWidth(std::uint32_t code) {
 }
 
 std::string TypeName(std::uint32_t typeCode) {
-  switch (typeCode) {
-    case tcByte:
-      return "byte";
-    case tcInt8:
-      return "int8";
-    case tcWord:
-      return "word";
-    case tcInt16:
-      return "int16";
-    case tcLongWord:
-      return "longword";
-    case tcInt32:
-      return "int32";
-    case tcInt64:
-      return "int64";
-    case tcSingle:
-      return "single";
-    case tcDouble:
-      return "double";
-    case tcExtended:
-      return "extended";
-    case tcDateTime:
-      return "datetime";
-    case tcColor:
-      return "color";
-    case tcChar:
-      return "char";
-    case tcWideChar:
-      return "wide wchar";
-    case tcString:
-      return "string";
-    case tcWideString:
-      return "wide string";
-    case tcGUID:
-      return "GUID";
-    case tcBLOB:
-      return "BLOB";
-    case tcArray:
-      return "array";
-    case tcList:
-      return "list";
-    case tcMColor:
-      return "MColor";
-    case tcArrayInt:
-      return "ArrayInt";
-    case tcArraySingle:
-      return "ArraySingle";
-    case tcArrayDouble:
-      return "ArrayDouble";
-    case tcObject:
-      return "object";
-    default:
-      return Str(RS::rsunknowtype);
-  }
+  const char* name = ValueTypeOf(typeCode).Name;
+  return name ? std::string(name) : Str(RS::rsunknowtype);
 }
 
 // ---------------------------------------------------------------- TPropertyItem
-namespace {
-
-[[noreturn]] void Invalid(RS message, std::string_view text) {
-  throw EConvertError(FormatRes(message, text));
-}
-
-std::int32_t ParseInt32(std::string_view text) {
-  std::int32_t v;
-  if (!TryStrToInt(text, v)) Invalid(RS::rsinvalidinteger, text);
-  return v;
-}
-
-double ParseFloat(std::string_view text) {
-  double v;
-  if (!TryStrToFloat(text, v)) Invalid(RS::rsinvalidfloat, text);
-  return v;
-}
-
-int Hex2(std::string_view text, std::size_t pos) {
-  auto digit = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  const int hi = digit(text[pos]);
-  const int lo = digit(text[pos + 1]);
-  if (hi < 0 || lo < 0) Invalid(RS::rsinvalidcolor, text);
-  return hi * 16 + lo;
-}
-
-}  // namespace
-
 TPropertyItem::TPropertyItem(std::uint32_t typeCode, std::uint32_t code, std::string_view name,
                              std::string_view title)
     : TypeCode(typeCode),
@@ -256,132 +162,13 @@ TPropertyItem::TPropertyItem(std::uint32_t typeCode, std::uint32_t code, std::st
 TPropertyItem::~TPropertyItem() = default;
 
 std::string TPropertyItem::GetAsText() const {
-  switch (TypeCode) {
-    case tcByte:
-      return IntToStr(Get<std::uint8_t>());
-    case tcInt8:
-      return IntToStr(Get<std::int8_t>());
-    case tcWord:
-      return IntToStr(Get<std::uint16_t>());
-    case tcInt16:
-      return IntToStr(Get<std::int16_t>());
-    case tcLongWord:
-      return IntToStr(Get<std::uint32_t>());
-    case tcInt32:
-      return IntToStr(Get<std::int32_t>());
-    case tcInt64:
-      return IntToStr(Get<std::int64_t>());
-    case tcSingle:
-      return FloatToStr(Get<float>(), 7);
-    case tcDouble:
-      return FloatToStr(Get<double>(), 15);
-    case tcExtended:
-      return FloatToStr(ExtendedToDouble(Get<TExtended80>()), 15);
-    case tcCurrency:
-      return CurrToStr(Get<std::int64_t>());
-    case tcDateTime:
-      return DateTimeToStr(Get<double>());
-    case tcDate:
-      return DateToStr(Get<double>());
-    case tcTime:
-      return TimeToStr(Get<double>());
-    case tcColor:
-      return Format("%.8X", Get<std::uint32_t>());
-    case tcChar:
-      return std::string(1, static_cast<char>(Value[0]));
-    case tcWideChar:
-      return Utf16ToUtf8(std::u16string(1, Get<char16_t>()));
-    case tcString:
-      return StringValue;
-    case tcWideString:
-      return WideValue;
-    case tcGUID:
-      return GUIDToString(Get<TGUID>());
-    case tcBoolean:
-      return Str(Value[0] != 0 ? RS::rsyes : RS::rsno);
-    default:
-      return std::string();
-  }
+  const TValueType::TextFunc text = ValueTypeOf(TypeCode).Text;
+  return text ? text(*this) : std::string();
 }
 
 void TPropertyItem::SetAsText(std::string_view text) {
-  switch (TypeCode) {
-    case tcByte:
-    case tcInt8:
-      Set<std::uint8_t>(static_cast<std::uint8_t>(ParseInt32(text)));
-      break;
-    case tcWord:
-    case tcInt16:
-      Set<std::uint16_t>(static_cast<std::uint16_t>(ParseInt32(text)));
-      break;
-    case tcLongWord:
-      Set<std::uint32_t>(static_cast<std::uint32_t>(ParseInt32(text)));
-      break;
-    case tcInt32:
-      Set<std::int32_t>(ParseInt32(text));
-      break;
-    case tcInt64: {
-      std::int64_t v;
-      if (!TryStrToInt64(text, v)) Invalid(RS::rsinvalidinteger, text);
-      Set<std::int64_t>(v);
-      break;
-    }
-    case tcSingle: {
-      const double v = ParseFloat(text);
-      if (std::fabs(v) > std::numeric_limits<float>::max()) Invalid(RS::rsinvalidfloat, text);
-      Set<float>(static_cast<float>(v));
-      break;
-    }
-    case tcDouble:
-      Set<double>(ParseFloat(text));
-      break;
-    case tcExtended:
-      Set<TExtended80>(DoubleToExtended(ParseFloat(text)));
-      break;
-    case tcCurrency: {
-      std::int64_t v;
-      if (!TryStrToCurr(text, v)) Invalid(RS::rsinvalidcurrency, text);
-      Set<std::int64_t>(v);
-      break;
-    }
-    case tcDateTime:
-    case tcDate:
-    case tcTime: {
-      double v;
-      const bool ok = TypeCode == tcDateTime ? TryStrToDateTime(text, v)
-                      : TypeCode == tcDate   ? TryStrToDate(text, v)
-                                             : TryStrToTime(text, v);
-      if (!ok)
-        Invalid(TypeCode == tcDateTime ? RS::rsinvaliddatetime
-                : TypeCode == tcDate   ? RS::rsinvaliddate
-                                       : RS::rsinvalidtime,
-                text);
-      Set<double>(v);
-      break;
-    }
-    case tcColor: {
-      if (text.size() < 6) Invalid(RS::rsinvalidcolor, text);
-      const auto red = static_cast<std::uint32_t>(Hex2(text, 0));
-      const auto green = static_cast<std::uint32_t>(Hex2(text, 2));
-      const auto blue = static_cast<std::uint32_t>(Hex2(text, 4));
-      Set<std::uint32_t>(red + green * 256 + blue * 65536);
-      break;
-    }
-    case tcString:
-      StringValue = text;
-      break;
-    case tcGUID: {
-      TGUID g;
-      if (!TryStringToGUID(text, g)) Invalid(RS::rsinvalidguid, text);
-      Set<TGUID>(g);
-      break;
-    }
-    case tcBoolean:
-      Set<std::uint8_t>(text == Str(RS::rsyes) ? 255 : 0);
-      break;
-    default:
-      break;  // no parse rule: nothing happens
-  }
+  // The rules parse completely before they store, so a text that fails changes nothing.
+  if (const TValueType::ParseFunc parse = ValueTypeOf(TypeCode).Parse) parse(*this, text);
 }
 
 std::string TPropertyItem::ValueText() const {

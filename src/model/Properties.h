@@ -17,43 +17,9 @@
 #include "base/Guid.h"
 #include "model/BObject.h"
 #include "model/MTypes.h"
+#include "model/ValueTypes.h"
 
 namespace korvel {
-
-// ---- Type codes
-inline constexpr std::uint32_t tcByte = 1;
-inline constexpr std::uint32_t tcInt8 = 2;
-inline constexpr std::uint32_t tcWord = 3;
-inline constexpr std::uint32_t tcInt16 = 4;
-inline constexpr std::uint32_t tcLongWord = 5;
-inline constexpr std::uint32_t tcInt32 = 6;
-inline constexpr std::uint32_t tcInt64 = 7;
-inline constexpr std::uint32_t tcSingle = 8;
-inline constexpr std::uint32_t tcNothing = 9;
-inline constexpr std::uint32_t tcDouble = 10;
-inline constexpr std::uint32_t tcExtended = 11;
-inline constexpr std::uint32_t tcCurrency = 12;  // signed 64-bit count of ten-thousandths
-inline constexpr std::uint32_t tcDateTime = 13;
-inline constexpr std::uint32_t tcDate = 14;
-inline constexpr std::uint32_t tcTime = 15;
-inline constexpr std::uint32_t tcColor = 16;
-inline constexpr std::uint32_t tcChar = 17;
-inline constexpr std::uint32_t tcWideChar = 18;
-inline constexpr std::uint32_t tcString = 19;
-inline constexpr std::uint32_t tcWideString = 20;
-inline constexpr std::uint32_t tcGUID = 21;
-inline constexpr std::uint32_t tcBoolean = 22;
-inline constexpr std::uint32_t tcBLOB = 32;
-inline constexpr std::uint32_t tcArray = 33;
-inline constexpr std::uint32_t tcList = 34;
-inline constexpr std::uint32_t tcMColor = 35;
-inline constexpr std::uint32_t tcArrayInt = 36;
-inline constexpr std::uint32_t tcArraySingle = 37;
-inline constexpr std::uint32_t tcArrayDouble = 38;
-inline constexpr std::uint32_t tcFirstCustom = 129;
-inline constexpr std::uint32_t tcLastCustom = 2047;
-inline constexpr std::uint32_t tcObject = 2048;
-inline constexpr std::uint32_t tcNoObject = 2052;
 
 // ---- Property codes of the framework
 inline constexpr std::uint32_t pcObjectID = 1;
@@ -138,9 +104,10 @@ class TPropertyItem {
   // The size and block of a BLOB value (type 32).
   std::vector<std::uint8_t> Blob;
 
-  // The value in the text form of its type.
+  // The value in the user's text form of its type (ValueType(TypeCode).Text).
   virtual std::string GetAsText() const;
-  // Parses the text into the value; EConvertError (value unchanged) when it does not parse.
+  // Parses the text into the value by the rule of its type (ValueType(TypeCode).Parse);
+  // EConvertError (value unchanged) when it does not parse; nothing for a type without a rule.
   virtual void SetAsText(std::string_view text);
   // Object types: empties SubProperties and lets the held object define them.
   virtual void FillSubProperties(std::uint16_t mode, std::int32_t parameter);
@@ -154,7 +121,7 @@ class TPropertyItem {
 
   std::string ValueText() const;
   void SetValueText(std::string_view text);
-  bool IsExpandable() const { return TypeCode > tcObject; }
+  bool IsExpandable() const { return IsObjectType(TypeCode); }
   bool IsCustomType() const { return TypeCode >= tcFirstCustom && TypeCode <= tcLastCustom; }
 
   // Object types: the held object, or none.

@@ -47,9 +47,23 @@ std::unique_ptr<std::iostream> TRWFileParam::GetStream() {
 }
 
 // ---------------------------------------------------------------- rules of every format
+std::uint32_t StoredTypeCode(const TPropertyItem& item) {
+  return IsObjectType(item.TypeCode) && !item.ObjectValue() ? tcNoObject : item.TypeCode;
+}
+
+std::string_view NameOf(const TBObject* object) {
+  return object ? object->ClassName() : std::string_view("nil");
+}
+
+std::string Numbered(std::string_view prefix, std::size_t n) {
+  std::string name(prefix);
+  name += std::to_string(n);
+  return name;
+}
+
 TObjectRecordResult LoadObjectRecord(TBObject& x, TPropertyItem* item, std::uint32_t type,
                                      const std::function<void(TBObject&)>& readBody) {
-  if (!item || item->TypeCode <= tcObject) return TObjectRecordResult::NoDescriptor;
+  if (!item || !IsObjectType(item->TypeCode)) return TObjectRecordResult::NoDescriptor;
   TBObject* held = item->ObjectValue();
   if (item->TypeCode == type && held) {
     readBody(*held);
@@ -125,39 +139,6 @@ void TMRecorder::Save(TBObject* object) {
   SaveObject(object);
   Complete();
   object->SetModified(false);
-}
-
-std::size_t FixedValueWidth(std::uint32_t type) {
-  switch (type) {
-    case tcByte:
-    case tcInt8:
-    case tcChar:
-    case tcBoolean:
-      return 1;
-    case tcWord:
-    case tcInt16:
-    case tcWideChar:
-      return 2;
-    case tcLongWord:
-    case tcInt32:
-    case tcSingle:
-    case tcColor:
-    case tcMColor:
-      return 4;
-    case tcInt64:
-    case tcDouble:
-    case tcCurrency:
-    case tcDateTime:
-    case tcDate:
-    case tcTime:
-      return 8;
-    case tcExtended:
-      return 10;
-    case tcGUID:
-      return 16;
-    default:
-      return 0;
-  }
 }
 
 }  // namespace korvel

@@ -17,8 +17,10 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "model/BObject.h"
+#include "model/ValueTypes.h"
 #include "store/RWError.h"
 
 namespace korvel {
@@ -94,9 +96,21 @@ class TRW_XMLParam : public TRWParam {
 };
 
 // ---------------------------------------------------------------- rules of every format
-// Bytes of a value of a fixed-size kind (its little-endian machine image); 0 for the other
-// kinds.
-std::size_t FixedValueWidth(std::uint32_t typeCode);
+// What a type code is (its value's width and storage, its stored text) is the object model's
+// table (model/ValueTypes.h); the layouts add how they keep it.
+
+// Records of custom types (129 to 2047) and of the root object code (2048) carry nothing
+// after their codes, and a loader passes them over without asking the object.
+constexpr bool CarriesNothing(std::uint32_t typeCode) {
+  return typeCode >= tcFirstCustom && typeCode <= tcObject;
+}
+// The type code a record of the descriptor stores: an object type without an object is
+// stored as what it is, no object (2052).
+std::uint32_t StoredTypeCode(const TPropertyItem& item);
+// The class name of an object for messages; "nil" for none.
+std::string_view NameOf(const TBObject* object);
+// A numbered name: prefix and the decimal number ("Item3", "PropItem0").
+std::string Numbered(std::string_view prefix, std::size_t n);
 
 // What LoadObjectRecord did with an object-valued record.
 enum class TObjectRecordResult {

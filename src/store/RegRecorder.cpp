@@ -20,22 +20,25 @@ namespace {
 constexpr std::uint16_t kModeSave = 3;
 constexpr std::uint16_t kModeLoad = 4;
 
-bool IsObjectType(std::uint32_t type) { return type > tcObject; }
-bool CarriesNothing(std::uint32_t type) { return type >= tcFirstCustom && type <= tcObject; }
+// How this layout keeps a value: int32 as a DWORD value, every other fixed-size kind as a
+// binary value of its width, strings and BLOBs as a binary value with a length value beside
+// it; arrays and kinds without a value are not kept.
+enum class TRegValue { DWord, Binary, String, WideString, Blob, None };
 
-std::string_view NameOf(const TBObject* object) {
-  return object ? object->ClassName() : std::string_view("nil");
-}
-
-std::string Numbered(std::string_view prefix, std::size_t n) {
-  std::string name(prefix);
-  name += std::to_string(n);
-  return name;
-}
-
-// Bytes of a value stored as a fixed-size binary value; 0 for the other kinds.
-std::size_t BinaryWidth(std::uint32_t type) {
-  return type == tcInt32 ? 0 : FixedValueWidth(type);  // int32 is a DWORD value
+TRegValue RegValueOf(std::uint32_t type) {
+  if (type == tcInt32) return TRegValue::DWord;
+  switch (ValueTypeOf(type).Storage) {
+    case TValueStorage::Fixed:
+      return TRegValue::Binary;
+    case TValueStorage::String:
+      return TRegValue::String;
+    case TValueStorage::WideString:
+      return TRegValue::WideString;
+    case TValueStorage::Blob:
+      return TRegValue::Blob;
+    default:
+      return TRegValue::None;
+  }
 }
 
 // A subkey of the open key, entered for the life of this object: the parent's path is
@@ -126,28 +129,25 @@ class TRegSaver {
   }
 
   void Record(std::size_t i, TPropertyItem& item) {
-    std::uint32_t type = item.TypeCode;
-    TBObject* held = item.ObjectValue();
-    // An object type without an object is stored as what it is: no object.
-    if (IsObjectType(type) && !held) type = tcNoObject;
+    const std::uint32_t type = StoredTypeCode(item);
     const std::string& name = item.Name;
     reg_.WriteDWord(Numbered("TypeCode", i), type);
     reg_.WriteDWord(Numbered("PropCode", i), item.Code);
     reg_.WriteString(Numbered("PropName", i), name);
     if (IsObjectType(type)) {
-      if (held) InSubkey(name, [&] { Body(*held); });
+      if (TBObject* held = item.ObjectValue()) InSubkey(name, [&] { Body(*held); });
       return;
     }
     if (CarriesNothing(type)) return;
-    if (const std::size_t width = BinaryWidth(type)) {
-      reg_.WriteBinaryData(name, std::span<const std::uint8_t>(item.Value.data(), width));
-      return;
-    }
-    switch (type) {
-      case tcInt32:
+    switch (RegValueOf(type)) {
+      case TRegValue::DWord:
         reg_.WriteInteger(name, item.Get<std::int32_t>());
         break;
-      case tcString: {
+      case TRegValue::Binary:
+        reg_.WriteBinaryData(
+            name, std::span<const std::uint8_t>(item.Value.data(), ValueTypeOf(type).Width));
+        break;
+      case TRegValue::String: {
         const std::string& s = item.StringValue;
         reg_.WriteInteger(name + "Len", static_cast<std::int32_t>(s.size() + 1));
         if (!s.empty())
@@ -156,7 +156,7 @@ class TRegSaver {
                                                   s.size() + 1));  // with its zero byte
         break;
       }
-      case tcWideString: {
+      case TRegValue::WideString: {
         const std::u16string units = Utf8ToUtf16(item.WideValue);
         reg_.WriteInteger(name + "Len", static_cast<std::int32_t>((units.size() + 1) * 2));
         if (!units.empty())
@@ -165,12 +165,12 @@ class TRegSaver {
                                          (units.size() + 1) * 2));  // with its zero unit
         break;
       }
-      case tcBLOB:
+      case TRegValue::Blob:
         reg_.WriteInteger(name + "Size", static_cast<std::int32_t>(item.Blob.size()));
         reg_.WriteBinaryData(name, item.Blob);
         break;
-      default:
-        break;  // arrays and codes without an encoding: nothing
+      case TRegValue::None:
+        break;  // arrays and kinds without a value: nothing
     }
   }
 
@@ -240,15 +240,15 @@ class TRegLoader {
   }
 
   void Value(const std::string& name, TPropertyItem& scratch) {
-    if (const std::size_t width = BinaryWidth(scratch.TypeCode)) {
-      reg_.ReadBinaryData(name, std::span<std::uint8_t>(scratch.Value.data(), width));
-      return;
-    }
-    switch (scratch.TypeCode) {
-      case tcInt32:
+    switch (RegValueOf(scratch.TypeCode)) {
+      case TRegValue::DWord:
         scratch.Set(reg_.ReadInteger(name));
         return;
-      case tcString: {
+      case TRegValue::Binary:
+        reg_.ReadBinaryData(name, std::span<std::uint8_t>(scratch.Value.data(),
+                                                          ValueTypeOf(scratch.TypeCode).Width));
+        return;
+      case TRegValue::String: {
         const std::int32_t length = reg_.ReadInteger(name + "Len");
         if (length < 2) return;
         const std::vector<std::uint8_t> bytes = Block(name, static_cast<std::size_t>(length));
@@ -257,7 +257,7 @@ class TRegLoader {
           scratch.StringValue.pop_back();
         return;
       }
-      case tcWideString: {
+      case TRegValue::WideString: {
         const std::int32_t length = reg_.ReadInteger(name + "Len");
         if (length < 3) return;
         const std::vector<std::uint8_t> bytes = Block(name, static_cast<std::size_t>(length));
@@ -267,13 +267,13 @@ class TRegLoader {
         scratch.WideValue = Utf16ToUtf8(units);
         return;
       }
-      case tcBLOB: {
+      case TRegValue::Blob: {
         const std::int32_t size = reg_.ReadInteger(name + "Size");
         scratch.Blob = Block(name, static_cast<std::size_t>(std::max(size, 0)));
         return;
       }
-      default:
-        return;  // arrays and codes without an encoding: nothing stored
+      case TRegValue::None:
+        return;  // arrays and kinds without a value: nothing stored
     }
   }
 

@@ -40,14 +40,6 @@ constexpr std::int64_t kMinPropertyRecord = 8;
 constexpr std::int64_t kMinBody = 6;
 constexpr std::int64_t kMinListRecord = 4 + kMinBody;
 
-bool IsObjectType(std::uint32_t type) { return type > tcObject; }
-// Kinds whose records carry nothing: custom types (129..2047) and the root object code.
-bool CarriesNothing(std::uint32_t type) { return type >= tcFirstCustom && type <= tcObject; }
-
-std::string_view NameOf(const TBObject* object) {
-  return object ? object->ClassName() : std::string_view("nil");
-}
-
 // Counts nesting of object bodies; too deep fails with an ERWError.
 class TDepthGuard {
  public:
@@ -140,49 +132,46 @@ class TBinarySaver {
   }
 
   void Record(TPropertyItem& item) {
-    std::uint32_t type = item.TypeCode;
-    TBObject* held = item.ObjectValue();
-    // An object type without an object is stored as what it is: no object.
-    if (IsObjectType(type) && !held) type = tcNoObject;
+    const std::uint32_t type = StoredTypeCode(item);
     w_.U32(type);
     w_.U32(item.Code);
     if (IsObjectType(type)) {
-      if (held) Body(*held);
+      if (TBObject* held = item.ObjectValue()) Body(*held);
       return;
     }
     if (CarriesNothing(type)) return;
-    if (const std::size_t width = FixedValueWidth(type)) {
-      w_.Bytes(item.Value.data(), width);
-      return;
-    }
-    switch (type) {
-      case tcString: {
+    const TValueType& kind = ValueTypeOf(type);
+    switch (kind.Storage) {
+      case TValueStorage::Fixed:
+        w_.Bytes(item.Value.data(), kind.Width);
+        break;
+      case TValueStorage::String: {
         const std::string& s = item.StringValue;
         w_.I32(Length(s.size() + 1, item.Code));
         if (!s.empty()) w_.Bytes(s.data(), s.size() + 1);  // with its zero byte
         break;
       }
-      case tcWideString: {
+      case TValueStorage::WideString: {
         const std::u16string units = Utf8ToUtf16(item.WideValue);
         w_.I32(Length((units.size() + 1) * 2, item.Code));
         if (!units.empty()) w_.Bytes(units.data(), (units.size() + 1) * 2);  // with its zero
         break;
       }
-      case tcBLOB:
+      case TValueStorage::Blob:
         w_.I32(Length(item.Blob.size(), item.Code));
         w_.Bytes(item.Blob.data(), item.Blob.size());
         break;
-      case tcArrayInt:
+      case TValueStorage::ArrayInt:
         Array<TPropertyArrayInt>(item);
         break;
-      case tcArraySingle:
+      case TValueStorage::ArraySingle:
         Array<TPropertyArraySingle>(item);
         break;
-      case tcArrayDouble:
+      case TValueStorage::ArrayDouble:
         Array<TPropertyArrayDouble>(item);
         break;
       default:
-        break;  // no encoding: nothing follows
+        break;  // no value: nothing follows
     }
   }
 
@@ -365,14 +354,14 @@ class TBinaryLoader {
   // The value of a record of a kind that is not an object: read into the descriptor, or
   // passed over when there is none.
   void Value(std::uint32_t type, TPropertyItem* item) {
-    if (const std::size_t width = FixedValueWidth(type)) {
-      if (!item) return r_.Skip(width);
-      item->Value.fill(0);
-      r_.Read(item->Value.data(), width);
-      return;
-    }
-    switch (type) {
-      case tcString: {
+    const TValueType& kind = ValueTypeOf(type);
+    switch (kind.Storage) {
+      case TValueStorage::Fixed:
+        if (!item) return r_.Skip(kind.Width);
+        item->Value.fill(0);
+        r_.Read(item->Value.data(), kind.Width);
+        return;
+      case TValueStorage::String: {
         const std::int64_t at = r_.Offset();
         const std::int32_t length = r_.I32();  // the bytes and a zero byte
         if (item) item->StringValue.clear();
@@ -383,7 +372,7 @@ class TBinaryLoader {
         item->StringValue.pop_back();
         return;
       }
-      case tcWideString: {
+      case TValueStorage::WideString: {
         const std::int64_t at = r_.Offset();
         const std::int32_t bytes = r_.I32();  // the UTF-16 units and a zero unit
         if (item) item->WideValue.clear();
@@ -399,7 +388,7 @@ class TBinaryLoader {
         item->WideValue = Utf16ToUtf8(text);
         return;
       }
-      case tcBLOB: {
+      case TValueStorage::Blob: {
         const std::int64_t at = r_.Offset();
         const std::int32_t size = r_.I32();
         r_.CheckLength(size, size, at);
@@ -409,14 +398,14 @@ class TBinaryLoader {
         item->Blob.assign(bytes.begin(), bytes.end());
         return;
       }
-      case tcArrayInt:
+      case TValueStorage::ArrayInt:
         return Array<TPropertyArrayInt>(item);
-      case tcArraySingle:
+      case TValueStorage::ArraySingle:
         return Array<TPropertyArraySingle>(item);
-      case tcArrayDouble:
+      case TValueStorage::ArrayDouble:
         return Array<TPropertyArrayDouble>(item);
       default:
-        return;  // no encoding: nothing to read
+        return;  // no value: nothing to read
     }
   }
 
