@@ -119,11 +119,18 @@ struct MetaImplFor<T, TBObjectMeta> {
     return &meta;                                                                            \
   }
 
+// What an observer is told about the object it observes.
+enum TObserverOperation : int {
+  opChanged = 0,  // the sender changed
+  opFreeing = 1,  // the sender is being freed: its last notification
+};
+
 // Observers of objects implement this interface ({3AF7528C-FFB0-4F95-ACC8-687AD6C1DFEE}).
+// Rather than attach and detach an observer by hand, hold a TObservation (model/Observers.h).
 class IMObserver {
  public:
-  // Operation 0: the sender changed; operation 1: the sender is being freed. Data is none.
-  virtual void ObservedChanged(TBObject* sender, int operation, void* data) = 0;
+  // Data is none.
+  virtual void ObservedChanged(TBObject* sender, TObserverOperation operation, void* data) = 0;
   virtual ~IMObserver() = default;
 };
 

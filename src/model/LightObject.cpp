@@ -23,14 +23,14 @@ void TAObject::Create(TBObject* owner) {
 
 TAObject::~TAObject() {
   if (container_) container_->Extract(this);
-  NotifyObservers(1);
+  NotifyObservers(opFreeing);
   ReleaseObservers();
 }
 
 void TAObject::DoEndUpdate() {
   if (!changePending_) return;
   changePending_ = false;
-  NotifyObservers(0);
+  NotifyObservers(opChanged);
   if (container_) container_->Changed();
 }
 
@@ -39,7 +39,7 @@ void TAObject::Changed() {
     changePending_ = true;
     return;
   }
-  NotifyObservers(0);
+  NotifyObservers(opChanged);
   if (container_) container_->Changed();
 }
 

@@ -79,7 +79,7 @@ void TMObject::Create(TBObject* owner) {
 
 TMObject::~TMObject() {
   SetState(osDestroying);
-  NotifyObservers(1);
+  NotifyObservers(opFreeing);
   ReleaseObservers();
   if (container_) container_->Extract(this);
   subItemLists_.reset();

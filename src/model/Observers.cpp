@@ -19,7 +19,7 @@ void TObserverList::Detach(IMObserver* observer) {
   if (list_->empty()) list_.reset();
 }
 
-void TObserverList::Notify(TBObject* sender, int operation) {
+void TObserverList::Notify(TBObject* sender, TObserverOperation operation) {
   // By index from the end: an observer may detach itself (or others) while it is called.
   for (std::size_t i = Count(); i > 0; --i) {
     if (i > Count()) continue;
@@ -33,6 +33,56 @@ IMObserver* TObserverList::CheckObserver(TBObject* object) {
     throw EObserverError(
         FormatRes(RS::rsnotanobserver, object ? object->ClassName() : std::string_view("nil")));
   return observer;
+}
+
+// ---------------------------------------------------------------- TObservation
+// The observer an observation attaches. It lives on the heap, so the observation can move
+// without touching the object's list, and is shared for the length of a call, so a handler
+// that destroys its observation does not destroy the link it runs in.
+class TObservation::TLink : public IMObserver, public std::enable_shared_from_this<TLink> {
+ public:
+  TLink(TObserved* object, Handler handler) : object_(object), handler_(std::move(handler)) {}
+
+  TObserved* Object() const { return object_; }
+
+  void Attach() { object_->AttachObserver(this); }
+  void Detach() {
+    if (object_) object_->DetachObserver(this);
+    object_ = nullptr;
+  }
+
+  void ObservedChanged(TBObject* sender, TObserverOperation operation, void*) override {
+    const std::shared_ptr<TLink> keep = shared_from_this();
+    // Freeing: the object's list goes with it, and the observation must not reach it again.
+    if (operation == opFreeing) Detach();
+    if (handler_) handler_(sender, operation);
+  }
+
+ private:
+  TObserved* object_;
+  Handler handler_;
+};
+
+TObservation::TObservation(TObserved* object, Handler handler) {
+  if (!object) return;
+  link_ = std::make_shared<TLink>(object, std::move(handler));
+  link_->Attach();
+}
+
+TObservation& TObservation::operator=(TObservation&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    link_ = std::move(other.link_);
+  }
+  return *this;
+}
+
+TObserved* TObservation::Object() const { return link_ ? link_->Object() : nullptr; }
+
+void TObservation::Reset() {
+  if (!link_) return;
+  link_->Detach();
+  link_.reset();
 }
 
 }  // namespace korvel

@@ -1,6 +1,8 @@
-// The observer list shared by the observable branches of the model (TSObject, TAObject).
+// Observers of model objects: the observer list of the observable branches (TSObject,
+// TAObject), and TObservation, which watches one object for as long as it lives itself.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,8 +19,9 @@ class TObserverList {
   void Attach(IMObserver* observer);
   // Removes the observer when present; frees the list when it becomes empty.
   void Detach(IMObserver* observer);
-  // Calls every observer, from the last attached to the first.
-  void Notify(TBObject* sender, int operation);
+  // Calls every observer, from the last attached to the first. An observer may detach itself
+  // or others while it is called.
+  void Notify(TBObject* sender, TObserverOperation operation);
   void Release() { list_.reset(); }
 
   // The checked forms for objects that may or may not be observers: an object that does not
@@ -29,10 +32,13 @@ class TObserverList {
   std::unique_ptr<std::vector<IMObserver*>> list_;
 };
 
-// The observable operations of a model object (Self): attach, detach and notify observers.
-template <class Self>
-class TObservable {
+// The side of an object that observers attach to; every TSObject and TAObject is one.
+class TObserved {
  public:
+  TObserved() = default;
+  TObserved(const TObserved&) = delete;
+  TObserved& operator=(const TObserved&) = delete;
+
   void AttachObserver(IMObserver* observer) { observers_.Attach(observer); }
   void DetachObserver(IMObserver* observer) { observers_.Detach(observer); }
   // Checked forms: EObserverError when the object is no observer.
@@ -42,15 +48,58 @@ class TObservable {
   void DetachObserver(TBObject* observer) {
     DetachObserver(TObserverList::CheckObserver(observer));
   }
-  // Calls every observer, from the last attached to the first.
-  void NotifyObservers(int operation) { observers_.Notify(static_cast<Self*>(this), operation); }
   const TObserverList& Observers() const { return observers_; }
 
+  // The observed side of an object, or none when it cannot be observed.
+  static TObserved* Of(TBObject* object) { return dynamic_cast<TObserved*>(object); }
+
  protected:
+  ~TObserved() = default;
   void ReleaseObservers() { observers_.Release(); }
+  TObserverList observers_;
+};
+
+// The observable operations of a model object (Self).
+template <class Self>
+class TObservable : public TObserved {
+ public:
+  // Calls every observer, from the last attached to the first.
+  void NotifyObservers(TObserverOperation operation) {
+    observers_.Notify(static_cast<Self*>(this), operation);
+  }
+};
+
+// Watches one object: attaches an observer in its constructor and detaches it in its
+// destructor, unless the object was freed first. The handler hears every change and, last,
+// opFreeing, after which Object() is none. Either side may go first, and the handler may
+// destroy the observation it was called through. Moving keeps the attachment; copying is not
+// possible.
+//
+//     TObservation watch(TObserved::Of(node), [this](TBObject*, TObserverOperation op) {
+//       if (op == opFreeing) RemoveRow(); else UpdateRow();
+//     });
+class TObservation {
+ public:
+  using Handler = std::function<void(TBObject* sender, TObserverOperation operation)>;
+
+  // Watches nothing.
+  TObservation() = default;
+  // Watches `object` (none: nothing).
+  TObservation(TObserved* object, Handler handler);
+  ~TObservation() { Reset(); }
+  TObservation(TObservation&&) noexcept = default;
+  TObservation& operator=(TObservation&& other) noexcept;
+  TObservation(const TObservation&) = delete;
+  TObservation& operator=(const TObservation&) = delete;
+
+  // The object watched; none when there is none or once it was freed.
+  TObserved* Object() const;
+  // Stops watching.
+  void Reset();
 
  private:
-  TObserverList observers_;
+  class TLink;
+  std::shared_ptr<TLink> link_;
 };
 
 }  // namespace korvel

@@ -5,7 +5,7 @@ namespace korvel {
 KORVEL_DEFINE_CLASS(TSObject)
 
 TSObject::~TSObject() {
-  NotifyObservers(1);
+  NotifyObservers(opFreeing);
   ReleaseObservers();
 }
 
@@ -23,7 +23,7 @@ void TSObject::DoBeginUpdate() { changePending_ = false; }
 void TSObject::DoEndUpdate() {
   if (!changePending_) return;
   changePending_ = false;
-  NotifyObservers(0);
+  NotifyObservers(opChanged);
   if (owner_) owner_->Changed();
 }
 
@@ -32,11 +32,12 @@ void TSObject::Changed() {
     changePending_ = true;
     return;
   }
-  NotifyObservers(0);
+  NotifyObservers(opChanged);
   if (owner_) owner_->Changed();
 }
 
-void TSObject::ObservedChanged(TBObject* /*sender*/, int /*operation*/, void* /*data*/) {}
+void TSObject::ObservedChanged(TBObject* /*sender*/, TObserverOperation /*operation*/,
+                               void* /*data*/) {}
 
 bool TSObject::CheckCopySource(TBObject* source) const {
   if (source == this || !As<TSObject>(source)) return false;

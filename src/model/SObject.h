@@ -46,7 +46,7 @@ class TSObject : public TBObject, public IMObserver, public TObservable<TSObject
   void Changed() override;
 
   // The observer side: does nothing here.
-  void ObservedChanged(TBObject* sender, int operation, void* data) override;
+  void ObservedChanged(TBObject* sender, TObserverOperation operation, void* data) override;
   // Gives every field its default; called at construction and by ResetDefaults.
   virtual void SetDefaults() {}
   // Copies the own fields of a compatible source.

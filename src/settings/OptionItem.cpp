@@ -30,7 +30,7 @@ TOptionItem* TOptionList::FindByCode(int code) const {
   return nullptr;
 }
 
-TOptionItem::~TOptionItem() { delete page_; }
+TOptionItem::~TOptionItem() { delete page_.Get(); }
 
 void TOptionItem::Construct() {
   Init();

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "base/WeakLink.h"
+
 namespace korvel {
 
 class TRegistry;
@@ -22,12 +24,10 @@ class TXMLSettingsFile;
 class TOptionItem;
 
 // The page of the options dialog that edits an item. The dialog derives its page frames
-// from this; an item destroyed while linked to a page destroys the page, and a page
-// destroyed first unlinks itself (SetPage(nullptr)).
-class TOptionPage {
- public:
-  virtual ~TOptionPage() = default;
-};
+// from this. The item's link to its page is a weak one: an item destroyed while linked
+// destroys the page, and a page destroyed first (by the dialog that holds it) leaves the
+// item's link empty by itself.
+class TOptionPage : public TGuarded {};
 
 // The ordered children of an item; owns them.
 class TOptionList {
@@ -74,7 +74,7 @@ class TOptionItem {
 
  public:
   explicit TOptionItem(TCreateKey) {}
-  // Destroys the page, then the children.
+  // Destroys the linked page when it still exists, then the children.
   virtual ~TOptionItem();
   TOptionItem(const TOptionItem&) = delete;
   TOptionItem& operator=(const TOptionItem&) = delete;
@@ -93,7 +93,8 @@ class TOptionItem {
   // Sets or clears the item's own flag (not the children's).
   void SetModified(bool value) { modified_ = value; }
 
-  TOptionPage* Page() const { return page_; }
+  // The linked page; none when there is none or it was destroyed.
+  TOptionPage* Page() const { return page_.Get(); }
   // Links the item to its page, or unlinks it (null); the page that was linked is not
   // destroyed here.
   void SetPage(TOptionPage* page) { page_ = page; }
@@ -161,7 +162,7 @@ class TOptionItem {
   TOptionItem* parent_ = nullptr;
   TOptionList children_;
   bool modified_ = false;
-  TOptionPage* page_ = nullptr;
+  TWeakLink<TOptionPage> page_;
 };
 
 template <class T>

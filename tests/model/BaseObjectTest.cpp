@@ -163,7 +163,7 @@ TEST(Notification, ObserversAreCalledLastFirstAndTheListIsFreedWhenEmpty) {
   item->AttachObserver(&a);
   item->AttachObserver(&b);
   item->AttachObserver(&c);
-  item->NotifyObservers(0);
+  item->NotifyObservers(opChanged);
   EXPECT_EQ((std::vector<std::string>{"c", "b", "a"}), order);
   item->DetachObserver(&b);
   item->DetachObserver(&a);

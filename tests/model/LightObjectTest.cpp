@@ -98,7 +98,7 @@ class LogObserver : public IMObserver {
  public:
   LogObserver(std::string name, std::vector<std::string>& log)
       : name_(std::move(name)), log_(log) {}
-  void ObservedChanged(TBObject* sender, int operation, void*) override {
+  void ObservedChanged(TBObject* sender, TObserverOperation operation, void*) override {
     log_.push_back(name_ + ":" + std::to_string(operation));
     lastSender = sender;
   }
@@ -359,7 +359,7 @@ TEST(LightNotification, ObserversAreCalledLastAttachedFirst) {
   item->AttachObserver(&first);
   item->AttachObserver(&second);
   item->AttachObserver(&third);
-  item->NotifyObservers(0);
+  item->NotifyObservers(opChanged);
   EXPECT_EQ((Log{"third:0", "second:0", "first:0"}), log);
 
   item->DetachObserver(&second);

@@ -15,7 +15,7 @@ class Recorder : public IMObserver {
     TBObject* sender;
     int operation;
   };
-  void ObservedChanged(TBObject* sender, int operation, void*) override {
+  void ObservedChanged(TBObject* sender, TObserverOperation operation, void*) override {
     calls.push_back({sender, operation});
     if (log) log->push_back(name);
   }

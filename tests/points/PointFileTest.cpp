@@ -277,7 +277,9 @@ TEST(PointFileReader, ReportsOneChangeForAWholeRead) {
   auto* file = static_cast<TKV_PointFile*>(layer->AddNew());
   struct Counter : IMObserver {
     int changes = 0;
-    void ObservedChanged(TBObject*, int operation, void*) override { changes += operation == 0; }
+    void ObservedChanged(TBObject*, TObserverOperation operation, void*) override {
+      changes += operation == 0;
+    }
   } layerSeen, fileSeen;
   layer->AttachObserver(&layerSeen);
   file->AttachObserver(&fileSeen);

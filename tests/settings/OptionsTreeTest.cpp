@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -165,6 +166,37 @@ TEST(OptionsTree, AnItemDestroysItsPage) {
     EXPECT_EQ(1, destroyed);
   }
   EXPECT_EQ(2, destroyed);
+}
+
+// The options dialog holds its pages too and may destroy one before or after the item: the
+// page is destroyed exactly once either way, and the item's link never outlives it.
+TEST(OptionsTree, EitherTheItemOrItsPageMayGoFirst) {
+  for (const bool pageFirst : {false, true}) {
+    SCOPED_TRACE(pageFirst ? "page first" : "item first");
+    int destroyed = 0;
+    auto root = TOptionItem::CreateRoot<TKV_Options>();
+    TOptionItem& item = root->UserOptions().LocaleOptions();
+    auto* page = new TCountingPage(destroyed);
+    item.SetPage(page);
+    EXPECT_EQ(page, item.Page());
+    if (pageFirst) {
+      delete page;
+      EXPECT_EQ(nullptr, item.Page());
+    }
+    root.reset();
+    EXPECT_EQ(1, destroyed);
+  }
+}
+
+// A copy of a page is another page: the link to the original does not reach it.
+TEST(OptionsTree, TheLinkFollowsOnlyThePageItWasGiven) {
+  int destroyed = 0;
+  auto root = TOptionItem::CreateRoot<TKV_Options>();
+  auto original = std::make_unique<TCountingPage>(destroyed);
+  root->SetPage(original.get());
+  const TCountingPage copy(*original);
+  original.reset();
+  EXPECT_EQ(nullptr, root->Page());
 }
 
 class OptionsXML : public SettingsFixture {};
