@@ -172,7 +172,9 @@ class TBObject {
   virtual void AfterReadContent() {}
   virtual void AfterWriteContent() {}
 
-  // --- persistence entry points (bodies live with the recorders)
+  // --- persistence entry points. Their bodies live with the recorders, in
+  // store/ObjectStorage.cpp: the model never includes a recorder, and the build links the
+  // store with the model for them (src/CMakeLists.txt).
   // The stream passes to the recorder: after the call it has been released.
   virtual void LoadFromStream(std::unique_ptr<std::iostream> stream);
   virtual void SaveToStream(std::unique_ptr<std::iostream> stream);
