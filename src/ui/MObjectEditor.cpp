@@ -1,0 +1,163 @@
+#include "ui/MObjectEditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "base/Guid.h"
+#include "model/ManagedObject.h"
+#include "ui/MessageBoxes.h"
+#include "ui/UiText.h"
+
+namespace korvel::ui {
+
+TfmMObjectEditor::TfmMObjectEditor(QWidget* owner) : TfmOkCancelDialog(owner, "fmMObjectEditor") {
+  resize(516, 234);
+
+  pnlName = new QWidget(this);
+  pnlName->setObjectName("pnlName");
+  auto* nameRow = new QHBoxLayout(pnlName);
+  nameRow->setContentsMargins(0, 0, 0, 4);
+  lbNameObject = new QLabel(pnlName);
+  lbNameObject->setObjectName("lbNameObject");
+  edNameObject = new QLineEdit(pnlName);
+  edNameObject->setObjectName("edNameObject");
+  lbNameObject->setBuddy(edNameObject);
+  nameRow->addWidget(lbNameObject);
+  nameRow->addWidget(edNameObject, 1);
+  ClientLayout()->addWidget(pnlName);
+
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName("Panel1");
+  auto* panelLayout = new QVBoxLayout(Panel1);
+  panelLayout->setContentsMargins(0, 0, 0, 0);
+  pcPages = new QTabWidget(Panel1);
+  pcPages->setObjectName("pcPages");
+  tsProperty = new QWidget();
+  tsProperty->setObjectName("tsProperty");
+  auto* pageLayout = new QVBoxLayout(tsProperty);
+  pageLayout->setContentsMargins(5, 5, 5, 5);
+  pageLayout->addStretch(1);
+  lbComment = new QLabel(tsProperty);
+  lbComment->setObjectName("lbComment");
+  meComment = new QPlainTextEdit(tsProperty);
+  meComment->setObjectName("meComment");
+  meComment->setFixedHeight(104);
+  lbComment->setBuddy(meComment);
+  pageLayout->addWidget(lbComment);
+  pageLayout->addWidget(meComment);
+  pcPages->addTab(tsProperty, QString());
+  panelLayout->addWidget(pcPages);
+  ClientLayout()->addWidget(Panel1, 1);
+
+  // A right click on the name label offers to copy the object's GUID.
+  pm = new QMenu(this);
+  pm->setObjectName("pm");
+  miCopyGUID = pm->addAction(QString());
+  miCopyGUID->setObjectName("miCopyGUID");
+  connect(miCopyGUID, &QAction::triggered, this, &TfmMObjectEditor::CopyGUID);
+  lbNameObject->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lbNameObject, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { pm->popup(lbNameObject->mapToGlobal(at)); });
+
+  ApplyTexts();
+  if (QWidget* first = FirstPage()) pcPages->setCurrentWidget(first);
+  isNew_ = false;
+}
+
+void TfmMObjectEditor::ApplyTexts() {
+  lbNameObject->setText(Tr(RS::rsuinamelabel));
+  pcPages->setTabText(pcPages->indexOf(tsProperty), Tr(RS::rsuigeneralpage));
+  lbComment->setText(Tr(RS::rsuicommentlabel));
+  miCopyGUID->setText(Tr(RS::rsuicopyguid));
+  ApplyCaption();
+}
+
+void TfmMObjectEditor::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) ApplyTexts();
+  TfmOkCancelDialog::changeEvent(event);
+}
+
+bool TfmMObjectEditor::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) Activated();
+  return TfmOkCancelDialog::event(event);
+}
+
+void TfmMObjectEditor::ApplyCaption() {
+  if (!editedObject_) {
+    setWindowTitle(Tr(RS::rsuieditobjectcaption));
+  } else if (isNew_) {
+    setWindowTitle(Tr(RS::rsuinewobjectprefix) + ToQ(editedObject_->CommandText(0)));
+  } else {
+    setWindowTitle(Tr(RS::rsuieditprefix) + ToQ(editedObject_->DisplayText(6)));
+  }
+}
+
+void TfmMObjectEditor::SetIsNew(bool value) {
+  isNew_ = value;
+  ApplyCaption();
+}
+
+void TfmMObjectEditor::SetObject(TMObject* object) {
+  if (object == editedObject_) return;
+  editedObject_ = object;
+  LoadFromObject(object);
+}
+
+QWidget* TfmMObjectEditor::FirstPage() const { return tsProperty; }
+
+void TfmMObjectEditor::LoadFromObject(TMObject* object) {
+  if (!object) {
+    edNameObject->clear();
+    edNameObject->setEnabled(false);
+    return;
+  }
+  edNameObject->setText(ToQ(object->GetName()));
+  edNameObject->setEnabled(object->CanEditName());
+  const bool hasComment = object->MClass()->HasComment();
+  lbComment->setVisible(hasComment);
+  meComment->setVisible(hasComment);
+  if (hasComment) {
+    meComment->setPlainText(ToQ(object->GetComment()));
+    meComment->setEnabled(object->CanEditComment());
+  }
+  ApplyCaption();
+}
+
+void TfmMObjectEditor::SaveToObject(TMObject* object) {
+  if (!object) return;
+  object->SetName(FromQ(edNameObject->text()));
+  if (object->MClass()->HasComment() && object->CanEditComment())
+    object->SetComment(FromQ(meComment->toPlainText()));
+}
+
+bool TfmMObjectEditor::ValidateName() {
+  if (!edNameObject->text().isEmpty()) return true;
+  WarningBox(Tr(RS::rsuinoname));
+  edNameObject->setFocus();
+  return false;
+}
+
+bool TfmMObjectEditor::CanClose(int result) {
+  if (result != QDialog::Accepted) return true;
+  if (!ValidateName()) return false;
+  SaveToObject(editedObject_);
+  AfterSaveToObject();
+  if (editedObject_) editedObject_->Changed();
+  return true;
+}
+
+void TfmMObjectEditor::CopyGUID() {
+  if (!editedObject_) return;
+  QApplication::clipboard()->setText(ToQ(GUIDToString(editedObject_->ObjectGUID())));
+}
+
+}  // namespace korvel::ui

@@ -1,0 +1,120 @@
+#include "ui/OptionFrames.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+
+#include "platform/ProgramFile.h"
+#include "settings/LocaleOptions.h"
+#include "ui/UiText.h"
+
+namespace korvel::ui {
+
+TfrmOptionItem::TfrmOptionItem(QWidget* owner) : QFrame(owner) {
+  setObjectName(FrameName());
+  resize(436, 268);
+  lbOptionName = new QLabel(this);
+  lbOptionName->setObjectName("lbOptionName");
+  lbOptionName->setGeometry(4, 4, 427, 19);
+  lbOptionName->setAutoFillBackground(true);
+  QPalette palette = lbOptionName->palette();
+  palette.setColor(QPalette::Window, QColor(0xC0, 0xDC, 0xC0));  // money green
+  lbOptionName->setPalette(palette);
+  QFont bold = lbOptionName->font();
+  bold.setBold(true);
+  lbOptionName->setFont(bold);
+  lbOptionName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  lbOptionName->setText(Tr(RS::rsuioptionsheader));
+}
+
+TfrmOptionItem::~TfrmOptionItem() {
+  if (item_ && item_->Page() == this) item_->SetPage(nullptr);
+}
+
+void TfrmOptionItem::SetOptionItem(TOptionItem* item) {
+  if (item_ && item_ != item && item_->Page() == this) item_->SetPage(nullptr);
+  item_ = item;
+  if (item_) item_->SetPage(this);
+  LoadItem();
+}
+
+void TfrmOptionItem::LoadItem() {
+  if (item_) lbOptionName->setText(" " + ToQ(item_->Title(7)));
+}
+
+void TfrmOptionItem::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) {
+    lbOptionName->resize(width() - 9, lbOptionName->height());
+    LoadItem();
+  }
+  QFrame::changeEvent(event);
+}
+
+TfrmLocaleOptionItem::TfrmLocaleOptionItem(QWidget* owner) : TfrmOptionItem(owner) {
+  setObjectName(FrameName());
+  resize(358, 240);
+  Label1 = new QLabel(this);
+  Label1->setObjectName("Label1");
+  Label1->setGeometry(9, 54, 80, 20);
+  Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Label1->setAutoFillBackground(true);
+  Label1->setPalette(lbOptionName->palette());
+  Label1->setText(Tr(RS::rsuilanguagelabel));
+  cbxSelectLanguage = new QComboBox(this);
+  cbxSelectLanguage->setObjectName("cbxSelectLanguage");
+  cbxSelectLanguage->setGeometry(95, 52, 252, 24);
+  cbxSelectLanguage->addItems({Tr(RS::rsrulong), Tr(RS::rsenlong)});
+}
+
+QStringList TfrmLocaleOptionItem::LanguageEntries(const QString& folder) {
+  QStringList entries;
+  const QStringList files =
+      QDir(folder).entryList({"*.po"}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& file : files) {
+    QApplication::processEvents();
+    const QString name = file.left(file.size() - 3);
+    // "xx" or "anything.xx": the code is the last two characters.
+    const qsizetype dot = name.indexOf('.');
+    if (!(dot < 0 ? name.size() == 2 : dot == name.size() - 3)) continue;
+    const QString code = name.right(2);
+    const QString longName = ToQ(LanguageName(FromQ(code)));
+    entries << (longName.isEmpty() ? code : code + " - " + longName);
+  }
+  return entries;
+}
+
+void TfrmLocaleOptionItem::FillLanguages() {
+  LanguageFiles = LanguageEntries(ToQ(ProgramFolder()) + ToQ(Str(RS::rspodirectory)));
+  cbxSelectLanguage->clear();
+  if (LanguageFiles.isEmpty())
+    cbxSelectLanguage->addItem("ru - " + Tr(RS::rsrulong));
+  else
+    cbxSelectLanguage->addItems(LanguageFiles);
+}
+
+void TfrmLocaleOptionItem::LoadItem() {
+  TfrmOptionItem::LoadItem();
+  Label1->setText(Tr(RS::rsuilanguagelabel));
+  auto* locale = dynamic_cast<TLocaleOptions*>(OptionItem());
+  if (!locale) return;
+  FillLanguages();
+  int index = 0;
+  const QString code = ToQ(locale->LocaleStr());
+  for (int i = 0; i < LanguageFiles.size(); ++i) {
+    if (!code.isEmpty() && LanguageFiles[i].startsWith(code)) {
+      index = i;
+      break;
+    }
+  }
+  cbxSelectLanguage->setCurrentIndex(index);
+}
+
+void TfrmLocaleOptionItem::SaveItem() {
+  if (auto* locale = dynamic_cast<TLocaleOptions*>(OptionItem()))
+    locale->SetLocaleStr(FromQ(cbxSelectLanguage->currentText().left(2)));
+  LanguageFiles.clear();
+}
+
+}  // namespace korvel::ui

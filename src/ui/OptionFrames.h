@@ -1,0 +1,68 @@
+// The pages of the options dialog: TfrmOptionItem, a page with the item's header, and
+// TfrmLocaleOptionItem, the page that chooses the interface language. A page is linked to
+// its option item while both live: an item destroyed while linked frees its page, a page
+// destroyed first unlinks itself.
+#pragma once
+
+#include <QFrame>
+#include <QStringList>
+
+#include "settings/OptionItem.h"
+
+class QComboBox;
+class QLabel;
+
+namespace korvel::ui {
+
+class TfrmOptionItem : public QFrame, public TOptionPage {
+  Q_OBJECT
+
+ public:
+  Q_INVOKABLE explicit TfrmOptionItem(QWidget* owner);
+  ~TfrmOptionItem() override;
+
+  // The component name of the page class.
+  virtual QString FrameName() const { return QStringLiteral("OptionItem"); }
+  // Stores the page's values into the item (nothing here).
+  virtual void SaveItem() {}
+  // Fills the page from the item: the header shows a blank and the item's page title.
+  virtual void LoadItem();
+
+  // Attaches the item (unlinking one attached before) and loads it.
+  void SetOptionItem(TOptionItem* item);
+  TOptionItem* OptionItem() const { return item_; }
+
+  QLabel* lbOptionName = nullptr;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  TOptionItem* item_ = nullptr;
+};
+
+class TfrmLocaleOptionItem : public TfrmOptionItem {
+  Q_OBJECT
+
+ public:
+  Q_INVOKABLE explicit TfrmLocaleOptionItem(QWidget* owner);
+
+  QString FrameName() const override { return QStringLiteral("LocaleOptionItem"); }
+  // The languages found in the "locale" folder beside the program, the stored one selected.
+  void LoadItem() override;
+  // The first two characters of the chosen entry become the item's language code.
+  void SaveItem() override;
+
+  // The entries for the catalogue files of a folder ("ru - Русский", "de", ...), in the
+  // order the folder lists them; files whose names are no language code are skipped.
+  static QStringList LanguageEntries(const QString& folder);
+
+  QLabel* Label1 = nullptr;
+  QComboBox* cbxSelectLanguage = nullptr;
+  QStringList LanguageFiles;
+
+ private:
+  void FillLanguages();
+};
+
+}  // namespace korvel::ui

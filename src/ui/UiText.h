@@ -1,0 +1,31 @@
+// The edge between the core's UTF-8 texts and Qt: resource strings as QString, conversions,
+// and the language switch that every open window follows.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "base/Resources.h"
+
+namespace korvel::ui {
+
+// The current text of a resource string.
+QString Tr(RS id);
+// A resource string formatted with its %s / %d arguments (as FormatRes).
+template <class... Args>
+QString TrFormat(RS id, const Args&... args) {
+  return QString::fromStdString(FormatRes(id, args...));
+}
+
+inline QString ToQ(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+inline std::string FromQ(const QString& text) { return text.toStdString(); }
+
+// Sends QEvent::LanguageChange to every top-level window (and so, through Qt, to every
+// widget in it): call after the translations were replaced. Windows re-apply their texts in
+// changeEvent.
+void NotifyLanguageChanged();
+
+}  // namespace korvel::ui

@@ -1,0 +1,259 @@
+// The dialogs: the generic editor, the property dialog and grid, the class selection, the
+// remembered sizes and the language switch on an open dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+
+#include "UiTestUtil.h"
+#include "base/Guid.h"
+#include "model/ObjectList.h"
+#include "ui/ClassSelect.h"
+#include "ui/MObjectEditor.h"
+#include "ui/PropertyDialog.h"
+#include "ui/PropertyGrid.h"
+
+namespace korvel::uitest {
+namespace {
+
+using ui::TfmClassSelect;
+using ui::TfmMObjectEditor;
+using ui::TfmMObjectProperties;
+using ui::TfrmMObjectProperties;
+
+TEST(ObjectEditor, CaptionsOfNewAndExistingObjects) {
+  auto node = NewObject<TGridNode>();
+  node->SetName("пп12");
+  TfmMObjectEditor editor(nullptr);
+  editor.SetObject(node.get());
+  EXPECT_EQ(editor.windowTitle(), "Редактирование пп12");
+  editor.SetIsNew(true);
+  EXPECT_EQ(editor.windowTitle(),
+            QString("Создание объекта ") + QString::fromStdString(node->CommandText(0)));
+}
+
+TEST(ObjectEditor, EmptyNameKeepsTheDialogOpenAndWritesNothing) {
+  auto node = NewObject<TGridNode>();
+  node->SetName("old");
+  node->SetComment("c");
+  TfmMObjectEditor editor(nullptr);
+  editor.SetObject(node.get());
+  MessageLog log;
+  editor.edNameObject->setText("");
+  editor.meComment->setPlainText("typed");
+  EXPECT_EQ(ClickOk(editor), QDialog::Rejected);
+  EXPECT_FALSE(editor.Closed());
+  EXPECT_EQ(log.texts, std::vector<QString>{"Не задано имя объекта!"});
+  EXPECT_EQ(node->GetName(), "old");
+  EXPECT_EQ(node->GetComment(), "c");
+
+  editor.edNameObject->setText(" новое ");  // not trimmed
+  EXPECT_EQ(ClickOk(editor), QDialog::Accepted);
+  EXPECT_EQ(node->GetName(), " новое ");
+  EXPECT_EQ(node->GetComment(), "typed");
+}
+
+TEST(ObjectEditor, CancelWritesNothing) {
+  auto node = NewObject<TGridNode>();
+  node->SetName("old");
+  TfmMObjectEditor editor(nullptr);
+  editor.SetObject(node.get());
+  editor.edNameObject->setText("new");
+  EXPECT_EQ(ClickCancel(editor), QDialog::Rejected);
+  EXPECT_EQ(node->GetName(), "old");
+}
+
+TEST(ObjectEditor, CopiesTheGuidInBracedUpperCase) {
+  auto node = NewObject<TGridNode>();
+  TfmMObjectEditor editor(nullptr);
+  editor.SetObject(node.get());
+  editor.miCopyGUID->trigger();
+  const QString text = QApplication::clipboard()->text();
+  EXPECT_EQ(text.size(), 38);
+  EXPECT_EQ(text, QString::fromStdString(GUIDToString(node->ObjectGUID())));
+  EXPECT_EQ(text, text.toUpper());
+  EXPECT_TRUE(text.startsWith('{') && text.endsWith('}'));
+}
+
+// The rows of a grid as their title texts.
+std::vector<QString> Titles(const TfrmMObjectProperties& frame) {
+  std::vector<QString> titles;
+  for (const TPropertyItem* item : frame.Rows())
+    titles.push_back(ui::TPropertyRowsModel::TitleText(*item));
+  return titles;
+}
+
+int RowOf(const TfrmMObjectProperties& frame, const QString& title) {
+  const auto titles = Titles(frame);
+  for (std::size_t i = 0; i < titles.size(); ++i)
+    if (titles[i].trimmed().endsWith(title)) return static_cast<int>(i);
+  return -1;
+}
+
+TEST(PropertyGrid, UnfoldsTwoLevelsAndFoldsBothBack) {
+  auto node = NewObject<TGridNode>();
+  node->Grow(2);
+  TfrmMObjectProperties frame(nullptr);
+  frame.SetObject(node.get());
+  const std::size_t top = frame.Rows().size();
+  const int child = RowOf(frame, "дочерний");
+  ASSERT_GE(child, 0);
+  EXPECT_EQ(Titles(frame)[static_cast<std::size_t>(child)], " [+] дочерний");
+
+  frame.ToggleRow(child);
+  const int grandChild = RowOf(frame, "[+] дочерний");
+  ASSERT_GT(grandChild, child);
+  frame.ToggleRow(grandChild);
+  // A level-2 title starts with 11 blanks.
+  const auto unfolded = Titles(frame);
+  const auto level2 = std::find_if(unfolded.begin(), unfolded.end(), [](const QString& t) {
+    return t.startsWith(QString(11, ' ') + "номер");
+  });
+  EXPECT_NE(level2, unfolded.end());
+  EXPECT_EQ(unfolded[static_cast<std::size_t>(child)], " [-] дочерний");
+
+  // Folding the outer row removes both levels; unfolding it brings both back.
+  frame.ToggleRow(child);
+  EXPECT_EQ(frame.Rows().size(), top);
+  frame.ToggleRow(child);
+  EXPECT_EQ(Titles(frame), unfolded);
+}
+
+TEST(PropertyGrid, HiddenForAnObjectWithoutProperties) {
+  auto bare = NewObject<TBareNode>();
+  bare->SetComment("заметка");
+  TfrmMObjectProperties frame(nullptr);
+  frame.SetObject(bare.get());
+  EXPECT_TRUE(frame.drgObjProperties->isHidden());
+  EXPECT_FALSE(frame.gbComment->isHidden());
+  EXPECT_EQ(frame.mComment->toPlainText(), "заметка");
+}
+
+TEST(PropertyGrid, TextTheValueCannotTakeLeavesItUnchanged) {
+  auto node = NewObject<TGridNode>();
+  node->number = 5;
+  TfrmMObjectProperties frame(nullptr);
+  frame.SetObject(node.get());
+  const int row = RowOf(frame, "номер");
+  EXPECT_FALSE(frame.SetRowText(row, "5x"));
+  EXPECT_EQ(frame.Rows()[static_cast<std::size_t>(row)]->ValueText(), "5");
+  EXPECT_TRUE(frame.SetRowText(row, "-12"));
+  frame.SaveToObject();
+  EXPECT_EQ(node->number, -12);
+}
+
+TEST(PropertyDialog, CancelLeavesTheObjectAndOkCommits) {
+  for (bool ok : {false, true}) {
+    auto node = NewObject<TGridNode>();
+    node->number = 1;
+    node->SetName("узел");
+    const TGUID guid = node->ObjectGUID();
+    TfmMObjectProperties dialog(nullptr);
+    dialog.SetObject(node.get());
+    auto* frame = dialog.frmMObjectProperties;
+    ASSERT_NE(frame->EditedObject(), node.get());  // a copy
+    EXPECT_EQ(frame->EditedObject()->ObjectGUID(), guid);
+    frame->SetRowText(RowOf(*frame, "номер"), "42");
+    frame->mComment->setPlainText("новое примечание");
+    ok ? ClickOk(dialog) : ClickCancel(dialog);
+    EXPECT_EQ(node->number, ok ? 42 : 1);
+    EXPECT_EQ(node->GetComment(), ok ? "новое примечание" : "");
+    EXPECT_EQ(node->GetName(), "узел");
+    EXPECT_EQ(node->ObjectGUID(), guid);
+  }
+}
+
+TEST(ClassSelect, OnlyManagedClassesAreListed) {
+  TBObjectClassList classes;
+  classes.Add(TGridNode::StaticClass());
+  classes.Add(TAObject::StaticClass());
+  classes.Add(TBareNode::StaticClass());
+  TfmClassSelect dialog(nullptr);
+  dialog.SetClassList(classes);
+  ASSERT_EQ(dialog.lvClassList->topLevelItemCount(), 2);
+  EXPECT_EQ(dialog.lvClassList->topLevelItem(0)->text(0), "Узел ");
+  EXPECT_EQ(dialog.SelectedClass(), TGridNode::StaticClass());
+}
+
+TEST(ClassSelect, TwoStepsForwardAndBack) {
+  auto owner = NewObject<TTwoLists>();
+  TfmClassSelect dialog(nullptr);
+  dialog.SetSubItemLists(*owner->SubItemLists());
+  DialogScript script([&](ui::TfmOkCancelDialog&) {
+    EXPECT_TRUE(dialog.TwoStep());
+    EXPECT_FALSE(dialog.btOk->isEnabled());
+    EXPECT_FALSE(dialog.btPrev->isEnabled());
+    // The list with a choice: its classes are offered, OK becomes the way on.
+    dialog.lvClassList->setCurrentItem(dialog.lvClassList->topLevelItem(1));
+    dialog.btNext->click();
+    EXPECT_EQ(dialog.lvClassList->topLevelItemCount(), 2);
+    EXPECT_TRUE(dialog.btOk->isEnabled());
+    EXPECT_TRUE(dialog.btPrev->isEnabled());
+    // "<<" shows the lists again and disables OK.
+    dialog.btPrev->click();
+    EXPECT_EQ(dialog.lvClassList->topLevelItemCount(), 2);
+    EXPECT_FALSE(dialog.btOk->isEnabled());
+    EXPECT_EQ(dialog.SelectedClass(), nullptr);  // list entries carry no class
+    // The list with one fixed class closes the dialog with OK right after ">>".
+    dialog.lvClassList->setCurrentItem(dialog.lvClassList->topLevelItem(0));
+    dialog.btNext->click();
+    EXPECT_TRUE(dialog.Closed());
+    return dialog.result();
+  });
+  EXPECT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.SelectedClass(), TGridNode::StaticClass());
+  EXPECT_EQ(dialog.SelectedList(), owner->Nodes());
+}
+
+TEST(DialogSizes, SurviveASecondRunThroughTheIniFile) {
+  {
+    TfmMObjectEditor editor(nullptr);
+    DialogScript script([](ui::TfmOkCancelDialog& dialog) {
+      dialog.resize(700, 333);
+      return ClickCancel(dialog);
+    });
+    editor.Execute();
+  }
+  TfmMObjectEditor again(nullptr);
+  DialogScript script([](ui::TfmOkCancelDialog& dialog) {
+    EXPECT_EQ(dialog.size(), QSize(700, 333));
+    return ClickCancel(dialog);
+  });
+  again.Execute();
+  // Another dialog keeps its own section.
+  TfmMObjectProperties other(nullptr);
+  DialogScript otherScript([](ui::TfmOkCancelDialog& dialog) {
+    EXPECT_NE(dialog.size(), QSize(700, 333));
+    return ClickCancel(dialog);
+  });
+  other.Execute();
+}
+
+TEST(Language, AnOpenDialogSwitchesToEnglishAndBack) {
+  auto node = NewObject<TGridNode>();
+  node->SetName("пп1");
+  TfmMObjectEditor editor(nullptr);
+  editor.SetObject(node.get());
+  editor.show();
+  UseLanguage("en");
+  const QString englishTitle = editor.windowTitle();
+  const QString englishCancel = editor.btCancel->text();
+  const QString englishComment = editor.lbComment->text();
+  UseLanguage("ru");
+  EXPECT_EQ(englishCancel, "Cancel");
+  EXPECT_TRUE(englishTitle.startsWith("Edit")) << englishTitle.toStdString();
+  EXPECT_TRUE(englishTitle.endsWith("пп1"));
+  EXPECT_EQ(englishComment, "&Comment:");
+  EXPECT_EQ(editor.btCancel->text(), "Отмена");
+  EXPECT_EQ(editor.windowTitle(), "Редактирование пп1");
+}
+
+}  // namespace
+}  // namespace korvel::uitest

@@ -1,0 +1,78 @@
+// Renders every dialog to PNG in both languages (build/screenshots/), for a person to look
+// at; the test itself checks only that each picture was written.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPixmap>
+
+#include "UiTestUtil.h"
+#include "model/ObjectList.h"
+#include "settings/Options.h"
+#include "ui/About.h"
+#include "ui/ClassSelect.h"
+#include "ui/FormManager.h"
+#include "ui/MObjectEditor.h"
+#include "ui/OptionFrames.h"
+#include "ui/PropertyDialog.h"
+#include "ui/PropertyGrid.h"
+#include "ui/TableList.h"
+
+namespace korvel::uitest {
+namespace {
+
+void Save(QWidget& widget, const QString& name, const std::string& language) {
+  const QString folder = QString(KORVEL_BINARY_DIR) + "/screenshots";
+  QDir().mkpath(folder);
+  widget.show();
+  const QString path = folder + "/" + name + "-" + QString::fromStdString(language) + ".png";
+  EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+  widget.hide();
+}
+
+TEST(Render, EveryDialogInBothLanguages) {
+  for (const std::string language : {"ru", "en"}) {
+    UseLanguage(language);
+    auto node = NewObject<TGridNode>();
+    node->SetName("пп1021");
+    node->SetComment("Пункт полигонометрии");
+    node->number = 1021;
+    node->Grow(2);
+
+    ui::TfmMObjectEditor editor(nullptr);
+    editor.SetObject(node.get());
+    Save(editor, "object-editor", language);
+
+    ui::TfmMObjectProperties properties(nullptr);
+    properties.SetObject(node.get());
+    properties.frmMObjectProperties->ToggleRow(
+        static_cast<int>(properties.frmMObjectProperties->Rows().size()) - 1);
+    Save(properties, "property-dialog", language);
+
+    auto owner = NewObject<TTwoLists>();
+    ui::TfmClassSelect select(nullptr);
+    select.SetSubItemLists(*owner->SubItemLists());
+    DialogScript script([](ui::TfmOkCancelDialog&) { return 0; });
+    select.Execute();
+    Save(select, "class-select", language);
+
+    ui::TfmAbout about(nullptr);
+    Save(about, "about", language);
+
+    auto list = NewObject<TNodeList>();
+    for (int i = 0; i < 3; ++i)
+      static_cast<TGridNode*>(list->AddNew())->number = 100 + i;
+    ui::TfrmTableList table(nullptr);
+    table.SetObjectList(list.get());
+    Save(table, "table-list", language);
+
+    auto options = TOptionItem::CreateRoot<TOptions>();
+    QWidget panel;
+    panel.resize(440, 270);
+    ui::TFormManager().CreateOptionFrame(options->UserOptions().LocaleOptions(), &panel, &panel);
+    Save(panel, "language-page", language);
+  }
+  UseLanguage("ru");
+}
+
+}  // namespace
+}  // namespace korvel::uitest

@@ -1,0 +1,87 @@
+#include "UiTestUtil.h"
+
+#include <QPushButton>
+
+#include "settings/Translations.h"
+#include "ui/UiText.h"
+
+namespace korvel::uitest {
+
+KORVEL_DEFINE_CLASS(TGridNode)
+KORVEL_DEFINE_CLASS(TBareNode)
+KORVEL_DEFINE_CLASS(TNodeList)
+KORVEL_DEFINE_CLASS(TTwoLists)
+KORVEL_DEFINE_CLASS(TNoLists)
+KORVEL_DEFINE_CLASS(TEmptyLists)
+
+void TGridNode::DefineProperties(std::uint16_t mode, std::int32_t parameter, TPropertyList& list) {
+  inherited::DefineProperties(mode, parameter, list);
+  list.AddInt(pcUserCode + 1, &number, "Number", "номер");
+  if (mode == 7 && child_) {
+    auto item = std::make_unique<TPropertyItem>(tcNoObject, pcUserCode + 2, "Child", "дочерний");
+    list.Add(std::move(item))->SetObject(child_.get());
+  }
+}
+
+void TGridNode::AssignFields(TBObject* source) {
+  inherited::AssignFields(source);
+  auto* node = As<TGridNode>(source);
+  if (!node) return;
+  number = node->number;
+  child_.reset();
+  if (node->child_) {
+    child_ = NewObject<TGridNode>(nullptr);
+    child_->AssignFields(node->child_.get());
+  }
+}
+
+void TGridNode::Grow(int depth) {
+  if (depth <= 0) return;
+  child_ = NewObject<TGridNode>(nullptr);
+  child_->number = number + 1;
+  child_->Grow(depth - 1);
+}
+
+void TTwoLists::Create(TBObject* owner) {
+  inherited::Create(owner);
+  SubItemLists()->Add(NewObject<TNodeList>(this));
+  auto mixed = NewObject<TNodeList>(this);
+  mixed->ItemClasses().Add(TGridNode::StaticClass());
+  mixed->ItemClasses().Add(TBareNode::StaticClass());
+  SubItemLists()->Add(std::move(mixed));
+}
+
+MessageLog::MessageLog(ui::TMsgAnswer answer) {
+  previous_ = ui::SetMsgResponder([this, answer](ui::TMsgKind, const QString& text) {
+    texts.push_back(text);
+    return answer;
+  });
+}
+
+MessageLog::~MessageLog() { ui::SetMsgResponder(std::move(previous_)); }
+
+DialogScript::DialogScript(Step step) {
+  previous_ = ui::SetDialogRunner([this, step = std::move(step)](ui::TfmOkCancelDialog& dialog) {
+    shown.push_back(QString::fromLatin1(dialog.metaObject()->className()));
+    return step(dialog);
+  });
+}
+
+DialogScript::~DialogScript() { ui::SetDialogRunner(std::move(previous_)); }
+
+int ClickOk(ui::TfmOkCancelDialog& dialog) {
+  dialog.btOk->click();
+  return dialog.Closed() ? dialog.result() : QDialog::Rejected;
+}
+
+int ClickCancel(ui::TfmOkCancelDialog& dialog) {
+  dialog.btCancel->click();
+  return dialog.result();
+}
+
+void UseLanguage(const std::string& code) {
+  SetLanguage(code, {std::string(KORVEL_SOURCE_DIR) + "/locale"});
+  ui::NotifyLanguageChanged();
+}
+
+}  // namespace korvel::uitest

@@ -1,0 +1,120 @@
+// Small classes and helpers for the windows' tests: managed objects to edit, a recorder of
+// the message boxes shown, and a scripted runner for the dialogs.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/MObject.h"
+#include "ui/MessageBoxes.h"
+#include "ui/OkCancelDialog.h"
+
+namespace korvel::uitest {
+
+// A managed object with a number and, in the grid's mode, an object-valued child.
+class TGridNode : public TMObject {
+  KORVEL_CLASS(TGridNode, TMObject)
+ public:
+  static std::uint32_t ClassCode(TBObjectClass) { return 71001; }
+  static std::string TextTemplate(TMObjectClass self, int kind) {
+    return kind == 0 ? "Узел " : TMObject::TextTemplate(self, kind);
+  }
+  void DefineProperties(std::uint16_t mode, std::int32_t parameter, TPropertyList& list) override;
+  void AssignFields(TBObject* source) override;
+  // A chain of `depth` children below this node.
+  void Grow(int depth);
+  TGridNode* Child() const { return child_.get(); }
+
+  std::int32_t number = 0;
+
+ private:
+  std::unique_ptr<TGridNode> child_;
+};
+
+// An object without any property in the grid's mode.
+class TBareNode : public TMObject {
+  KORVEL_CLASS(TBareNode, TMObject)
+ public:
+  static std::uint32_t ClassCode(TBObjectClass) { return 71002; }
+  void DefineProperties(std::uint16_t, std::int32_t, TPropertyList&) override {}
+};
+
+// A list of TGridNode; `choice` adds the class list the user picks from.
+class TNodeList : public TMObjectList {
+  KORVEL_CLASS(TNodeList, TMObjectList)
+ public:
+  static std::uint32_t ClassCode(TBObjectClass) { return 71003; }
+  static std::string TextTemplate(TMObjectClass self, int kind) {
+    return kind == 0 ? "Список узлов " : TMObjectList::TextTemplate(self, kind);
+  }
+
+ protected:
+  void Create(TBObject* owner) override {
+    inherited::Create(owner);
+    SetItemClass(TGridNode::StaticClass());
+  }
+};
+
+// A managed object with two sub-item lists: nodes (one fixed class) and a list that offers
+// a choice of classes.
+class TTwoLists : public TMObject {
+  KORVEL_CLASS(TTwoLists, TMObject)
+ public:
+  static std::uint32_t ClassCode(TBObjectClass) { return 71004; }
+  TNodeList* Nodes() { return static_cast<TNodeList*>(SubItemLists()->Item(0)); }
+  TNodeList* Mixed() { return static_cast<TNodeList*>(SubItemLists()->Item(1)); }
+
+ protected:
+  void Create(TBObject* owner) override;
+};
+
+// A managed object that uses no sub-item lists.
+class TNoLists : public TMObject {
+  KORVEL_CLASS(TNoLists, TMObject)
+ public:
+  static std::uint32_t ClassCode(TBObjectClass) { return 71005; }
+  static bool UsesSubItemLists(TMObjectClass) { return false; }
+};
+
+// A managed object that uses sub-item lists but has none.
+class TEmptyLists : public TMObject {
+  KORVEL_CLASS(TEmptyLists, TMObject)
+ public:
+  static std::uint32_t ClassCode(TBObjectClass) { return 71006; }
+};
+
+// Answers every message box with `answer` and records the texts, for one test.
+class MessageLog {
+ public:
+  explicit MessageLog(ui::TMsgAnswer answer = ui::TMsgAnswer::Ok);
+  ~MessageLog();
+  std::vector<QString> texts;
+
+ private:
+  ui::TMsgResponder previous_;
+};
+
+// Runs every dialog through `script` instead of showing it, for one test.
+class DialogScript {
+ public:
+  using Step = std::function<int(ui::TfmOkCancelDialog&)>;
+  explicit DialogScript(Step step);
+  ~DialogScript();
+  std::vector<QString> shown;  // the class names of the dialogs run, in order
+
+ private:
+  ui::TDialogRunner previous_;
+};
+
+// The dialog's result after clicking its OK or Cancel button.
+int ClickOk(ui::TfmOkCancelDialog& dialog);
+int ClickCancel(ui::TfmOkCancelDialog& dialog);
+
+// Switches the texts to a language of the repository's catalogues and tells the windows.
+void UseLanguage(const std::string& code);
+
+}  // namespace korvel::uitest
