@@ -11,6 +11,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/ObjectFrames.h"
 #include "ui/OptionFrames.h"
+#include "ui/OptionsDialog.h"
 #include "ui/PropertyDialog.h"
 #include "ui/TableList.h"
 #include "ui/UiText.h"
@@ -59,6 +60,14 @@ TfrmOptionItem* TFormManager::CreateOptionFrame(TOptionItem& item, QWidget* owne
   if (parent != owner) frame->setParent(parent);
   frame->SetOptionItem(&item);
   return frame;
+}
+
+const QMetaObject* TFormManager::GetOptionsFormClass() const {
+  return &TfmOptions::staticMetaObject;
+}
+
+QDialog* TFormManager::CreateOptionsForm(QWidget* owner) const {
+  return CreateInstance<QDialog>(GetOptionsFormClass(), owner);
 }
 
 QDialog* TFormManager::CreateAboutForm(QWidget* owner) const {

@@ -40,11 +40,14 @@ class TFormManager : public TFormManagerBase {
   // The editor of an object class: TfmMObjectEditor here (`isNew` is not consulted).
   virtual const QMetaObject* GetEditorFormClass(TBObjectClass cls, bool isNew) const;
   virtual const QMetaObject* GetAboutFormClass() const;
+  virtual const QMetaObject* GetOptionsFormClass() const;
 
   // --- operations
   // A page of the options dialog for the item, owned by `owner`, placed on `parent`, with
   // the item attached (which loads it).
   TfrmOptionItem* CreateOptionFrame(TOptionItem& item, QWidget* owner, QWidget* parent) const;
+  // A new options dialog owned by `owner` (the caller runs and frees it).
+  QDialog* CreateOptionsForm(QWidget* owner) const;
   // A new about box owned by `owner` (the caller shows and frees it).
   QDialog* CreateAboutForm(QWidget* owner) const;
   // Edits an existing object in its editor (or, for a class without one, the property

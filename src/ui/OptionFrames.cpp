@@ -6,8 +6,8 @@
 #include <QEvent>
 #include <QLabel>
 
-#include "platform/ProgramFile.h"
 #include "settings/LocaleOptions.h"
+#include "settings/Translations.h"
 #include "ui/UiText.h"
 
 namespace korvel::ui {
@@ -45,11 +45,13 @@ void TfrmOptionItem::LoadItem() {
 }
 
 void TfrmOptionItem::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) {
-    lbOptionName->resize(width() - 9, lbOptionName->height());
-    LoadItem();
-  }
+  if (event->type() == QEvent::LanguageChange) LoadItem();
   QFrame::changeEvent(event);
+}
+
+void TfrmOptionItem::resizeEvent(QResizeEvent* event) {
+  lbOptionName->resize(width() - 9, lbOptionName->height());
+  QFrame::resizeEvent(event);
 }
 
 TfrmLocaleOptionItem::TfrmLocaleOptionItem(QWidget* owner) : TfrmOptionItem(owner) {
@@ -86,7 +88,11 @@ QStringList TfrmLocaleOptionItem::LanguageEntries(const QString& folder) {
 }
 
 void TfrmLocaleOptionItem::FillLanguages() {
-  LanguageFiles = LanguageEntries(ToQ(ProgramFolder()) + ToQ(Str(RS::rspodirectory)));
+  // The "locale" folder beside the program, then that of an installed program.
+  LanguageFiles.clear();
+  for (const std::string& folder : DefaultCatalogueFolders())
+    for (const QString& entry : LanguageEntries(ToQ(folder)))
+      if (!LanguageFiles.contains(entry)) LanguageFiles << entry;
   cbxSelectLanguage->clear();
   if (LanguageFiles.isEmpty())
     cbxSelectLanguage->addItem("ru - " + Tr(RS::rsrulong));

@@ -36,6 +36,8 @@ class TfrmOptionItem : public QFrame, public TOptionPage {
 
  protected:
   void changeEvent(QEvent* event) override;
+  // The header keeps the frame's width (anchored left and right).
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   TOptionItem* item_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QPalette>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>

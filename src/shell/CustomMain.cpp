@@ -1,0 +1,294 @@
+#include "shell/CustomMain.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+
+#include "platform/LoginName.h"
+#include "settings/Options.h"
+#include "settings/Translations.h"
+#include "ui/FormManager.h"
+#include "ui/Images.h"
+#include "ui/MessageBoxes.h"
+#include "ui/OkCancelDialog.h"
+#include "ui/UiText.h"
+
+namespace korvel::shell {
+
+using ui::Tr;
+
+namespace {
+
+// The widths of the status panels: hint, (unused), status, language.
+constexpr int kHintPanelWidth = 250;
+constexpr int kPanel1Width = 75;
+constexpr int kLanguagePanelWidth = 50;
+
+// Sets an action's caption and hint (tool tip and status tip).
+void SetTexts(QAction* action, RS caption, RS hint) {
+  action->setText(Tr(caption));
+  action->setToolTip(Tr(hint));
+  action->setStatusTip(Tr(hint));
+}
+
+}  // namespace
+
+TfmCustomMain::TfmCustomMain() {
+  setObjectName("fmCustomMain");
+  resize(767, 538);
+
+  acExit = MakeAction("acExit", 0, QKeySequence(Qt::ALT | Qt::Key_X));
+  acAbout = MakeAction("acAbout", 22, {});
+  acOptions = MakeAction("acOptions", 15, {});
+  acExit->setProperty("category", "Файл");
+  acAbout->setProperty("category", "Misc");
+  acOptions->setProperty("category", "Сервис");
+  connect(acExit, &QAction::triggered, this, &TfmCustomMain::acExitExecute);
+  connect(acAbout, &QAction::triggered, this, &TfmCustomMain::acAboutExecute);
+  connect(acOptions, &QAction::triggered, this, &TfmCustomMain::acOptionsExecute);
+
+  miFileGroup = menuBar()->addMenu(QString());
+  miFileGroup->setObjectName("miFileGroup");
+  miExit = acExit;
+  miFileGroup->addAction(acExit);
+  miService = menuBar()->addMenu(QString());
+  miService->setObjectName("miService");
+  miService->addAction(acOptions);
+  miHelpGroup = menuBar()->addMenu(QString());
+  miHelpGroup->setObjectName("miHelpGroup");
+  miHelpGroup->addAction(acAbout);
+
+  // Two rows of tool bars: the window's own commands and a row for descendants.
+  tbMain = addToolBar(QString());
+  tbMain->setObjectName("tbMain");
+  tbMain->setIconSize(ui::TdmImages::ilActBreeze24.Size);
+  tbMain->setMovable(false);
+  tbMain->addSeparator();
+  tbMain->addAction(acExit);
+  tbMain->addAction(acOptions);
+  tbMain->addSeparator();
+  addToolBarBreak();
+  tbTools = addToolBar(QString());
+  tbTools->setObjectName("tbTools");
+  tbTools->setIconSize(ui::TdmImages::ilActBreeze24.Size);
+  tbTools->setMovable(false);
+  tbTools->hide();
+
+  BuildStatusBar();
+  ApplyTexts();
+
+  // The actions' enabled state follows the program's state whenever it is about to wait.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+            &TfmCustomMain::UpdateActions);
+}
+
+TfmCustomMain::~TfmCustomMain() {
+  // A window destroyed without closing still frees what it started.
+  if (!destroyed_) {
+    destroyed_ = true;
+    TfmCustomMain::DoneMainForm();
+  }
+}
+
+QAction* TfmCustomMain::MakeAction(const char* name, int image, const QKeySequence& shortcut) {
+  auto* action = new QAction(this);
+  action->setObjectName(name);
+  action->setIcon(ui::TdmImages::ilActBreeze24.Icon(image));
+  action->setProperty("imageIndex", image);
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  return action;
+}
+
+void TfmCustomMain::BuildStatusBar() {
+  auto* holder = new QWidget(statusBar());
+  auto* row = new QHBoxLayout(holder);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  const char* names[4] = {"HintPanel", "Panel1", "StatusPanel", "LanguagePanel"};
+  for (int i = 0; i < 4; ++i) {
+    panels_[i] = new QLabel(holder);
+    panels_[i]->setObjectName(names[i]);
+    panels_[i]->setFrameShape(QFrame::StyledPanel);
+    panels_[i]->setFrameShadow(QFrame::Sunken);
+    row->addWidget(panels_[i]);
+  }
+  panels_[0]->setFixedWidth(kHintPanelWidth);
+  panels_[1]->setFixedWidth(kPanel1Width);
+  panels_[1]->setAlignment(Qt::AlignCenter);
+  panels_[3]->setFixedWidth(kLanguagePanelWidth);
+  panels_[3]->setText("RU");
+  row->addStretch(1);
+  statusBar()->addWidget(holder, 1);
+  FitStatusPanels();
+}
+
+void TfmCustomMain::FitStatusPanels() {
+  if (QLabel* status = StatusPanel())
+    status->setFixedWidth(
+        std::max(50, width() - kHintPanelWidth - kPanel1Width - kLanguagePanelWidth - 50));
+}
+
+void TfmCustomMain::resizeEvent(QResizeEvent* event) {
+  FitStatusPanels();
+  QMainWindow::resizeEvent(event);
+}
+
+void TfmCustomMain::ApplyTexts() {
+  SetTexts(acExit, RS::rstexitcaption, RS::rstexithint);
+  SetTexts(acAbout, RS::rstaboutcaption, RS::rstabouthint);
+  SetTexts(acOptions, RS::rstoptionscaption, RS::rstoptionshint);
+  miFileGroup->setTitle(Tr(RS::rstfilegroupcaption));
+  miFileGroup->menuAction()->setStatusTip(Tr(RS::rstfilegrouphint));
+  miService->setTitle(Tr(RS::rstservicecaption));
+  miService->menuAction()->setStatusTip(Tr(RS::rstservicehint));
+  miHelpGroup->setTitle(Tr(RS::rsthelpgroupcaption));
+  miHelpGroup->menuAction()->setStatusTip(Tr(RS::rsthelpgrouphint));
+  UpdateCaption();
+}
+
+void TfmCustomMain::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) ApplyTexts();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    UpdateCaption();
+    AfterActivate();
+  }
+  QMainWindow::changeEvent(event);
+}
+
+bool TfmCustomMain::event(QEvent* event) {
+  // Hints go to the hint panel, not over the whole status bar.
+  if (event->type() == QEvent::StatusTip) {
+    ShowApplicationHint(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void TfmCustomMain::FormCreate() { InitMainForm(); }
+
+void TfmCustomMain::InitMainForm() {
+  dmImages = new ui::TdmImages(this);
+  FitStatusPanels();
+  SetTexts(acExit, RS::rstexitcaption, RS::rstexithint);
+
+  factory_.reset();
+  factory_ = ClassFactoryClass()();
+  if (auto* dataClass = dynamic_cast<const ui::TQtGuiClass*>(factory_->DataModuleClass())) {
+    QObject* made = dataClass->Meta->newInstance(Q_ARG(QObject*, this));
+    dataModule_ = made;
+  }
+  ApplyLanguage();
+  if (TOptions* options = Options()) {
+    std::string login = LoginName();
+    if (login.size() > 100) login.resize(100);
+    options->UserOptions().SetOldLogin(login);
+  }
+  UpdateCaption();
+}
+
+void TfmCustomMain::ApplyLanguage() {
+  TOptions* options = Options();
+  if (!options) return;
+  const TLocaleOptions& locale = options->UserOptions().LocaleOptions();
+  std::string code = locale.LocaleStr();
+  if (code.empty()) code = locale.FallbackStr();
+  if (code.empty()) return;
+  SetLanguage(code, DefaultCatalogueFolders());
+  if (QLabel* panel = LanguagePanel()) panel->setText(ui::ToQ(code).toUpper());
+  ui::NotifyLanguageChanged();
+}
+
+void TfmCustomMain::DoneMainForm() {
+  delete dataModule_;
+  dataModule_ = nullptr;
+  factory_.reset();
+}
+
+TMClassFactoryClass TfmCustomMain::ClassFactoryClass() const {
+  return FactoryClassOf<TMClassFactory>();
+}
+
+QString TfmCustomMain::AppCaption() const {
+  return factory_ ? ui::ToQ(factory_->AppCaption()) : QString();
+}
+
+void TfmCustomMain::ShowApplicationHint(const QString& hint) {
+  if (QLabel* panel = HintPanel()) panel->setText(" " + hint);
+}
+
+bool TfmCustomMain::CanExit(bool& ask) {
+  ask = Options() ? Options()->CloseQuery() : false;
+  return true;
+}
+
+void TfmCustomMain::UpdateCaption() {
+  const QString title = DocumentTitle();
+  setWindowTitle(title.isEmpty() ? AppCaption() : AppCaption() + " - " + title);
+}
+
+void TfmCustomMain::SetStatusText(const QString& text) {
+  if (QLabel* panel = StatusPanel()) panel->setText(text);
+}
+
+void TfmCustomMain::acExitExecute() { close(); }
+
+void TfmCustomMain::acAboutExecute() {
+  ui::TFormManager* manager = ui::FormManagerUI();
+  if (!manager) return;
+  std::unique_ptr<QDialog> about(manager->CreateAboutForm(this));
+  if (about) about->exec();
+}
+
+void TfmCustomMain::acOptionsExecute() {
+  ui::TFormManager* manager = ui::FormManagerUI();
+  if (!manager) return;
+  std::unique_ptr<QDialog> dialog(manager->CreateOptionsForm(this));
+  auto* options = dynamic_cast<ui::TfmOkCancelDialog*>(dialog.get());
+  if (!options || !options->Execute()) return;
+  AfterOptionsChanged();
+  ApplyLanguage();
+}
+
+void TfmCustomMain::closeEvent(QCloseEvent* event) {
+  bool ask = false;
+  bool canClose = false;
+  // A save that fails on the way out keeps the window open with its document.
+  try {
+    canClose = CanExit(ask);
+    if (canClose && ask) canClose = ui::ConfirmBox(Tr(RS::rsqfinishprogram));
+  } catch (const std::exception& error) {
+    ui::ErrorBox(ui::ToQ(error.what()));
+    canClose = false;
+  }
+  if (!canClose) {
+    event->ignore();
+    return;
+  }
+  FormDestroy();
+  event->accept();
+}
+
+void TfmCustomMain::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  // The options are saved also when something else fails; a failure to save them is
+  // shown, and the program still ends.
+  try {
+    if (TOptions* options = Options()) options->SaveAll();
+  } catch (const std::exception& error) {
+    ui::ErrorBox(ui::ToQ(error.what()));
+  }
+  DoneMainForm();
+}
+
+}  // namespace korvel::shell

@@ -1,0 +1,301 @@
+#include "shell/CustomMainFile.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "base/FileTime.h"
+#include "settings/Options.h"
+#include "ui/FileDialogs.h"
+#include "ui/FormManager.h"
+#include "ui/MessageBoxes.h"
+#include "ui/UiText.h"
+
+namespace korvel::shell {
+
+using ui::Tr;
+
+namespace {
+
+void SetTexts(QAction* action, RS caption, RS hint) {
+  action->setText(Tr(caption));
+  action->setToolTip(Tr(hint));
+  action->setStatusTip(Tr(hint));
+}
+
+// The dialog request of the factory's document type.
+ui::TFileDialogRequest DocumentDialog(ui::TFileDialogKind kind, RS title) {
+  ui::TFileDialogRequest request;
+  request.Kind = kind;
+  request.Title = Tr(title);
+  if (TMClassFactory* factory = ClassFactory()) {
+    TFileDialogSetup setup;
+    factory->SetupFileDialog(setup);
+    request.DefaultExt = ui::ToQ(setup.DefaultExt);
+    request.Filter = ui::ToQ(setup.Filter);
+    request.FilterIndex = setup.FilterIndex;
+  }
+  return request;
+}
+
+int DisplayType() { return Options() ? Options()->DisplayType() : 1; }
+
+}  // namespace
+
+TfmCustomMainFile::TfmCustomMainFile() {
+  setObjectName("fmCustomMainFile");
+  acNew = MakeAction("acNew", 2, QKeySequence(Qt::CTRL | Qt::Key_N));
+  acOpen = MakeAction("acOpen", 19, QKeySequence(Qt::CTRL | Qt::Key_O));
+  acSave = MakeAction("acSave", 20, QKeySequence(Qt::CTRL | Qt::Key_S));
+  acSaveAs = MakeAction("acSaveAs", -1, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
+  for (QAction* action : {acNew, acOpen, acSave, acSaveAs})
+    action->setProperty("category", "Файл");
+  connect(acNew, &QAction::triggered, this, &TfmCustomMainFile::acNewExecute);
+  connect(acOpen, &QAction::triggered, this, &TfmCustomMainFile::acOpenExecute);
+  connect(acSave, &QAction::triggered, this, &TfmCustomMainFile::acSaveExecute);
+  connect(acSaveAs, &QAction::triggered, this, &TfmCustomMainFile::acSaveAsExecute);
+
+  // File menu: New, -, Open, Save, Save As, -, (recent files), Exit.
+  QAction* exit = miExit;
+  miFileGroup->insertAction(exit, acNew);
+  miFileGroup->insertSeparator(exit)->setObjectName("N6");
+  miFileGroup->insertAction(exit, acOpen);
+  miFileGroup->insertAction(exit, acSave);
+  miFileGroup->insertAction(exit, acSaveAs);
+  miFileGroup->insertSeparator(exit)->setObjectName("N7");
+
+  // Tool bar: New, Open (with the recent files as its drop-down), Save.
+  pmOldFiles = new QMenu(this);
+  pmOldFiles->setObjectName("pmOldFiles");
+  QAction* first = tbMain->actions().value(1);
+  tbMain->insertAction(first, acNew);
+  tbOpenObject = new QToolButton(tbMain);
+  tbOpenObject->setObjectName("tbOpenObject");
+  tbOpenObject->setDefaultAction(acOpen);
+  tbOpenObject->setMenu(pmOldFiles);
+  tbOpenObject->setPopupMode(QToolButton::MenuButtonPopup);
+  tbMain->insertWidget(first, tbOpenObject);
+  tbMain->insertAction(first, acSave);
+  ApplyTexts();
+}
+
+TfmCustomMainFile::~TfmCustomMainFile() = default;
+
+void TfmCustomMainFile::ApplyTexts() {
+  TfmCustomMain::ApplyTexts();
+  if (!acNew) return;
+  SetTexts(acNew, RS::rstnewcaption, RS::rstnewhint);
+  SetTexts(acOpen, RS::rstopencaption, RS::rstopenhint);
+  SetTexts(acSave, RS::rstsavecaption, RS::rstsavehint);
+  SetTexts(acSaveAs, RS::rstsaveascaption, RS::rstsaveashint);
+  acOptions->setToolTip(Tr(RS::rstoptionsfilehint));
+  acOptions->setStatusTip(Tr(RS::rstoptionsfilehint));
+}
+
+TMObjectClass TfmCustomMainFile::DocumentClass() const {
+  return static_cast<TMObjectClass>(TMObject::StaticClass());
+}
+
+void TfmCustomMainFile::SetDocument(std::unique_ptr<TMObject> document) {
+  document_ = std::move(document);
+}
+
+void TfmCustomMainFile::InitMainForm() {
+  TfmCustomMain::InitMainForm();
+  UpdateRecentMenu(DisplayType());
+}
+
+void TfmCustomMainFile::DoneMainForm() {
+  FreeDocument();
+  TfmCustomMain::DoneMainForm();
+}
+
+QString TfmCustomMainFile::DocumentTitle() const {
+  return documentFileName_.isEmpty() ? QString() : QFileInfo(documentFileName_).fileName();
+}
+
+void TfmCustomMainFile::FreeDocument() { document_.reset(); }
+
+void TfmCustomMainFile::NewDocument() {
+  FreeDocument();
+  if (NewViaEditor()) {
+    if (ui::TFormManager* manager = ui::FormManagerUI())
+      document_.reset(manager->CreateObject(DocumentClass(), nullptr, this, nullptr, -1));
+  } else {
+    std::unique_ptr<TBObject> made = DocumentClass()->Create(nullptr);
+    if (auto* object = dynamic_cast<TMObject*>(made.get())) {
+      made.release();
+      document_.reset(object);
+      document_->SetModified(false);
+    }
+  }
+  AfterNewDocument();
+}
+
+bool TfmCustomMainFile::OpenDocument(const QString& /*fileName*/) { return false; }
+
+bool TfmCustomMainFile::SaveDocument(const QString& /*fileName*/) { return true; }
+
+QString TfmCustomMainFile::RecentFileName(int index) const {
+  const TOptions* options = Options();
+  if (!options) return {};
+  const TFileList& files = options->UserOptions().FileList();
+  if (index < 0 || index >= files.Count()) return {};
+  return ui::ToQ(files.DisplayName(index));
+}
+
+bool TfmCustomMainFile::IsModified() const { return document_ && document_->GetModified(); }
+
+QString TfmCustomMainFile::SaveQuestion() const { return Tr(RS::rsmsgneedsavefile); }
+
+bool TfmCustomMainFile::SettleChanges() {
+  switch (ui::WarningYesNoCancel(SaveQuestion())) {
+    case ui::TMsgAnswer::Yes:
+      // The command goes on only when the document was really saved.
+      if (documentFileName_.isEmpty()) return SaveDocumentAs() && lastSaveDone_;
+      return SaveDocumentFile();
+    case ui::TMsgAnswer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TfmCustomMainFile::AskSaveIfModified() { return !IsModified() || SettleChanges(); }
+
+void TfmCustomMainFile::acNewExecute() {
+  if (!AskSaveIfModified()) return;
+  documentFileName_.clear();
+  NewDocument();
+  UpdateCaption();
+}
+
+void TfmCustomMainFile::acOpenExecute() {
+  if (!AskSaveIfModified()) return;
+  ui::TFileDialogRequest request =
+      DocumentDialog(ui::TFileDialogKind::Open, RS::rstopendialogtitle);
+  if (!documentFileName_.isEmpty()) request.Folder = QFileInfo(documentFileName_).absolutePath();
+  const QStringList chosen = ui::RunFileDialog(request, this);
+  if (!chosen.isEmpty()) OpenDocumentFile(chosen.front());
+}
+
+void TfmCustomMainFile::OpenDocumentFile(const QString& fileName) {
+  if (!FileExists(ui::FromQ(fileName))) {
+    ui::ErrorBox(ui::TrFormat(RS::rserrorfilenotfound, ui::FromQ(fileName)));
+    return;
+  }
+  if (!OpenDocument(fileName)) return;
+  documentFileName_ = fileName;
+  UpdateCaption();
+  AfterOpenDocument();
+  AddRecentFile(fileName);
+}
+
+bool TfmCustomMainFile::SaveDocumentFile() {
+  if (!documentFileName_.isEmpty() && !AlwaysAskFileName()) return SaveDocument(documentFileName_);
+  return SaveDocumentAs();
+}
+
+bool TfmCustomMainFile::SaveDocumentAs() {
+  ui::TFileDialogRequest request =
+      DocumentDialog(ui::TFileDialogKind::Save, RS::rstsavedialogtitle);
+  if (!documentFileName_.isEmpty()) {
+    const QFileInfo info(documentFileName_);
+    request.Folder = info.absolutePath();
+    request.FileName = info.fileName();
+  }
+  lastSaveDone_ = false;
+  const QStringList chosen = ui::RunFileDialog(request, this);
+  if (chosen.isEmpty()) return false;
+  const QString path = chosen.front();
+  lastSaveDone_ = SaveDocument(path);
+  if (lastSaveDone_) {
+    documentFileName_ = path;
+    UpdateCaption();
+    AddRecentFile(path);
+  }
+  return true;
+}
+
+void TfmCustomMainFile::acSaveExecute() {
+  if (!SaveDocumentFile()) return;
+  QString text = Tr(RS::rsprojectsaved);
+  if (!documentFileName_.isEmpty()) text += ": " + documentFileName_;
+  SetStatusText(text);
+}
+
+void TfmCustomMainFile::acSaveAsExecute() { SaveDocumentAs(); }
+
+bool TfmCustomMainFile::CanExit(bool& ask) {
+  bool result = TfmCustomMain::CanExit(ask);
+  if (IsModified()) {
+    result = SettleChanges();
+    ask = false;
+  }
+  return result;
+}
+
+void TfmCustomMainFile::AddRecentFile(const QString& fileName) {
+  if (TOptions* options = Options()) options->UserOptions().FileList().AddFile(ui::FromQ(fileName));
+  UpdateRecentMenu(DisplayType());
+}
+
+// Takes the items out of the menu; they are freed later, as one of them may be the item
+// whose click is running.
+static void DropItems(QMenu* menu, const QString& prefix) {
+  const QList<QAction*> items = menu->actions();
+  for (qsizetype i = items.size() - 1; i >= 0; --i) {
+    if (!items[i]->objectName().startsWith(prefix)) continue;
+    menu->removeAction(items[i]);
+    items[i]->deleteLater();
+  }
+}
+
+void TfmCustomMainFile::UpdateRecentMenu(int displayType) {
+  DropItems(pmOldFiles, QString());
+  TOptions* options = Options();
+  if (options) options->UserOptions().FileList().SetDisplayType(displayType);
+
+  DropItems(miFileGroup, "File");
+  if (!options) return;
+  const TFileList& files = options->UserOptions().FileList();
+  // The recent files go before the last separator and the exit item.
+  QAction* before = miFileGroup->actions().value(miFileGroup->actions().size() - 2);
+  if (files.Count() > 0) {
+    QAction* separator = new QAction(miFileGroup);
+    separator->setSeparator(true);
+    separator->setObjectName("FileSep");
+    miFileGroup->insertAction(before, separator);
+  }
+  for (int i = 0; i < files.Count(); ++i) {
+    const QString caption = RecentFileName(i);
+    const QString path = ui::ToQ(files.Strings(i));
+    auto make = [&](QWidget* menu, const QString& name) {
+      auto* item = new QAction(caption, menu);
+      item->setObjectName(name);
+      item->setStatusTip(path);
+      item->setToolTip(path);
+      item->setData(i);
+      connect(item, &QAction::triggered, this, [this, item] { mipOldFile01Click(item); });
+      return item;
+    };
+    pmOldFiles->addAction(make(pmOldFiles, "FileDn" + QString::number(i)));
+    miFileGroup->insertAction(before, make(miFileGroup, "File" + QString::number(i)));
+  }
+}
+
+void TfmCustomMainFile::mipOldFile01Click(QAction* item) {
+  if (!item || !AskSaveIfModified()) return;
+  const QString path = item->statusTip();
+  if (FileExists(ui::FromQ(path))) {
+    OpenDocumentFile(path);
+    return;
+  }
+  ui::WarningBox(ui::TrFormat(RS::rserrorfilenotfound, ui::FromQ(path)));
+  if (TOptions* options = Options()) options->UserOptions().FileList().RemoveFile(ui::FromQ(path));
+  UpdateRecentMenu(DisplayType());
+}
+
+}  // namespace korvel::shell

@@ -1,0 +1,173 @@
+#include "ui/OptionsDialog.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "settings/MClassFactory.h"
+#include "settings/Options.h"
+#include "ui/FormManager.h"
+#include "ui/Images.h"
+#include "ui/OptionFrames.h"
+#include "ui/UiText.h"
+
+namespace korvel::ui {
+namespace {
+
+constexpr int kItemRole = Qt::UserRole;
+
+TOptionItem* ItemOf(const QTreeWidgetItem* node) {
+  return node ? static_cast<TOptionItem*>(node->data(0, kItemRole).value<void*>()) : nullptr;
+}
+
+// Runs `f` on the item and, depth first, on its descendants.
+template <class F>
+void ForEachItem(TOptionItem& item, F&& f) {
+  f(item);
+  for (const auto& child : item.Children())
+    ForEachItem(*child, f);
+}
+
+}  // namespace
+
+int TfmOptions::LastOptionsPage = 0;
+
+TfmOptions::TfmOptions(QWidget* owner) : TfmOptions(owner, Options()) {}
+
+TfmOptions::TfmOptions(QWidget* owner, TOptions* root)
+    : TfmOkCancelDialog(owner, "fmOptions"), root_(root) {
+  resize(700, 489);
+  Build();
+  FillPages();
+}
+
+void TfmOptions::Build() {
+  auto* row = new QHBoxLayout();
+  tvPages = new QTreeWidget(this);
+  tvPages->setObjectName("tvPages");
+  tvPages->setFixedWidth(206);
+  tvPages->setHeaderHidden(true);
+  tvPages->setFrameShape(QFrame::NoFrame);
+  tvPages->setIndentation(21);
+  tvPages->setIconSize(TdmImages::ilOptions.Size);
+  tvPages->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  connect(tvPages, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* node) { ShowPage(node); });
+  pnlPages = new QFrame(this);
+  pnlPages->setObjectName("pnlPages");
+  pnlPages->setFrameShape(QFrame::Panel);
+  pnlPages->setFrameShadow(QFrame::Sunken);
+  pnlPages->installEventFilter(this);
+  row->addWidget(tvPages);
+  row->addWidget(pnlPages, 1);
+  ClientLayout()->addLayout(row, 1);
+  setWindowTitle(Tr(RS::rsuioptionscaption));
+}
+
+void TfmOptions::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) {
+    setWindowTitle(Tr(RS::rsuioptionscaption));
+    for (QTreeWidgetItemIterator it(tvPages); *it; ++it)
+      if (TOptionItem* item = ItemOf(*it)) (*it)->setText(0, ToQ(item->Title(0)));
+  }
+  TfmOkCancelDialog::changeEvent(event);
+}
+
+void TfmOptions::AddNode(TOptionItem& item, QTreeWidgetItem* parent) {
+  if (!item.ShowInDialog()) return;
+  auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvPages);
+  node->setText(0, ToQ(item.Title(0)));
+  node->setIcon(0, TdmImages::ilOptions.Icon(item.ImageIndex()));
+  node->setData(0, kItemRole, QVariant::fromValue(static_cast<void*>(&item)));
+  for (const auto& child : item.Children())
+    AddNode(*child, node);
+  if (node->childCount() > 0) node->setExpanded(true);
+}
+
+void TfmOptions::FillPages() {
+  tvPages->clear();
+  if (!root_) return;
+  {
+    const QSignalBlocker quiet(tvPages);
+    for (const auto& child : root_->Children())
+      AddNode(*child, nullptr);
+    AddNode(root_->UserOptions(), nullptr);
+  }
+  AfterFillPages();
+  if (!tvPages->currentItem() && tvPages->topLevelItemCount() > 0) {
+    QTreeWidgetItem* first = tvPages->topLevelItem(0);
+    ShowPage(first);
+    first->setExpanded(true);
+  }
+  SelectPage(LastOptionsPage);
+}
+
+QTreeWidgetItem* TfmOptions::NodeOf(const TOptionItem* item) const {
+  for (QTreeWidgetItemIterator it(tvPages); *it; ++it)
+    if (ItemOf(*it) == item) return *it;
+  return nullptr;
+}
+
+void TfmOptions::FitFrame() {
+  if (currentFrame_)
+    currentFrame_->setGeometry(4, 4, pnlPages->width() - 8, pnlPages->height() - 8);
+}
+
+bool TfmOptions::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pnlPages && event->type() == QEvent::Resize) FitFrame();
+  return TfmOkCancelDialog::eventFilter(watched, event);
+}
+
+void TfmOptions::ShowPage(QTreeWidgetItem* node) {
+  if (!node) return;
+  // The page shown so far stays alive and linked to its item, out of sight.
+  if (currentFrame_) currentFrame_->hide();
+  currentFrame_ = nullptr;
+  currentItem_ = ItemOf(node);
+  if (!currentItem_) return;
+  if (auto* page = dynamic_cast<TfrmOptionItem*>(currentItem_->Page())) {
+    currentFrame_ = page;
+  } else if (TFormManager* manager = FormManagerUI()) {
+    currentFrame_ = manager->CreateOptionFrame(*currentItem_, pnlPages, pnlPages);
+  } else {
+    currentFrame_ = TFormManager().CreateOptionFrame(*currentItem_, pnlPages, pnlPages);
+  }
+  FitFrame();
+  if (currentFrame_) currentFrame_->show();
+}
+
+void TfmOptions::SelectPage(int code) {
+  if (code <= 0 || !root_) return;
+  if (currentItem_ && currentItem_->OptionCode() == code) return;
+  // The page may be one of the machine's items or one of the user's (the language page).
+  TOptionItem* item = nullptr;
+  auto find = [&](TOptionItem& candidate) {
+    if (!item && candidate.OptionCode() == code) item = &candidate;
+  };
+  for (const auto& child : root_->Children())
+    ForEachItem(*child, find);
+  ForEachItem(root_->UserOptions(), find);
+  if (item && item->ShowInDialog()) ShowPage(NodeOf(item));
+}
+
+void TfmOptions::Apply() {
+  if (!root_) return;
+  auto save = [](TOptionItem& item) {
+    if (auto* page = dynamic_cast<TfrmOptionItem*>(item.Page())) page->SaveItem();
+  };
+  for (const auto& child : root_->Children())
+    ForEachItem(*child, save);
+  ForEachItem(root_->UserOptions(), save);
+  BeforeSaveOptions();
+  AfterSaveOptions();
+  root_->SaveXMLFiles();
+}
+
+void TfmOptions::done(int result) {
+  TfmOkCancelDialog::done(result);
+  if (Closed()) LastOptionsPage = currentItem_ ? currentItem_->OptionCode() : -1;
+}
+
+}  // namespace korvel::ui
