@@ -1,0 +1,32 @@
+// korvel: the desktop program.
+//
+//   korvel                 starts with a new project
+//   korvel PROJECT.krv     starts with that project open (a double click on a project file)
+#include <QTimer>
+
+#include "settings/ProcessPaths.h"
+#include "shell/Application.h"
+#include "shell/KV_Editors.h"
+#include "shell/KV_Main.h"
+#include "ui/UiText.h"
+
+int main(int argc, char** argv) {
+  using namespace korvel;
+  InitProcessPaths();
+  shell::TKorvelApplication app(argc, argv);
+  shell::RegisterKVUiClasses();
+  auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+  window->show();
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() > 1) {
+    const QString project = arguments[1];
+    QTimer::singleShot(0, window.get(), [&window, project] {
+      try {
+        window->OpenDocumentFile(project);
+      } catch (const std::exception& error) {
+        shell::ShowCommandError(error);
+      }
+    });
+  }
+  return QApplication::exec();
+}

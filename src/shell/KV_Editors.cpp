@@ -1,0 +1,205 @@
+#include "shell/KV_Editors.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "points/KV_Project.h"
+#include "ui/FileDialogs.h"
+#include "ui/UiText.h"
+
+namespace korvel::shell {
+
+using ui::Tr;
+
+namespace {
+
+// The page's layout, where the editors put their controls above the comment.
+QVBoxLayout* PageLayout(QWidget* page) { return static_cast<QVBoxLayout*>(page->layout()); }
+
+class TKV_FormManagerMeta : public TFormManagerMeta {
+ public:
+  TKV_FormManagerMeta() : TFormManagerMeta("TKV_FormManager") {}
+  std::unique_ptr<TFormManagerBase> Create() const override {
+    return std::make_unique<TKV_FormManager>();
+  }
+};
+
+}  // namespace
+
+// ---- the layer
+
+TfmLayerDxfEditor::TfmLayerDxfEditor(QWidget* owner) : TfmMObjectEditor(owner) {
+  setObjectName("fmLayerDxfEditor");
+  setWindowTitle(Tr(RS::rskv_layereditorcaption));
+}
+
+// ---- the project
+
+TfmKV_ProjectEditor::TfmKV_ProjectEditor(QWidget* owner) : TfmMObjectEditor(owner) {
+  setObjectName("fmKV_ProjectEditor");
+  cbSwapXtoY = new QCheckBox(tsProperty);
+  cbSwapXtoY->setObjectName("cbSwapXtoY");
+  cbUseHeightData = new QCheckBox(tsProperty);
+  cbUseHeightData->setObjectName("cbUseHeightData");
+  PageLayout(tsProperty)->insertWidget(0, cbSwapXtoY);
+  PageLayout(tsProperty)->insertWidget(1, cbUseHeightData);
+  ApplyTexts();
+}
+
+void TfmKV_ProjectEditor::ApplyTexts() {
+  cbSwapXtoY->setText(Tr(RS::rskv_swapxtoy));
+  cbUseHeightData->setText(Tr(RS::rskv_useheightdata));
+}
+
+void TfmKV_ProjectEditor::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) ApplyTexts();
+  TfmMObjectEditor::changeEvent(event);
+}
+
+void TfmKV_ProjectEditor::LoadFromObject(TMObject* object) {
+  TfmMObjectEditor::LoadFromObject(object);
+  if (auto* project = dynamic_cast<TKV_Project*>(object)) {
+    cbSwapXtoY->setChecked(project->SwapXY());
+    cbUseHeightData->setChecked(project->Use3D());
+  }
+}
+
+void TfmKV_ProjectEditor::SaveToObject(TMObject* object) {
+  TfmMObjectEditor::SaveToObject(object);
+  if (auto* project = dynamic_cast<TKV_Project*>(object)) {
+    project->SetSwapXY(cbSwapXtoY->isChecked());
+    project->SetUse3D(cbUseHeightData->isChecked());
+  }
+}
+
+// ---- the point file
+
+TfmPointFileEditor::TfmPointFileEditor(QWidget* owner) : TfmMObjectEditor(owner) {
+  setObjectName("fmPointFileEditor");
+  resize(560, 300);
+  edNameObject->setEnabled(false);
+  auto* grid = new QGridLayout();
+  for (auto& caption : captions_)
+    caption = new QLabel(tsProperty);
+  lbPointFileName = new QLabel(tsProperty);
+  lbPointFileName->setObjectName("lbPointFileName");
+  QFont bold = lbPointFileName->font();
+  bold.setBold(true);
+  lbPointFileName->setFont(bold);
+  lbPointFileName->setAutoFillBackground(true);
+  QPalette green = lbPointFileName->palette();
+  green.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xC0));
+  lbPointFileName->setPalette(green);
+  lbPointFileName->setCursor(Qt::PointingHandCursor);
+  lbPointFileName->installEventFilter(this);
+  lbPointFileName->setTextInteractionFlags(Qt::NoTextInteraction);
+  btSelectPointFile = new QToolButton(tsProperty);
+  btSelectPointFile->setObjectName("btSelectPointFile");
+  btSelectPointFile->setText("...");
+  lbPointCount = new QLabel(tsProperty);
+  lbPointCount->setObjectName("lbPointCount");
+  lbErrorCount = new QLabel(tsProperty);
+  lbErrorCount->setObjectName("lbErrorCount");
+  lbErrorCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lbErrorCount->setFont(bold);
+  QPalette red = lbErrorCount->palette();
+  red.setColor(QPalette::WindowText, QColor(0xC0, 0, 0));
+  lbErrorCount->setPalette(red);
+  grid->addWidget(captions_[0], 0, 0, 1, 2);
+  grid->addWidget(lbPointFileName, 1, 0);
+  grid->addWidget(btSelectPointFile, 1, 1);
+  auto* counts = new QHBoxLayout();
+  counts->addWidget(captions_[1]);
+  counts->addWidget(lbPointCount);
+  counts->addSpacing(20);
+  counts->addWidget(captions_[2]);
+  counts->addWidget(lbErrorCount);
+  counts->addStretch(1);
+  grid->addLayout(counts, 2, 0, 1, 2);
+  grid->setColumnStretch(0, 1);
+  PageLayout(tsProperty)->insertLayout(0, grid);
+  connect(btSelectPointFile, &QToolButton::clicked, this,
+          &TfmPointFileEditor::btSelectPointFileClick);
+  ApplyTexts();
+}
+
+void TfmPointFileEditor::ApplyTexts() {
+  captions_[0]->setText(Tr(RS::rskv_pointfilelabel));
+  captions_[1]->setText(Tr(RS::rskv_pointcountlabel));
+  captions_[2]->setText(Tr(RS::rskv_errorcountlabel));
+  btSelectPointFile->setToolTip(Tr(RS::rskv_selectpointfilehint));
+  btSelectPointFile->setStatusTip(Tr(RS::rskv_selectpointfilehint));
+  if (!EditedObject()) lbPointFileName->setText(Tr(RS::rskv_pointfiledesign));
+}
+
+void TfmPointFileEditor::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) ApplyTexts();
+  TfmMObjectEditor::changeEvent(event);
+}
+
+bool TfmPointFileEditor::eventFilter(QObject* watched, QEvent* event) {
+  // A click on the file name acts like the button.
+  if (watched == lbPointFileName && event->type() == QEvent::MouseButtonRelease) {
+    btSelectPointFileClick();
+    return true;
+  }
+  return TfmMObjectEditor::eventFilter(watched, event);
+}
+
+void TfmPointFileEditor::ShowFile(TKV_PointFile& file) {
+  lbPointFileName->setText(ui::ToQ(file.FileName()));
+  lbPointCount->setText(" " + QString::number(file.Points().Count()) + " ");
+  lbErrorCount->setText(" " + QString::number(file.ErrorCount()) + " ");
+  QStringList messages;
+  for (const std::string& message : file.Messages())
+    messages << ui::ToQ(message);
+  lbErrorCount->setToolTip(messages.join('\n'));
+}
+
+void TfmPointFileEditor::LoadFromObject(TMObject* object) {
+  TfmMObjectEditor::LoadFromObject(object);
+  edNameObject->setEnabled(false);  // the name comes from the file
+  if (auto* file = dynamic_cast<TKV_PointFile*>(object)) ShowFile(*file);
+}
+
+void TfmPointFileEditor::btSelectPointFileClick() {
+  auto* file = dynamic_cast<TKV_PointFile*>(EditedObject());
+  if (!file) return;
+  ui::TFileDialogRequest request;
+  request.Kind = ui::TFileDialogKind::Open;
+  request.Title = Tr(RS::rskv_selectpointfiletitle);
+  request.Filter = Tr(RS::rskv_pointfilefilter);
+  request.DefaultExt = "txt";
+  const QFileInfo current(ui::ToQ(file->FileName()));
+  request.Folder = current.absolutePath();
+  request.FileName = current.fileName();
+  const QStringList chosen = ui::RunFileDialog(request, this);
+  if (chosen.isEmpty()) return;
+  file->OpenFile(ui::FromQ(chosen.front()));
+  ShowFile(*file);
+  edNameObject->setText(QFileInfo(chosen.front()).completeBaseName());
+  file->SetModified(true);
+}
+
+// ---- the form manager
+
+const QMetaObject* TKV_FormManager::GetEditorFormClass(TBObjectClass cls, bool isNew) const {
+  if (cls == TKV_PointFile::StaticClass()) return &TfmPointFileEditor::staticMetaObject;
+  if (cls == TKV_DxfLayer::StaticClass()) return &TfmLayerDxfEditor::staticMetaObject;
+  if (cls == TKV_Project::StaticClass()) return &TfmKV_ProjectEditor::staticMetaObject;
+  return TFormManager::GetEditorFormClass(cls, isNew);
+}
+
+void RegisterKVUiClasses() {
+  ui::RegisterUiClasses();
+  static const TKV_FormManagerMeta formManagerClass;
+  RegisterGuiClass(formManagerClass);
+}
+
+}  // namespace korvel::shell

@@ -1,0 +1,73 @@
+// The editors of the tool's document classes and the tool's form manager, which maps each
+// class to its editor: the layer, the project (with the two export options) and the point
+// file (its file, counts and messages).
+#pragma once
+
+#include "ui/FormManager.h"
+#include "ui/MObjectEditor.h"
+
+class QCheckBox;
+class QLabel;
+class QToolButton;
+
+namespace korvel {
+class TKV_PointFile;
+}
+
+namespace korvel::shell {
+
+class TfmLayerDxfEditor : public ui::TfmMObjectEditor {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfmLayerDxfEditor(QWidget* owner);
+};
+
+class TfmKV_ProjectEditor : public ui::TfmMObjectEditor {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfmKV_ProjectEditor(QWidget* owner);
+  void LoadFromObject(TMObject* object) override;
+  void SaveToObject(TMObject* object) override;
+
+  QCheckBox* cbSwapXtoY = nullptr;
+  QCheckBox* cbUseHeightData = nullptr;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void ApplyTexts();
+};
+
+class TfmPointFileEditor : public ui::TfmMObjectEditor {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfmPointFileEditor(QWidget* owner);
+  void LoadFromObject(TMObject* object) override;
+  // Picks another file for the point file: it is bound to it and read at once.
+  void btSelectPointFileClick();
+
+  QLabel* lbPointFileName = nullptr;
+  QToolButton* btSelectPointFile = nullptr;
+  QLabel* lbPointCount = nullptr;
+  QLabel* lbErrorCount = nullptr;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ApplyTexts();
+  void ShowFile(TKV_PointFile& file);
+  QLabel* captions_[3] = {};
+};
+
+class TKV_FormManager : public ui::TFormManager {
+ public:
+  const QMetaObject* GetEditorFormClass(TBObjectClass cls, bool isNew) const override;
+};
+
+// Registers the tool's form manager ("TKV_FormManager") with the class factory.
+void RegisterKVUiClasses();
+
+}  // namespace korvel::shell

@@ -1,0 +1,171 @@
+#include "shell/KV_Main.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QWidget>
+#include <clocale>
+
+#include "points/KV_ClassFactory.h"
+#include "points/KV_Project.h"
+#include "ui/FileDialogs.h"
+#include "ui/ObjTreeView.h"
+#include "ui/UiText.h"
+
+namespace korvel::shell {
+
+using ui::Tr;
+
+TfmKV_Main::TfmKV_Main() {
+  setObjectName("fmKV_Main");
+  resize(1018, 662);
+  acRefreshData = MakeAction("acRefreshData", 7, QKeySequence(Qt::Key_F5));
+  acSaveDXF = MakeAction("acSaveDXF", 32, QKeySequence(Qt::Key_F9));
+  for (QAction* action : {acRefreshData, acSaveDXF}) {
+    action->setProperty("category", "Данные");
+    addAction(action);  // the shortcuts work wherever the focus is
+  }
+  connect(acRefreshData, &QAction::triggered, this, &TfmKV_Main::acRefreshDataExecute);
+  connect(acSaveDXF, &QAction::triggered, this, &TfmKV_Main::acSaveDXFExecute);
+
+  // Tool bar: ..., Refresh, a separator, Create DXF; the tree's menu starts with Create DXF.
+  tbMain->addAction(acRefreshData);
+  tbMain->widgetForAction(acRefreshData)->setObjectName("btRefresh");
+  tbMain->addSeparator()->setObjectName("ToolButton3");
+  tbMain->addAction(acSaveDXF);
+  tbMain->widgetForAction(acSaveDXF)->setObjectName("btSaveDXF");
+  QMenu* treeMenu = frmRootTreeView->pmTreeMenu;
+  treeMenu->insertAction(treeMenu->actions().value(0), acSaveDXF);
+  ApplyTexts();
+}
+
+void TfmKV_Main::ApplyTexts() {
+  TfmCustomMultiWin::ApplyTexts();
+  if (!acRefreshData) return;
+  acRefreshData->setText(Tr(RS::rskv_refreshcaption));
+  acRefreshData->setToolTip(Tr(RS::rskv_refreshhint));
+  acRefreshData->setStatusTip(Tr(RS::rskv_refreshhint).replace('\n', ' '));
+  acSaveDXF->setText(Tr(RS::rskv_savedxfcaption));
+  acSaveDXF->setToolTip(Tr(RS::rskv_savedxfhint));
+  acSaveDXF->setStatusTip(Tr(RS::rskv_savedxfhint));
+}
+
+TKV_Project* TfmKV_Main::Project() const { return dynamic_cast<TKV_Project*>(Document()); }
+
+TMClassFactoryClass TfmKV_Main::ClassFactoryClass() const {
+  return FactoryClassOf<TKV_ClassFactory>();
+}
+
+TMObjectClass TfmKV_Main::DocumentClass() const {
+  return static_cast<TMObjectClass>(TKV_Project::StaticClass());
+}
+
+void TfmKV_Main::InitMainForm() {
+  TfmCustomMultiWin::InitMainForm();
+  frmRootTreeView->SetShowRoot(true);
+  auto project = NewObject<TKV_Project>();
+  project->SetModified(false);
+  SetDocument(std::move(project));
+  AfterNewDocument();
+  previousAdd_ = frmRootTreeView->OnAddObject;
+  frmRootTreeView->OnAddObject = [this](TMObject* parent) { return AddObject(parent); };
+  // Numbers are written and read with a point, whatever the user's locale.
+  std::setlocale(LC_NUMERIC, "C");
+  QLocale::setDefault(QLocale::c());
+}
+
+void TfmKV_Main::UpdateActions() {
+  TfmCustomMultiWin::UpdateActions();
+  const bool hasProject = Project() != nullptr;
+  for (QAction* action : {acRefreshData, acSaveDXF, acSave, acSaveAs})
+    if (action) action->setEnabled(hasProject);
+}
+
+void TfmKV_Main::ShowProjectExpanded() {
+  frmRootTreeView->RefreshTree(Project());
+  if (QTreeWidgetItem* node =
+          ui::TfrmMObjTreeView::FindObjectNode(frmRootTreeView->tvMObjTree, Project()))
+    frmRootTreeView->tvMObjTree->expandRecursively(
+        frmRootTreeView->tvMObjTree->indexFromItem(node));
+}
+
+TMObject* TfmKV_Main::AddObject(TMObject* parent) {
+  auto* layer = dynamic_cast<TKV_DxfLayer*>(parent);
+  if (!layer) return previousAdd_ ? previousAdd_(parent) : nullptr;
+  ui::TFileDialogRequest request;
+  request.Kind = ui::TFileDialogKind::OpenMany;
+  request.Title = Tr(RS::rskv_addpointfilestitle);
+  request.Filter = Tr(RS::rskv_pointfilefilter);
+  request.DefaultExt = "txt";
+  const QStringList chosen = ui::RunFileDialog(request, this);
+  if (chosen.isEmpty()) return nullptr;
+  // In the dialog's order; a file that cannot be read ends the command, the files added
+  // before it stay.
+  struct TRefreshOnExit {
+    TfmKV_Main& window;
+    TKV_DxfLayer* layer;
+    ~TRefreshOnExit() {
+      window.frmRootTreeView->RefreshTree(layer);
+      if (QTreeWidgetItem* node =
+              ui::TfrmMObjTreeView::FindObjectNode(window.frmRootTreeView->tvMObjTree, layer))
+        node->setExpanded(true);
+    }
+  } refresh{*this, layer};
+  for (const QString& path : chosen) {
+    auto file = NewObject<TKV_PointFile>(layer);
+    file->OpenFile(ui::FromQ(path));
+    file->SetNameFromFile();
+    layer->Add(std::move(file));
+  }
+  return nullptr;
+}
+
+void TfmKV_Main::acRefreshDataExecute() {
+  TKV_Project* project = Project();
+  if (project && project->RefreshData()) ShowProjectExpanded();
+}
+
+void TfmKV_Main::acSaveDXFExecute() {
+  TKV_Project* project = Project();
+  if (!project) return;
+  QString proposed = ui::ToQ(project->DxfFileName());
+  if (proposed.isEmpty()) proposed = ui::ToQ(project->GetName()) + ".dxf";
+  ui::TFileDialogRequest request;
+  request.Kind = ui::TFileDialogKind::Save;
+  request.Title = Tr(RS::rskv_savedxftitle);
+  request.Filter = Tr(RS::rskv_dxffilter);
+  request.DefaultExt = "dxf";
+  const QFileInfo info(proposed);
+  if (info.isAbsolute()) request.Folder = info.absolutePath();
+  request.FileName = info.fileName();
+  const QStringList chosen = ui::RunFileDialog(request, this);
+  if (chosen.isEmpty()) return;
+  project->ExportToDxf(ui::FromQ(chosen.front()));
+  SetStatusText(ui::TrFormat(RS::rskv_dxfwritten, ui::FromQ(chosen.front())));
+}
+
+bool TfmKV_Main::OpenDocument(const QString& fileName) {
+  // After a New whose editor was cancelled there is no project: a fresh one takes the file.
+  if (!Project()) {
+    auto project = NewObject<TKV_Project>();
+    SetDocument(std::move(project));
+    AfterNewDocument();
+  }
+  TKV_Project* project = Project();
+  project->OpenFile(ui::FromQ(fileName));
+  project->RefreshData();
+  ShowProjectExpanded();
+  return true;
+}
+
+bool TfmKV_Main::SaveDocument(const QString& fileName) {
+  TKV_Project* project = Project();
+  if (!project) return false;
+  project->SaveFile(ui::FromQ(fileName));
+  return true;
+}
+
+}  // namespace korvel::shell

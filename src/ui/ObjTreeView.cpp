@@ -1,0 +1,494 @@
+#include "ui/ObjTreeView.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+#include <unordered_set>
+
+#include "model/ObjectList.h"
+#include "ui/FormManager.h"
+#include "ui/Images.h"
+#include "ui/MessageBoxes.h"
+#include "ui/UiText.h"
+
+namespace korvel::ui {
+namespace {
+
+constexpr int kObjectRole = Qt::UserRole;
+// The observer operation of an object that is being freed.
+constexpr int kObjectFreed = 1;
+
+// Runs `f` on the node and every node below it, children before their parent.
+template <class F>
+void ForSubtree(QTreeWidgetItem* node, F&& f) {
+  for (int i = 0; i < node->childCount(); ++i)
+    ForSubtree(node->child(i), f);
+  f(node);
+}
+
+}  // namespace
+
+TTreeViewInfo::TTreeViewInfo() {
+  Filter = [this](TMObject* object) { return object && (!VisibleOnly || object->GetVisible()); };
+}
+
+// Observes every object that has a node; a freed object takes its nodes with it.
+class TfrmMObjTreeView::TNodeGuard : public IMObserver {
+ public:
+  explicit TNodeGuard(TfrmMObjTreeView& frame) : frame_(frame) {}
+  ~TNodeGuard() override { ReleaseAll(); }
+
+  void Watch(TMObject* object) {
+    if (watched_.insert(object).second) object->AttachObserver(static_cast<IMObserver*>(this));
+  }
+  void Forget(TMObject* object) {
+    if (watched_.erase(object) > 0) object->DetachObserver(static_cast<IMObserver*>(this));
+  }
+  void ReleaseAll() {
+    for (TMObject* object : watched_)
+      object->DetachObserver(static_cast<IMObserver*>(this));
+    watched_.clear();
+  }
+  void ObservedChanged(TBObject* sender, int operation, void*) override {
+    if (operation != kObjectFreed) return;
+    auto* object = static_cast<TMObject*>(sender);
+    // The object lets go of its observers itself.
+    if (watched_.erase(object) == 0) return;
+    while (QTreeWidgetItem* node = FindObjectNode(frame_.tvMObjTree, object)) {
+      node->setData(0, kObjectRole, QVariant::fromValue(static_cast<void*>(nullptr)));
+      frame_.DropNode(node);
+    }
+  }
+
+ private:
+  TfrmMObjTreeView& frame_;
+  std::unordered_set<TMObject*> watched_;
+};
+
+TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)
+    : QFrame(owner),
+      info_(std::make_unique<TTreeViewInfo>()),
+      guard_(std::make_unique<TNodeGuard>(*this)) {
+  setObjectName("frmMObjTreeView");
+  resize(319, 597);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+
+  tvMObjTree = new QTreeWidget(this);
+  tvMObjTree->setObjectName("tvMObjTree");
+  tvMObjTree->setHeaderHidden(true);
+  tvMObjTree->setFrameShape(QFrame::NoFrame);
+  tvMObjTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tvMObjTree->setIconSize(TdmImages::ilTreeObjects.Size);
+  tvMObjTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  row->addWidget(tvMObjTree, 1);
+
+  pnlMObjTreeTools = new QWidget(this);
+  pnlMObjTreeTools->setObjectName("pnlMObjTreeTools");
+  pnlMObjTreeTools->setFixedWidth(28);
+  auto* column = new QVBoxLayout(pnlMObjTreeTools);
+  column->setContentsMargins(1, 0, 1, 0);
+  column->setSpacing(1);
+  row->addWidget(pnlMObjTreeTools);
+
+  const TImageList& images = TdmImages::ilActBreeze20;
+  auto action = [&](const char* name, int image, const QKeySequence& key) {
+    auto* made = new QAction(this);
+    made->setObjectName(name);
+    made->setIcon(images.Icon(image));
+    made->setShortcut(key);
+    made->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(made);
+    return made;
+  };
+  actObjAdd = action("actObjAdd", 2, QKeySequence(Qt::Key_Insert));
+  actObjEdit = action("actObjEdit", 3, QKeySequence(Qt::Key_F4));
+  actObjUp = action("actObjUp", 24, {});
+  actObjDown = action("actObjDown", 23, {});
+  actObjDelete = action("actObjDelete", 4, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  actObjFind = action("actObjFind", 33, {});
+  actObjPrint = action("actObjPrint", 6, {});
+  actRefresh = action("actRefresh", 7, {});
+  connect(actObjAdd, &QAction::triggered, this, &TfrmMObjTreeView::actObjAddExecute);
+  connect(actObjEdit, &QAction::triggered, this, &TfrmMObjTreeView::actObjEditExecute);
+  connect(actObjDelete, &QAction::triggered, this, &TfrmMObjTreeView::actObjDeleteExecute);
+  connect(actObjUp, &QAction::triggered, this, &TfrmMObjTreeView::actObjUpExecute);
+  connect(actObjDown, &QAction::triggered, this, &TfrmMObjTreeView::actObjDownExecute);
+  connect(actRefresh, &QAction::triggered, this, &TfrmMObjTreeView::actRefreshExecute);
+
+  // The seven object buttons run their actions and take their enabled state from them.
+  auto button = [&](const char* name, QAction* command) {
+    auto* made = new QToolButton(pnlMObjTreeTools);
+    made->setObjectName(name);
+    made->setAutoRaise(true);
+    made->setFixedSize(25, 30);
+    made->setIcon(command->icon());
+    made->setIconSize(images.Size);
+    connect(made, &QToolButton::clicked, command, &QAction::trigger);
+    column->addWidget(made);
+    return made;
+  };
+  btObjAdd = button("btObjAdd", actObjAdd);
+  btObjEdit = button("btObjEdit", actObjEdit);
+  btObjUp = button("btObjUp", actObjUp);
+  btObjDown = button("btObjDown", actObjDown);
+  btObjDelete = button("btObjDelete", actObjDelete);
+  btObjFind = button("btObjFind", actObjFind);
+  btObjPrint = button("btObjPrint", actObjPrint);
+  sbRefresh = new QToolButton(pnlMObjTreeTools);
+  sbRefresh->setObjectName("sbRefresh");
+  sbRefresh->setAutoRaise(true);
+  sbRefresh->setFixedSize(25, 30);
+  sbRefresh->setDefaultAction(actRefresh);
+  column->addWidget(sbRefresh);
+  column->addStretch(1);
+
+  pmTreeMenu = new QMenu(this);
+  pmTreeMenu->setObjectName("pmTreeMenu");
+  pmTreeMenu->addAction(actRefresh);
+  pmTreeMenu->addSeparator();
+  pmTreeMenu->addAction(actObjAdd);
+  pmTreeMenu->addAction(actObjEdit);
+  pmTreeMenu->addSeparator();
+  pmTreeMenu->addAction(actObjUp);
+  pmTreeMenu->addAction(actObjDown);
+  pmTreeMenu->addSeparator();
+  pmTreeMenu->addAction(actObjDelete);
+  pmTreeMenu->addSeparator();
+  pmTreeMenu->addAction(actObjFind);
+  pmTreeMenu->addAction(actObjPrint);
+  connect(tvMObjTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (QTreeWidgetItem* node = tvMObjTree->itemAt(at)) tvMObjTree->setCurrentItem(node);
+    UpdateActions();
+    pmTreeMenu->popup(tvMObjTree->viewport()->mapToGlobal(at));
+  });
+  connect(tvMObjTree, &QTreeWidget::itemDoubleClicked, this, [this] { actObjEditExecute(); });
+  connect(tvMObjTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
+    if (TMObject* object = ObjectOf(node); object && OnSelectObject) OnSelectObject(object, 0);
+  });
+
+  OnAddObject = [this](TMObject* parent) -> TMObject* {
+    TFormManager* manager = FormManagerUI();
+    return manager ? manager->CreateObject(nullptr, parent, this, nullptr, -1) : nullptr;
+  };
+  OnEditObject = [this](TMObject* object) {
+    TFormManager* manager = FormManagerUI();
+    return object->CanEdit() && manager && manager->EditObject(object, this);
+  };
+
+  ApplyTexts();
+  UpdateActions();
+  // The enable rules follow the selection whenever the program is about to wait.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+            &TfrmMObjTreeView::UpdateActions);
+}
+
+TfrmMObjTreeView::~TfrmMObjTreeView() {
+  guard_->ReleaseAll();
+  tvMObjTree->clear();
+}
+
+void TfrmMObjTreeView::ApplyTexts() {
+  const std::pair<QAction*, RS> texts[] = {
+      {actObjAdd, RS::rsuiaddhint},     {actObjEdit, RS::rsuitreeedit},
+      {actObjUp, RS::rsuiuphint},       {actObjDown, RS::rsuidownhint},
+      {actObjDelete, RS::rsuidelhint},  {actObjFind, RS::rsuitreefind},
+      {actObjPrint, RS::rsuiprinthint}, {actRefresh, RS::rsuirefreshhint}};
+  for (const auto& [command, id] : texts) {
+    command->setText(Tr(id));
+    command->setToolTip(Tr(id));
+    command->setStatusTip(Tr(id));
+  }
+  const std::pair<QToolButton*, QAction*> buttons[] = {
+      {btObjAdd, actObjAdd},    {btObjEdit, actObjEdit},     {btObjUp, actObjUp},
+      {btObjDown, actObjDown},  {btObjDelete, actObjDelete}, {btObjFind, actObjFind},
+      {btObjPrint, actObjPrint}};
+  for (const auto& [button, command] : buttons) {
+    button->setToolTip(command->toolTip());
+    button->setStatusTip(command->statusTip());
+  }
+}
+
+void TfrmMObjTreeView::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) ApplyTexts();
+  QFrame::changeEvent(event);
+}
+
+TMObject* TfrmMObjTreeView::ObjectOf(const QTreeWidgetItem* node) {
+  return node ? static_cast<TMObject*>(node->data(0, kObjectRole).value<void*>()) : nullptr;
+}
+
+QTreeWidgetItem* TfrmMObjTreeView::FindObjectNode(QTreeWidget* tree, const TMObject* object) {
+  if (!object) return nullptr;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if (ObjectOf(*it) == object) return *it;
+  return nullptr;
+}
+
+void TfrmMObjTreeView::DropNode(QTreeWidgetItem* node) {
+  ForSubtree(node, [this](QTreeWidgetItem* n) {
+    if (TMObject* object = ObjectOf(n)) guard_->Forget(object);
+  });
+  delete node;
+}
+
+void TfrmMObjTreeView::Clear() {
+  guard_->ReleaseAll();
+  tvMObjTree->clear();
+}
+
+void TfrmMObjTreeView::SetRootObject(TMObject* object) {
+  if (object == root_) return;
+  Clear();  // no node may keep an object that is about to go
+  root_ = object;
+  RebuildAll();
+}
+
+void TfrmMObjTreeView::SetShowRoot(bool value) {
+  if (value == showRoot_) return;
+  showRoot_ = value;
+  Clear();
+  RebuildAll();
+}
+
+bool TfrmMObjTreeView::PassesFilter(TMObject* object) const {
+  if (!object) return false;
+  return OnFilterObject ? OnFilterObject(object) : object->ShowInTree();
+}
+
+QTreeWidgetItem* TfrmMObjTreeView::MakeNode(TMObject* object, QTreeWidgetItem* parent,
+                                            int textKind) {
+  auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvMObjTree);
+  node->setText(0, ToQ(object->DisplayText(textKind)));
+  node->setIcon(0, TdmImages::ilTreeObjects.Icon(object->NodeImageIndex()));
+  node->setData(0, kObjectRole, QVariant::fromValue(static_cast<void*>(object)));
+  guard_->Watch(object);
+  return node;
+}
+
+void TfrmMObjTreeView::AddSubtree(TMObject* object, QTreeWidgetItem* node, bool useInfo) {
+  const bool showChildren = useInfo          ? info_->ShowChildren
+                            : OnShowChildren ? OnShowChildren(object)
+                                             : true;
+  const bool showSubItems = useInfo          ? info_->ShowSubItems
+                            : OnShowSubItems ? OnShowSubItems(object)
+                                             : true;
+  const bool subItemsLast = useInfo          ? info_->SubItemsLast
+                            : OnSubItemsLast ? OnSubItemsLast(object)
+                                             : false;
+  const bool autoExpand = useInfo ? info_->AutoExpand : OnAutoExpand ? OnAutoExpand(object) : true;
+  auto add = [&](TMObject* child) {
+    if (useInfo)
+      AddInfoNode(child, node);
+    else
+      AddObjectNode(child, node);
+  };
+  auto subItems = [&] {
+    if (!object->MClass()->UsesSubItemLists()) return;
+    if (TMSubItemList* lists = object->ExistingSubItemLists())
+      for (std::size_t i = 0; i < lists->Count(); ++i)
+        add(lists->Item(i));
+  };
+  if (showSubItems && !subItemsLast) subItems();
+  if (auto* list = dynamic_cast<TMObjectList*>(object); list && showChildren) {
+    for (std::int32_t i = 0; i < list->Count(); ++i)
+      add(list->Item(i));
+    if (node && autoExpand && list->Expanded()) node->setExpanded(true);
+  }
+  if (showSubItems && subItemsLast) subItems();
+}
+
+QTreeWidgetItem* TfrmMObjTreeView::AddObjectNode(TMObject* object, QTreeWidgetItem* parent) {
+  if (!PassesFilter(object)) return nullptr;
+  QTreeWidgetItem* node = MakeNode(object, parent, 0);
+  AddSubtree(object, node, false);
+  return node;
+}
+
+QTreeWidgetItem* TfrmMObjTreeView::AddInfoNode(TMObject* object, QTreeWidgetItem* parent) {
+  if (!object || (info_->Filter && !info_->Filter(object))) return nullptr;
+  QTreeWidgetItem* node = MakeNode(object, parent, info_->VisibleOnly ? 2 : 3);
+  AddSubtree(object, node, true);
+  if (info_->ExpandAll) node->setExpanded(true);
+  return node;
+}
+
+void TfrmMObjTreeView::RefreshNode(QTreeWidgetItem* node, bool recurse) {
+  TMObject* object = ObjectOf(node);
+  if (!object) return;
+  node->setIcon(0, TdmImages::ilTreeObjects.Icon(object->NodeImageIndex()));
+  node->setText(0, ToQ(object->DisplayText(info_->VisibleOnly ? 2 : 3)));
+  if (!recurse) return;
+  const bool wasExpanded = node->isExpanded();
+  tvMObjTree->setUpdatesEnabled(false);
+  while (node->childCount() > 0)
+    DropNode(node->child(node->childCount() - 1));
+  AddSubtree(object, node, true);
+  node->setExpanded(wasExpanded);
+  if (info_->ExpandAll) {
+    ForSubtree(node, [](QTreeWidgetItem* n) { n->setExpanded(true); });
+  }
+  tvMObjTree->setUpdatesEnabled(true);
+}
+
+void TfrmMObjTreeView::RebuildAll() {
+  tvMObjTree->setUpdatesEnabled(false);
+  if (!root_) {
+    Clear();
+  } else if (showRoot_) {
+    QTreeWidgetItem* top = nullptr;
+    if (tvMObjTree->topLevelItemCount() == 0) {
+      top = AddObjectNode(root_, nullptr);
+    } else {
+      top = FindObjectNode(tvMObjTree, root_);
+      RefreshNode(top, true);
+    }
+    if (top) top->setExpanded(true);
+  } else {
+    Clear();
+    AddSubtree(root_, nullptr, false);
+  }
+  tvMObjTree->setUpdatesEnabled(true);
+}
+
+void TfrmMObjTreeView::RefreshTree(TMObject* object) {
+  if (!object) {
+    RebuildAll();
+    return;
+  }
+  RefreshNode(FindObjectNode(tvMObjTree, object), true);
+}
+
+TMObject* TfrmMObjTreeView::SelectedObject() const {
+  QTreeWidgetItem* node = tvMObjTree->currentItem();
+  return node && node->isSelected() ? ObjectOf(node) : nullptr;
+}
+
+void TfrmMObjTreeView::SelectObject(TMObject* object) {
+  QTreeWidgetItem* node = FindObjectNode(tvMObjTree, object);
+  if (!node) {
+    tvMObjTree->clearSelection();
+    tvMObjTree->setCurrentItem(nullptr);
+    return;
+  }
+  tvMObjTree->setCurrentItem(node);
+  node->setSelected(true);
+  tvMObjTree->scrollToItem(node);
+}
+
+void TfrmMObjTreeView::UpdateActions() {
+  TMObject* object = SelectedObject();
+  bool add = true, edit = false, del = false, up = false, down = false, other = false;
+  if (object) {
+    if (auto* list = dynamic_cast<TMObjectList*>(object)) {
+      add = list->ItemClass() != nullptr || list->ItemClasses().Count() > 0;
+    } else {
+      TMSubItemList* lists = object->ExistingSubItemLists();
+      add = object->MClass()->UsesSubItemLists() && lists && lists->Count() > 0;
+    }
+    edit = object->CanEdit();
+    del = object != root_ && object->CanDelete();
+    up = object->Index() > 0;
+    TMObjectList* container = object->Container();
+    down = container && container->IndexOf(object) < container->Count() - 1;
+    other = true;
+  }
+  actObjAdd->setEnabled(add);
+  actObjEdit->setEnabled(edit);
+  actObjDelete->setEnabled(del);
+  actObjUp->setEnabled(up);
+  actObjDown->setEnabled(down);
+  actObjFind->setEnabled(other);
+  actObjPrint->setEnabled(other);
+  actRefresh->setEnabled(true);
+  const std::pair<QToolButton*, QAction*> buttons[] = {
+      {btObjAdd, actObjAdd},    {btObjEdit, actObjEdit},     {btObjUp, actObjUp},
+      {btObjDown, actObjDown},  {btObjDelete, actObjDelete}, {btObjFind, actObjFind},
+      {btObjPrint, actObjPrint}};
+  for (const auto& [button, command] : buttons)
+    button->setEnabled(command->isEnabled());
+}
+
+void TfrmMObjTreeView::actObjAddExecute() {
+  if (!OnAddObject) return;
+  TMObject* parent = SelectedObject();
+  TMObject* made = OnAddObject(parent);
+  if (!made) return;
+  if (!parent) {
+    AddObjectNode(made, nullptr);
+  } else {
+    QTreeWidgetItem* node = FindObjectNode(tvMObjTree, made->Container());
+    if (!node) node = FindObjectNode(tvMObjTree, dynamic_cast<TMObject*>(made->Owner()));
+    if (node)
+      RefreshNode(node, true);
+    else
+      RebuildAll();  // the new object's list is the root, which has no node of its own
+  }
+  SelectObject(made);
+}
+
+void TfrmMObjTreeView::actObjEditExecute() {
+  TMObject* object = SelectedObject();
+  if (!object || !actObjEdit->isEnabled() || !OnEditObject) return;
+  if (OnEditObject(object)) RefreshNode(FindObjectNode(tvMObjTree, object), true);
+}
+
+void TfrmMObjTreeView::actObjDeleteExecute() {
+  TMObject* object = SelectedObject();
+  if (!object || object == root_ || !object->CanDelete()) return;
+  if (!ConfirmBox(ToQ(object->CommandText(5)))) return;
+  QTreeWidgetItem* node = FindObjectNode(tvMObjTree, object);
+  if (node) {
+    QTreeWidgetItem* parent = node->parent();
+    const int at = parent ? parent->indexOfChild(node) : tvMObjTree->indexOfTopLevelItem(node);
+    const int count = parent ? parent->childCount() : tvMObjTree->topLevelItemCount();
+    auto sibling = [&](int index) {
+      return parent ? parent->child(index) : tvMObjTree->topLevelItem(index);
+    };
+    if (at + 1 < count)
+      tvMObjTree->setCurrentItem(sibling(at + 1));
+    else if (at > 0)
+      tvMObjTree->setCurrentItem(sibling(at - 1));
+    DropNode(node);
+  }
+  // The object leaves its list, which frees it.
+  if (TMObjectList* container = object->Container()) container->Remove(object);
+}
+
+void TfrmMObjTreeView::MoveSelected(int step) {
+  TMObject* object = SelectedObject();
+  TMObjectList* container = object ? object->Container() : nullptr;
+  if (!container) return;
+  const std::int32_t from = container->IndexOf(object);
+  const std::int32_t to = from + step;
+  if (from < 0 || to < 0 || to >= container->Count()) return;
+  container->Move(from, to);
+  if (QTreeWidgetItem* node = FindObjectNode(tvMObjTree, container))
+    RefreshNode(node, true);
+  else
+    RebuildAll();
+  SelectObject(object);
+}
+
+void TfrmMObjTreeView::actObjUpExecute() { MoveSelected(-1); }
+void TfrmMObjTreeView::actObjDownExecute() { MoveSelected(+1); }
+
+void TfrmMObjTreeView::actRefreshExecute() {
+  if (TMObject* object = SelectedObject()) {
+    object->RefreshData();
+    RefreshTree(object);
+  } else {
+    if (root_) root_->RefreshData();
+    RefreshTree(nullptr);
+  }
+}
+
+}  // namespace korvel::ui
