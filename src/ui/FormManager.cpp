@@ -159,6 +159,12 @@ TMObject* TFormManager::CreateObject(TBObjectClass cls, TBObject* parent, QWidge
 
 TFormManager* FormManagerUI() { return dynamic_cast<TFormManager*>(FormManager()); }
 
+TFormManager& ActiveFormManager() {
+  static TFormManager framework;
+  TFormManager* manager = FormManagerUI();
+  return manager ? *manager : framework;
+}
+
 void RegisterUiClasses() {
   static const TFormManagerMetaImpl formManagerClass;
   static const TQtGuiClass dataModuleClass("TdmCustomData", TdmCustomData::staticMetaObject);

@@ -80,6 +80,8 @@ class TQtGuiClass : public TGuiClassMeta {
 
 // The form manager of the running program (the class factory's), or none.
 TFormManager* FormManagerUI();
+// The class factory's form manager, or the framework's own where no factory made one.
+TFormManager& ActiveFormManager();
 
 // Registers the GUI's classes ("TFormManager", "TdmCustomData") with the class factory.
 void RegisterUiClasses();

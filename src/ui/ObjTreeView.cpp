@@ -175,12 +175,10 @@ TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)
   });
 
   OnAddObject = [this](TMObject* parent) -> TMObject* {
-    TFormManager* manager = FormManagerUI();
-    return manager ? manager->CreateObject(nullptr, parent, this, nullptr, -1) : nullptr;
+    return ActiveFormManager().CreateObject(nullptr, parent, this, nullptr, -1);
   };
   OnEditObject = [this](TMObject* object) {
-    TFormManager* manager = FormManagerUI();
-    return object->CanEdit() && manager && manager->EditObject(object, this);
+    return object->CanEdit() && ActiveFormManager().EditObject(object, this);
   };
 
   ApplyTexts();

@@ -129,10 +129,8 @@ void TfmOptions::ShowPage(QTreeWidgetItem* node) {
   if (!currentItem_) return;
   if (auto* page = dynamic_cast<TfrmOptionItem*>(currentItem_->Page())) {
     currentFrame_ = page;
-  } else if (TFormManager* manager = FormManagerUI()) {
-    currentFrame_ = manager->CreateOptionFrame(*currentItem_, pnlPages, pnlPages);
   } else {
-    currentFrame_ = TFormManager().CreateOptionFrame(*currentItem_, pnlPages, pnlPages);
+    currentFrame_ = ActiveFormManager().CreateOptionFrame(*currentItem_, pnlPages, pnlPages);
   }
   FitFrame();
   if (currentFrame_) currentFrame_->show();

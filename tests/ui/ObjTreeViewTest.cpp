@@ -1,0 +1,181 @@
+// The object tree frame: which objects get nodes and in what order, the node texts, the
+// enable rules of the commands, add and delete, and nodes never outliving their objects.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "UiTestUtil.h"
+#include "model/ObjectList.h"
+#include "ui/ObjTreeView.h"
+
+namespace korvel::uitest {
+namespace {
+
+using ui::TfrmMObjTreeView;
+
+QStringList TopTexts(const TfrmMObjTreeView& frame) {
+  QStringList texts;
+  for (int i = 0; i < frame.tvMObjTree->topLevelItemCount(); ++i)
+    texts << frame.tvMObjTree->topLevelItem(i)->text(0);
+  return texts;
+}
+
+std::unique_ptr<TNodeList> ListWithSubList() {
+  auto root = NewObject<TNodeList>();
+  root->SetName("корень");
+  auto sub = NewObject<TNodeList>(root.get());
+  sub->SetName("вложенный");
+  root->SubItemLists()->Add(std::move(sub));
+  for (const char* name : {"а", "б"}) root->AddNew()->SetName(name);
+  return root;
+}
+
+TEST(ObjTree, SubItemListsComeFirstUnlessTheEventSaysOtherwise) {
+  auto root = ListWithSubList();
+  TfrmMObjTreeView frame(nullptr);
+  frame.SetRootObject(root.get());
+  EXPECT_EQ(TopTexts(frame), QStringList({"вложенный", "а", "б"}));
+  frame.OnSubItemsLast = [](TMObject*) { return true; };
+  frame.RefreshTree(nullptr);
+  EXPECT_EQ(TopTexts(frame), QStringList({"а", "б", "вложенный"}));
+}
+
+TEST(ObjTree, HiddenObjectsHaveNoNodesNorTheirDescendants) {
+  auto root = NewObject<TNodeList>();
+  auto* hidden = root->Add(NewObject<TNodeList>(root.get()));
+  hidden->SetName("скрытый");
+  hidden->AddNew()->SetName("внутри");
+  hidden->SetVisible(false);
+  root->AddNew()->SetName("виден");
+  TfrmMObjTreeView frame(nullptr);
+  frame.SetRootObject(root.get());
+  EXPECT_EQ(TopTexts(frame), QStringList({"виден"}));
+  EXPECT_EQ(TfrmMObjTreeView::FindObjectNode(frame.tvMObjTree, hidden->Item(0)), nullptr);
+}
+
+TEST(ObjTree, AddIntoAListWithOneFixedClassSelectsTheNewNode) {
+  auto root = NewObject<TNodeList>();
+  root->SetName("проект");
+  TfrmMObjTreeView frame(nullptr);
+  frame.SetShowRoot(true);
+  frame.SetRootObject(root.get());
+  QTreeWidgetItem* top = frame.tvMObjTree->topLevelItem(0);
+  EXPECT_EQ(top->text(0), "проект");  // a new node: the bare name
+  frame.SelectObject(root.get());
+  DialogScript script(ClickOk);
+  frame.actObjAddExecute();
+  EXPECT_EQ(script.shown, std::vector<QString>{"korvel::ui::TfmMObjectEditor"});
+  ASSERT_EQ(root->Count(), 1);
+  EXPECT_EQ(frame.SelectedObject(), root->Item(0));
+  // The list's node was refreshed: its name with the count of children.
+  EXPECT_EQ(top->text(0), QString::fromStdString(root->DisplayText(2)));
+  EXPECT_NE(top->text(0), "проект");
+}
+
+TEST(ObjTree, InsWithNothingSelectedAddsATopLevelNode) {
+  auto root = NewObject<TNodeList>();
+  TfrmMObjTreeView frame(nullptr);
+  frame.SetRootObject(root.get());
+  TMObject* parentSeen = root.get();
+  frame.OnAddObject = [&](TMObject* parent) {
+    parentSeen = parent;
+    return root->AddNew();
+  };
+  frame.actObjAddExecute();
+  EXPECT_EQ(parentSeen, nullptr);
+  EXPECT_EQ(frame.tvMObjTree->topLevelItemCount(), 1);
+}
+
+TEST(ObjTree, EnableRules) {
+  auto root = NewObject<TNodeList>();
+  auto* first = root->AddNew();
+  auto* last = root->AddNew();
+  auto* choiceList = root->Add(NewObject<TMObjectList>(root.get()));  // no item class
+  TfrmMObjTreeView frame(nullptr);
+  frame.SetShowRoot(true);
+  frame.SetRootObject(root.get());
+  struct Case {
+    TMObject* selected;
+    bool add, edit, del, up, down, find;
+  };
+  const std::vector<Case> cases = {
+      {nullptr, true, false, false, false, false, false},
+      {root.get(), true, true, false, false, false, true},  // the root: no delete
+      {first, false, true, true, false, true, true},  // no sub-item lists to add into
+      {last, false, true, true, true, true, true},
+      {choiceList, false, true, true, true, false, true},
+  };
+  for (const Case& c : cases) {
+    frame.SelectObject(c.selected);
+    frame.UpdateActions();
+    SCOPED_TRACE(c.selected ? c.selected->GetName() : "nothing");
+    EXPECT_EQ(frame.actObjAdd->isEnabled(), c.add);
+    EXPECT_EQ(frame.actObjEdit->isEnabled(), c.edit);
+    EXPECT_EQ(frame.actObjDelete->isEnabled(), c.del);
+    EXPECT_EQ(frame.actObjUp->isEnabled(), c.up);
+    EXPECT_EQ(frame.actObjDown->isEnabled(), c.down);
+    EXPECT_EQ(frame.actObjFind->isEnabled(), c.find);
+    EXPECT_EQ(frame.btObjDelete->isEnabled(), c.del);
+    EXPECT_TRUE(frame.actRefresh->isEnabled());
+  }
+}
+
+TEST(ObjTree, DeleteAsksAndFreesNodeAndObject) {
+  auto root = NewObject<TNodeList>();
+  auto* parent = root->Add(NewObject<TNodeList>(root.get()));
+  parent->SetName("родитель");
+  auto* only = parent->AddNew();
+  only->SetName("единственный");
+  TfrmMObjTreeView frame(nullptr);
+  frame.SetRootObject(root.get());
+  frame.SelectObject(only);
+  {
+    MessageLog cancel(ui::TMsgAnswer::Cancel);
+    frame.actObjDeleteExecute();
+    EXPECT_EQ(parent->Count(), 1);
+    ASSERT_EQ(cancel.texts.size(), 1u);
+    EXPECT_EQ(cancel.texts[0], QString::fromStdString(only->CommandText(5)));
+  }
+  MessageLog ok(ui::TMsgAnswer::Ok);
+  frame.actObjDeleteExecute();
+  EXPECT_EQ(parent->Count(), 0);
+  EXPECT_EQ(TfrmMObjTreeView::FindObjectNode(frame.tvMObjTree, parent)->childCount(), 0);
+}
+
+TEST(ObjTree, NoNodeOutlivesItsObject) {
+  auto root = NewObject<TNodeList>();
+  auto* list = root->Add(NewObject<TNodeList>(root.get()));
+  list->AddNew();
+  TfrmMObjTreeView frame(nullptr);
+  frame.SetRootObject(root.get());
+  // Freed behind the tree's back: the node goes with it.
+  root->Remove(list);
+  EXPECT_EQ(frame.tvMObjTree->topLevelItemCount(), 0);
+  // A new document replaces the old one: no node keeps an object of the old one.
+  root->AddNew();
+  frame.RefreshTree(nullptr);
+  auto next = NewObject<TNodeList>();
+  frame.SetRootObject(next.get());
+  root.reset();
+  EXPECT_EQ(frame.tvMObjTree->topLevelItemCount(), 0);
+  frame.SetRootObject(nullptr);
+}
+
+TEST(ObjTree, UpAndDownMoveWithinTheList) {
+  auto root = NewObject<TNodeList>();
+  for (const char* name : {"1", "2", "3"}) root->AddNew()->SetName(name);
+  TfrmMObjTreeView frame(nullptr);
+  frame.SetRootObject(root.get());
+  TMObject* third = root->Item(2);
+  frame.SelectObject(third);
+  frame.actObjUpExecute();
+  EXPECT_EQ(TopTexts(frame), QStringList({"1", "3", "2"}));
+  EXPECT_EQ(frame.SelectedObject(), third);
+  frame.actObjDownExecute();
+  EXPECT_EQ(TopTexts(frame), QStringList({"1", "2", "3"}));
+}
+
+}  // namespace
+}  // namespace korvel::uitest
