@@ -1,0 +1,156 @@
+// The point-export main window: refresh, Create DXF, adding point files to a layer, the
+// point-file editor, and opening a project whose point files moved.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "ShellTestUtil.h"
+#include "points/KV_Project.h"
+#include "shell/KV_Editors.h"
+#include "shell/KV_Main.h"
+#include "ui/FileDialogs.h"
+#include "ui/ObjTreeView.h"
+#include "ui/UiTestUtil.h"
+
+namespace korvel::uitest {
+namespace {
+
+using shell::TfmKV_Main;
+
+class KVMain : public testing::Test {
+ protected:
+  void SetUp() override {
+    shell::RegisterKVUiClasses();
+    window = shell::TfmCustomMain::Create<TfmKV_Main>();
+  }
+  void TearDown() override { window.reset(); }
+
+  // Writes a point file of `count` points into the temporary folder.
+  QString PointFile(const QString& name, int count, const std::string& extra = "") {
+    std::string text = std::to_string(count) + "\n";
+    for (int i = 0; i < count; ++i)
+      text += "p" + std::to_string(i) + " " + std::to_string(100 + i) + ".5 200.25 1.5\n";
+    WriteText(folder.filePath(name), text + extra);
+    return folder.filePath(name);
+  }
+  TKV_DxfLayer* AddLayer(const std::string& name) {
+    auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
+    layer->SetName(name);
+    return layer;
+  }
+  // Answers the file dialogs with `paths`; records the requests.
+  std::vector<ui::TFileDialogRequest> requests;
+  void AnswerFiles(QStringList paths) {
+    ui::SetFileDialogResponder([this, paths](const ui::TFileDialogRequest& r) {
+      requests.push_back(r);
+      return paths;
+    });
+  }
+  QTreeWidgetItem* NodeOf(TMObject* object) {
+    return ui::TfrmMObjTreeView::FindObjectNode(window->frmRootTreeView->tvMObjTree, object);
+  }
+
+  QTemporaryDir folder;
+  std::unique_ptr<TfmKV_Main> window;
+};
+
+TEST_F(KVMain, StartsWithAnEmptyProjectShownAsItsOwnNode) {
+  ASSERT_NE(window->Project(), nullptr);
+  EXPECT_EQ(window->Project()->GetName(), "Проект 1");
+  EXPECT_FALSE(window->Project()->GetModified());
+  EXPECT_EQ(window->windowTitle(), "Корвел");
+  EXPECT_EQ(window->frmRootTreeView->tvMObjTree->topLevelItemCount(), 1);
+  EXPECT_EQ(window->acRefreshData->shortcut(), QKeySequence(Qt::Key_F5));
+  EXPECT_EQ(window->acSaveDXF->shortcut(), QKeySequence(Qt::Key_F9));
+}
+
+TEST_F(KVMain, ThreeFilesInOneDialogKeepTheirOrderAndExpandTheLayer) {
+  TKV_DxfLayer* layer = AddLayer("Граница");
+  window->frmRootTreeView->RefreshTree(nullptr);
+  AnswerFiles({PointFile("c.txt", 1), PointFile("a.txt", 2), PointFile("b.txt", 3)});
+  EXPECT_EQ(window->AddObject(layer), nullptr);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Kind, ui::TFileDialogKind::OpenMany);
+  ASSERT_EQ(layer->Count(), 3);
+  EXPECT_EQ(layer->Item(0)->GetName(), "c");
+  EXPECT_EQ(layer->Item(1)->GetName(), "a");
+  EXPECT_EQ(layer->Item(2)->GetName(), "b");
+  EXPECT_EQ(layer->PointFile(2)->Points().Count(), 3);
+  EXPECT_TRUE(NodeOf(layer)->isExpanded());
+  EXPECT_EQ(NodeOf(layer->Item(1))->text(0), "a (2)");
+  ui::SetFileDialogResponder({});
+}
+
+TEST_F(KVMain, RefreshWithUnchangedFilesKeepsTheTree) {
+  TKV_DxfLayer* layer = AddLayer("L");
+  AnswerFiles({PointFile("a.txt", 2)});
+  window->AddObject(layer);
+  QTreeWidgetItem* before = NodeOf(layer->Item(0));
+  window->acRefreshDataExecute();
+  EXPECT_EQ(NodeOf(layer->Item(0)), before);  // not rebuilt
+
+  PointFile("a.txt", 5);
+  {
+    QFile file(folder.filePath("a.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime);
+  }
+  window->acRefreshDataExecute();
+  EXPECT_EQ(NodeOf(layer->Item(0))->text(0), "a (5)");
+  ui::SetFileDialogResponder({});
+}
+
+TEST_F(KVMain, CreateDxfProposesTheProjectNameThenTheLastPath) {
+  const QString target = folder.filePath("out.dxf");
+  AnswerFiles({target});
+  window->acSaveDXFExecute();
+  window->acSaveDXFExecute();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].FileName, "Проект 1.dxf");
+  EXPECT_EQ(requests[1].FileName, "out.dxf");
+  EXPECT_EQ(requests[1].Folder, folder.path());
+  EXPECT_TRUE(QFile::exists(target));
+  ui::SetFileDialogResponder({});
+}
+
+TEST_F(KVMain, PointFileEditorShowsCountsAndMessages) {
+  TKV_DxfLayer* layer = AddLayer("L");
+  AnswerFiles({PointFile("bad.txt", 3, "")});
+  // Two bad lines among three.
+  WriteText(folder.filePath("bad.txt"), "3\np1 1 2\np2 x 2\np3 1\n");
+  window->AddObject(layer);
+  shell::TfmPointFileEditor editor(nullptr);
+  editor.SetObject(layer->Item(0));
+  EXPECT_EQ(editor.lbPointCount->text(), " 1 ");
+  EXPECT_EQ(editor.lbErrorCount->text(), " 2 ");
+  EXPECT_EQ(editor.lbErrorCount->toolTip().count('\n'), 1);
+  EXPECT_TRUE(editor.lbErrorCount->toolTip().contains("строке 3"));
+  EXPECT_FALSE(editor.edNameObject->isEnabled());
+  ui::SetFileDialogResponder({});
+}
+
+TEST_F(KVMain, MovedPointFilesAreReadAgainAfterTheyAreBack) {
+  TKV_DxfLayer* layer = AddLayer("L");
+  const QString points = PointFile("p.txt", 4);
+  AnswerFiles({points});
+  window->AddObject(layer);
+  const QString project = folder.filePath("p.krv");
+  window->SaveDocument(project);
+  QFile::rename(points, points + ".away");
+  window->OpenDocumentFile(project);
+  TKV_DxfLayer* opened = window->Project()->Layer(0);
+  EXPECT_EQ(opened->PointFile(0)->Points().Count(), 0);
+  QFile::rename(points + ".away", points);
+  window->acRefreshDataExecute();
+  EXPECT_EQ(window->Project()->Layer(0)->PointFile(0)->Points().Count(), 4);
+  EXPECT_EQ(NodeOf(window->Project()->Layer(0)->Item(0))->text(0), "p (4)");
+  ui::SetFileDialogResponder({});
+}
+
+}  // namespace
+}  // namespace korvel::uitest
