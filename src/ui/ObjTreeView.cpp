@@ -9,9 +9,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "model/ObjectList.h"
+#include "model/Observers.h"
 #include "ui/FormManager.h"
 #include "ui/Images.h"
 #include "ui/MessageBoxes.h"
@@ -21,8 +22,6 @@ namespace korvel::ui {
 namespace {
 
 constexpr int kObjectRole = Qt::UserRole;
-// The observer operation of an object that is being freed.
-constexpr int kObjectFreed = 1;
 
 // Runs `f` on the node and every node below it, children before their parent.
 template <class F>
@@ -39,36 +38,31 @@ TTreeViewInfo::TTreeViewInfo() {
 }
 
 // Observes every object that has a node; a freed object takes its nodes with it.
-class TfrmMObjTreeView::TNodeGuard : public IMObserver {
+class TfrmMObjTreeView::TNodeGuard {
  public:
   explicit TNodeGuard(TfrmMObjTreeView& frame) : frame_(frame) {}
-  ~TNodeGuard() override { ReleaseAll(); }
 
   void Watch(TMObject* object) {
-    if (watched_.insert(object).second) object->AttachObserver(static_cast<IMObserver*>(this));
+    if (watched_.count(object)) return;
+    watched_.emplace(object, TObservation(TObserved::Of(object),
+                                          [this, object](TBObject*, TObserverOperation op) {
+                                            if (op == opFreeing) Freed(object);
+                                          }));
   }
-  void Forget(TMObject* object) {
-    if (watched_.erase(object) > 0) object->DetachObserver(static_cast<IMObserver*>(this));
-  }
-  void ReleaseAll() {
-    for (TMObject* object : watched_)
-      object->DetachObserver(static_cast<IMObserver*>(this));
-    watched_.clear();
-  }
-  void ObservedChanged(TBObject* sender, int operation, void*) override {
-    if (operation != kObjectFreed) return;
-    auto* object = static_cast<TMObject*>(sender);
-    // The object lets go of its observers itself.
-    if (watched_.erase(object) == 0) return;
+  void Forget(TMObject* object) { watched_.erase(object); }
+  void ReleaseAll() { watched_.clear(); }
+
+ private:
+  void Freed(TMObject* object) {
+    watched_.erase(object);
     while (QTreeWidgetItem* node = FindObjectNode(frame_.tvMObjTree, object)) {
       node->setData(0, kObjectRole, QVariant::fromValue(static_cast<void*>(nullptr)));
       frame_.DropNode(node);
     }
   }
 
- private:
   TfrmMObjTreeView& frame_;
-  std::unordered_set<TMObject*> watched_;
+  std::unordered_map<TMObject*, TObservation> watched_;
 };
 
 TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)

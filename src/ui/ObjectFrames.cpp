@@ -13,6 +13,11 @@ namespace korvel::ui {
 TfrmCustomMObject::TfrmCustomMObject(QWidget* owner) : QFrame(owner) { resize(384, 257); }
 
 void TfrmCustomMObject::SetObject(TMObject* object) {
+  if (object != editedObject_) {
+    watch_ = TObservation(TObserved::Of(object), [this](TBObject*, TObserverOperation op) {
+      if (op == opFreeing) SetObject(nullptr);
+    });
+  }
   editedObject_ = object;
   loaded_ = false;
   struct TLoadedOnExit {

@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <functional>
 
+#include "model/Observers.h"
+
 class QLineEdit;
 
 namespace korvel {
@@ -21,7 +23,8 @@ class TfrmCustomMObject : public QFrame {
   explicit TfrmCustomMObject(QWidget* owner);
 
   // Shows the object (not owned; none is allowed): Loaded is false while LoadFromObject
-  // runs and true afterwards, even when it fails.
+  // runs and true afterwards, even when it fails. An object freed while shown is let go
+  // (the frame shows none).
   void SetObject(TMObject* object);
   TMObject* EditedObject() const { return editedObject_; }
   bool Loaded() const { return loaded_; }
@@ -39,6 +42,8 @@ class TfrmCustomMObject : public QFrame {
 
  private:
   TMObject* editedObject_ = nullptr;
+  // An object freed while shown leaves the frame empty.
+  TObservation watch_;
   bool loaded_ = false;
   bool autoApply_ = false;
 };
