@@ -114,6 +114,11 @@ void TfmMObjectEditor::SetObject(TMObject* object) {
 
 QWidget* TfmMObjectEditor::FirstPage() const { return tsProperty; }
 
+QWidget* TfmMObjectEditor::InitialControl() {
+  if (edNameObject->isEnabled()) return edNameObject;
+  return meComment->isEnabled() && !meComment->isHidden() ? meComment : nullptr;
+}
+
 void TfmMObjectEditor::LoadFromObject(TMObject* object) {
   if (!object) {
     edNameObject->clear();

@@ -41,6 +41,8 @@ class TfmMObjectEditor : public TfmOkCancelDialog {
   // True when a name was typed; else a warning, the focus on the name, and false.
   virtual bool ValidateName();
   virtual void Activated() {}
+  // The name when it can be edited, so the user can type it at once.
+  QWidget* InitialControl() override;
 
   // Puts the edited object's GUID on the clipboard ("{XXXXXXXX-...}").
   void CopyGUID();
