@@ -237,6 +237,9 @@ int RunProjectCreate(const ProjectOptions& options, std::ostream& err) {
   const int status = AddLayers(*project, options, err, reading);
   try {
     project->SaveFile(options.output);
+  } catch (const ETargetIsInput& e) {  // nothing was written
+    err << "korvel-cli: " << e.what() << '\n';
+    return kExitUsage;
   } catch (const std::exception& e) {
     err << "korvel-cli: " << e.what() << '\n';
     return kExitProjectFailed;
