@@ -78,7 +78,8 @@ std::string ReadFileBytes(const std::string& path) {
     if (size == bytes.size()) bytes.resize(bytes.size() + 65536);
     const std::size_t room = bytes.size() - size;
 #ifdef _WIN32
-    const int got = _read(fd, bytes.data() + size, static_cast<unsigned>(room < 0x40000000 ? room : 0x40000000));
+    const int got = _read(fd, bytes.data() + size,
+                          static_cast<unsigned>(room < 0x40000000 ? room : 0x40000000));
 #else
     const ssize_t got = ::read(fd, bytes.data() + size, room);
 #endif

@@ -6,9 +6,12 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "base/Resources.h"
 #include "platform/CaseFold.h"
@@ -89,8 +92,9 @@ struct TRegistry::Impl {
   TRegistryRoot root = TRegistryRoot::CurrentUser;
   std::array<std::unique_ptr<SqliteStore>, 2> stores;
   bool keyOpen = false;
-  KeyParts path;  // of the open key
-  KeyId key = kRootKeyId;
+  KeyParts path;           // of the open key
+  std::vector<KeyId> ids;  // ids[i]: the key that path[0..i] names (kept, so that a key
+                           // opened below or beside the open one is found from there)
 
   std::string KeyName(const KeyParts& parts) const {
     std::string name(RootName(root));
@@ -99,7 +103,7 @@ struct TRegistry::Impl {
     return name;
   }
   std::string CurrentName() const { return KeyName(keyOpen ? path : KeyParts{}); }
-  KeyId CurrentKey() const { return keyOpen ? key : kRootKeyId; }
+  KeyId CurrentKey() const { return keyOpen && !ids.empty() ? ids.back() : kRootKeyId; }
 
   [[noreturn]] void ValueError(std::string_view name, const std::string& reason) const {
     throw ERegistryError(FormatRes(RS::rsregvalueerror, name, CurrentName(), reason), CurrentName(),
@@ -131,16 +135,20 @@ struct TRegistry::Impl {
     return *store;
   }
 
-  // The key that `parts` name; creates the missing levels when `create` is true and the
-  // store can be written. Null when it does not exist and is not created.
-  std::optional<KeyId> Find(const KeyParts& parts, bool create) {
-    for (const std::string& part : parts)
+  // The keys that `levels` name, one level after the other from the key `start`; creates
+  // the missing levels when `create` is true and the store can be written. Null when one
+  // does not exist and is not created.
+  std::optional<std::vector<KeyId>> Find(KeyId start, const KeyParts& levels, bool create) {
+    for (const std::string& part : levels)
       if (Utf16Length(part) > kMaxKeyNameLength) return std::nullopt;
     SqliteStore* store = Store(create);
-    if (!store) return parts.empty() ? std::optional<KeyId>(kRootKeyId) : std::nullopt;
+    if (!store)
+      return levels.empty() ? std::optional<std::vector<KeyId>>(std::in_place) : std::nullopt;
     create = create && store->Writable() && access == TRegAccess::AllAccess;
-    KeyId id = kRootKeyId;
-    for (const std::string& part : parts) {
+    std::vector<KeyId> found;
+    found.reserve(levels.size());
+    KeyId id = start;
+    for (const std::string& part : levels) {
       const std::string folded = FoldCase(part);
       std::optional<KeyId> child = store->FindChild(id, folded);
       if (!child) {
@@ -148,8 +156,9 @@ struct TRegistry::Impl {
         child = store->CreateChild(id, part, folded);
       }
       id = *child;
+      found.push_back(id);
     }
-    return id;
+    return found;
   }
 
   std::optional<StoredValue> Get(std::string_view name) {
@@ -236,24 +245,50 @@ void TRegistry::SetRootKey(TRegistryRoot root) {
 
 bool TRegistry::KeyExists(std::string_view key) {
   const KeyParts parts = ResolveKeyPath(impl_->keyOpen ? impl_->path : KeyParts{}, key);
-  return impl_->GuardKey(parts, [&] { return impl_->Find(parts, false).has_value(); });
+  return impl_->GuardKey(parts, [&] { return impl_->Find(kRootKeyId, parts, false).has_value(); });
 }
 
 bool TRegistry::OpenKey(std::string_view key, bool canCreate) {
-  KeyParts parts = ResolveKeyPath(impl_->keyOpen ? impl_->path : KeyParts{}, key);
-  const std::optional<KeyId> id =
-      impl_->GuardKey(parts, [&] { return impl_->Find(parts, canCreate); });
-  if (!id) return false;
-  impl_->keyOpen = true;
-  impl_->path = std::move(parts);
-  impl_->key = *id;
+  Impl& d = *impl_;
+  KeyParts levels = ResolveKeyPath({}, key);
+  // The levels of the open key that the new one begins with are not looked up again: all of
+  // them for a relative path, the common beginning for an absolute one. So a walk through a
+  // deep tree costs one lookup per key, not one per level.
+  std::size_t keep = 0;
+  if (d.keyOpen) {
+    if (key.empty() || key.front() != '\\') {
+      keep = d.path.size();
+    } else {
+      while (keep < levels.size() && keep < d.path.size() &&
+             (levels[keep] == d.path[keep] || FoldCase(levels[keep]) == FoldCase(d.path[keep])))
+        ++keep;
+      levels.erase(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(keep));
+    }
+  }
+  const KeyId start = keep == 0 ? kRootKeyId : d.ids[keep - 1];
+  std::optional<std::vector<KeyId>> ids;
+  try {
+    ids = d.Find(start, levels, canCreate);
+  } catch (const StoreFailure& e) {
+    KeyParts whole(d.path.begin(), d.path.begin() + static_cast<std::ptrdiff_t>(keep));
+    whole.insert(whole.end(), levels.begin(), levels.end());
+    d.KeyError(d.KeyName(whole), e.what());
+  }
+  if (!ids) return false;
+  d.path.resize(keep);
+  d.ids.resize(keep);
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    d.path.push_back(std::move(levels[i]));
+    d.ids.push_back((*ids)[i]);
+  }
+  d.keyOpen = true;
   return true;
 }
 
 void TRegistry::CloseKey() {
   impl_->keyOpen = false;
   impl_->path.clear();
-  impl_->key = kRootKeyId;
+  impl_->ids.clear();
 }
 
 bool TRegistry::HasCurrentKey() const { return impl_->keyOpen; }
@@ -333,15 +368,15 @@ bool TRegistry::DeleteKey(std::string_view key) {
   const KeyParts parts = ResolveKeyPath(impl_->keyOpen ? impl_->path : KeyParts{}, key);
   if (parts.empty()) return false;
   return impl_->GuardKey(parts, [&] {
-    const std::optional<KeyId> id = impl_->Find(parts, false);
-    if (!id) return false;
+    const std::optional<std::vector<KeyId>> ids = impl_->Find(kRootKeyId, parts, false);
+    if (!ids) return false;
     if (impl_->access == TRegAccess::ReadOnly)
       impl_->KeyError(impl_->KeyName(parts), Str(RS::rsregreadonlyaccess));
     SqliteStore* store = impl_->Store(true);
     if (!store->Writable())
       impl_->KeyError(impl_->KeyName(parts), FormatRes(RS::rsregnorights, store->Path()));
     if (impl_->keyOpen && KeyIsInside(impl_->path, parts)) CloseKey();
-    store->DeleteTree(*id);
+    store->DeleteTree(ids->back());
     return true;
   });
 }
