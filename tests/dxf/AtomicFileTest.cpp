@@ -33,6 +33,7 @@ class AtomicFile : public ::testing::Test {
   const std::string old_ = "the good old file\r\n";
 
   void SetUp() override { WriteBytes(target_, old_); }
+  void TearDown() override { TAtomicFile::AllowUnnamedTemporaries(true); }
 
   void ExpectOldFileAlone() {
     EXPECT_EQ(ReadBytes(target_), old_);
@@ -41,6 +42,7 @@ class AtomicFile : public ::testing::Test {
 };
 
 TEST_F(AtomicFile, CommitReplacesTheTarget) {
+  TAtomicFile::AllowUnnamedTemporaries(false);  // a temporary file with a name, to look at
   TAtomicFile file(Utf8(target_));
   EXPECT_EQ(fs::path(ToPath(file.TempPath())).parent_path(), dir_.Path());
   file.Write("new ");
@@ -71,6 +73,7 @@ TEST_F(AtomicFile, AnExceptionWhileWritingLeavesTheOldFile) {
 }
 
 TEST_F(AtomicFile, DestroyedWithoutCommitLeavesTheOldFile) {
+  TAtomicFile::AllowUnnamedTemporaries(false);
   {
     TAtomicFile file(Utf8(target_));
     file.Write("never committed");
