@@ -77,6 +77,8 @@ bool IsSpecialFile(const fs::path& path) {
 void TAtomicFile::AllowUnnamedTemporaries(bool allowed) { gUnnamedAllowed = allowed; }
 
 TAtomicFile::TAtomicFile(std::string path, Sync sync) : path_(std::move(path)), sync_(sync) {
+  // SIGXFSZ ignored (a write beyond the size limit fails instead), SIGINT & co. handled.
+  InstallTempFileSignalHandlers();
   fs::path target = ToPath(path_);
   if (IsSpecialFile(target)) {
     // Written in place, through the path as given: opening follows the links itself.
