@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "DxfTestUtil.h"
+#include "AtomicFileFixture.h"
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
 #include "base/FileTime.h"
@@ -23,11 +23,7 @@ namespace korvel {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ReadBytes;
-using test::TempDir;
-using test::WriteBytes;
-
-std::string Utf8(const fs::path& path) { return FromPath(path); }
+using namespace test;
 
 // Whether the folder's file system gives unnamed temporary files.
 bool UnnamedFilesWork(const fs::path& folder) {
@@ -42,23 +38,8 @@ bool UnnamedFilesWork(const fs::path& folder) {
 #endif
 }
 
-class AtomicTargets : public ::testing::Test {
- protected:
-  TempDir dir_;
-  fs::path target_ = dir_ / "чертёж.dxf";
-  const std::string old_ = "the good old file\r\n";
-
-  void SetUp() override { WriteBytes(target_, old_); }
-  void TearDown() override { TAtomicFile::AllowUnnamedTemporaries(true); }
-
-  void ExpectOldFileAlone() {
-    EXPECT_EQ(ReadBytes(target_), old_);
-    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"чертёж.dxf"});
-  }
-};
-
 // Killed while writing (SIGKILL included), such a write leaves nothing in the folder.
-TEST_F(AtomicTargets, AnUnnamedTemporaryFileIsNeverSeenInTheFolder) {
+TEST_F(AtomicFile, AnUnnamedTemporaryFileIsNeverSeenInTheFolder) {
   if (!UnnamedFilesWork(dir_.Path())) GTEST_SKIP() << "no O_TMPFILE here";
   {
     TAtomicFile file(Utf8(target_));
@@ -80,7 +61,7 @@ TEST_F(AtomicTargets, AnUnnamedTemporaryFileIsNeverSeenInTheFolder) {
 
 // A link into another folder: the file it points to is replaced there, the link stays, and
 // neither folder keeps a temporary file. Checked with and without unnamed temporaries.
-TEST_F(AtomicTargets, ALinkReplacesTheFileItPointsToInItsOwnFolder) {
+TEST_F(AtomicFile, ALinkReplacesTheFileItPointsToInItsOwnFolder) {
   TempDir other;
   const fs::path real = other / "real.dxf";
   for (const bool unnamed : {true, false}) {
@@ -100,7 +81,7 @@ TEST_F(AtomicTargets, ALinkReplacesTheFileItPointsToInItsOwnFolder) {
 
 // A device is written in place, never replaced: /dev/null takes the bytes, /dev/full
 // refuses them with the system's reason; both stay character devices.
-TEST_F(AtomicTargets, ACharacterDeviceIsWrittenInPlace) {
+TEST_F(AtomicFile, ACharacterDeviceIsWrittenInPlace) {
   struct Case {
     const char* device;
     int error;  // 0: the write succeeds
@@ -131,7 +112,7 @@ TEST_F(AtomicTargets, ACharacterDeviceIsWrittenInPlace) {
 }
 
 // A FIFO gets the bytes in order, as a reader on its other end sees them, and stays a FIFO.
-TEST_F(AtomicTargets, AFifoIsWrittenInPlace) {
+TEST_F(AtomicFile, AFifoIsWrittenInPlace) {
   const fs::path fifo = dir_ / "pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::string received;
@@ -175,7 +156,7 @@ TEST_F(AtomicTargets, AFifoIsWrittenInPlace) {
 
 // SIGINT, SIGTERM and SIGHUP in the middle of a write with a named temporary file: the
 // process ends by the signal, and the temporary file is gone.
-TEST_F(AtomicTargets, ASignalRemovesTheNamedTemporaryFile) {
+TEST_F(AtomicFile, ASignalRemovesTheNamedTemporaryFile) {
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
     EXPECT_EXIT(WriteThenRaise(target_, sig), ::testing::KilledBySignal(sig), "");
@@ -185,7 +166,7 @@ TEST_F(AtomicTargets, ASignalRemovesTheNamedTemporaryFile) {
 
 // Beyond the file-size limit the write fails with its error (EFBIG) instead of the process
 // dying of SIGXFSZ, and the temporary file is removed.
-TEST_F(AtomicTargets, TheFileSizeLimitFailsTheWrite) {
+TEST_F(AtomicFile, TheFileSizeLimitFailsTheWrite) {
   for (const bool unnamed : {true, false}) {
     SCOPED_TRACE(unnamed ? "unnamed" : "named");
     EXPECT_EXIT(WriteBeyondTheSizeLimit(target_, unnamed), ::testing::ExitedWithCode(0), "");
