@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -138,7 +140,8 @@ struct TRegistry::Impl {
   // The keys that `levels` name, one level after the other from the key `start`; creates
   // the missing levels when `create` is true and the store can be written. Null when one
   // does not exist and is not created.
-  std::optional<std::vector<KeyId>> Find(KeyId start, const KeyParts& levels, bool create) {
+  std::optional<std::vector<KeyId>> Find(KeyId start, std::span<const std::string> levels,
+                                         bool create) {
     for (const std::string& part : levels)
       if (Utf16Length(part) > kMaxKeyNameLength) return std::nullopt;
     SqliteStore* store = Store(create);
@@ -250,37 +253,40 @@ bool TRegistry::KeyExists(std::string_view key) {
 
 bool TRegistry::OpenKey(std::string_view key, bool canCreate) {
   Impl& d = *impl_;
+  const bool relative = d.keyOpen && (key.empty() || key.front() != '\\');
   KeyParts levels = ResolveKeyPath({}, key);
   // The levels of the open key that the new one begins with are not looked up again: all of
   // them for a relative path, the common beginning for an absolute one. So a walk through a
   // deep tree costs one lookup per key, not one per level.
-  std::size_t keep = 0;
-  if (d.keyOpen) {
-    if (key.empty() || key.front() != '\\') {
-      keep = d.path.size();
-    } else {
-      while (keep < levels.size() && keep < d.path.size() &&
-             (levels[keep] == d.path[keep] || FoldCase(levels[keep]) == FoldCase(d.path[keep])))
-        ++keep;
-      levels.erase(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(keep));
-    }
+  std::size_t keep = 0;   // levels of the open key the new one begins with
+  std::size_t known = 0;  // of them, those that `levels` spells out again
+  if (relative) {
+    keep = d.path.size();
+  } else if (d.keyOpen) {
+    while (keep < levels.size() && keep < d.path.size() &&
+           (levels[keep] == d.path[keep] || FoldCase(levels[keep]) == FoldCase(d.path[keep])))
+      ++keep;
+    known = keep;
   }
-  const KeyId start = keep == 0 ? kRootKeyId : d.ids[keep - 1];
+  const std::span<const std::string> added(levels.begin() + static_cast<std::ptrdiff_t>(known),
+                                           levels.end());
   std::optional<std::vector<KeyId>> ids;
   try {
-    ids = d.Find(start, levels, canCreate);
+    ids = d.Find(keep == 0 ? kRootKeyId : d.ids[keep - 1], added, canCreate);
   } catch (const StoreFailure& e) {
-    KeyParts whole(d.path.begin(), d.path.begin() + static_cast<std::ptrdiff_t>(keep));
+    KeyParts whole(d.path.begin(), d.path.begin() + static_cast<std::ptrdiff_t>(keep - known));
     whole.insert(whole.end(), levels.begin(), levels.end());
     d.KeyError(d.KeyName(whole), e.what());
   }
   if (!ids) return false;
-  d.path.resize(keep);
+  // The path keeps the spelling it was opened with.
+  if (relative)
+    d.path.insert(d.path.end(), std::make_move_iterator(levels.begin()),
+                  std::make_move_iterator(levels.end()));
+  else
+    d.path = std::move(levels);
   d.ids.resize(keep);
-  for (std::size_t i = 0; i < levels.size(); ++i) {
-    d.path.push_back(std::move(levels[i]));
-    d.ids.push_back((*ids)[i]);
-  }
+  d.ids.insert(d.ids.end(), ids->begin(), ids->end());
   d.keyOpen = true;
   return true;
 }
