@@ -37,7 +37,6 @@ class TDescriptor {
   }
   TDescriptor(const TDescriptor&) = delete;
   TDescriptor& operator=(const TDescriptor&) = delete;
-  int Get() const { return fd_; }
 
  private:
   int fd_;

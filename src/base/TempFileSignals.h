@@ -5,9 +5,10 @@
 // a write beyond the file-size limit fails with EFBIG like any other write error (and the
 // caller removes its temporary file) instead of killing the process.
 //
-// The handlers are installed by the first registration, and only for signals whose action
-// is still the default one: a program that handles or ignores a signal itself keeps its
-// choice. Nothing of this exists on Windows.
+// The handlers are installed once per process, by the first atomic write (or the first
+// registration), and only for signals whose action is still the default one: a program
+// that handles or ignores a signal itself keeps its choice. Nothing of this exists on
+// Windows.
 #pragma once
 
 #include <string_view>
@@ -31,7 +32,7 @@ class TTempFileSignalGuard {
   int slot_ = -1;
 };
 
-// Installs the handlers (once per process; also done by the first Register).
+// Installs the handlers (once per process; later calls do nothing).
 void InstallTempFileSignalHandlers();
 
 }  // namespace korvel
