@@ -22,10 +22,21 @@ namespace fs = std::filesystem;
 
 const std::string kPoints = "3\nP1 10 20 5\nP2 11.5 21 6\nP3 12 22.25\n";
 
-// Runs korvel-cli through the shell with a memory and a time limit, so that a run that
-// would block or read without end fails instead of taking the machine with it.
+// A sanitizer build reserves far more address space than any memory limit allows.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Runs korvel-cli through the shell with a time and (unless sanitized) a memory limit, so
+// that a run that would block or read without end fails instead of taking the machine with
+// it.
 Result CliLimited(const std::vector<std::string>& args) {
-  std::string command = "ulimit -v 4000000; exec timeout 30 " + Quote(kCli);
+  std::string command = kSanitized ? "" : "ulimit -v 4000000; ";
+  command += "exec timeout 30 " + Quote(kCli);
   for (const std::string& arg : args)
     command += " " + Quote(arg);
   return RunProgram("/bin/sh", {"-c", command});
