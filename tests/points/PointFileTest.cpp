@@ -311,6 +311,8 @@ TEST(PointFileReader, ManyFailingLinesKeepAnExactCountAndFewMessages) {
     const Strings& messages = file->Messages();
     const auto kept = static_cast<std::size_t>(std::min(failing, kMax));
     ASSERT_EQ(kept + (failing > kMax ? 1 : 0), messages.size()) << failing;
+    ASSERT_EQ(kept, file->Problems().size()) << failing;
+    EXPECT_EQ(static_cast<std::int64_t>(kept) + 2, file->Problems().back().line);  // as an editor
     const std::string empty = Str(RS::rskv_emptyline);
     EXPECT_EQ(FormatRes(RS::rskv_lineerror, 2, empty), messages.front());
     EXPECT_EQ(FormatRes(RS::rskv_lineerror, static_cast<std::int32_t>(kept) + 1, empty),
