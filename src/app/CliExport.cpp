@@ -110,6 +110,11 @@ int RunExport(const ExportOptions& options, std::ostream& err, bool showProgress
   };
   try {
     project->ExportToDxf(options.output, &exportProgress);
+  } catch (const ETargetIsInput& e) {  // nothing was written
+    progress.Clear();
+    err << "korvel-cli: " << e.what() << '\n';
+    err.flush();
+    return kExitUsage;
   } catch (const std::exception& e) {
     progress.Clear();
     err << "korvel-cli: " << e.what() << '\n';

@@ -16,6 +16,7 @@
 #include "CliCheck.h"
 #include "CliJson.h"
 #include "base/Errors.h"
+#include "base/FileRead.h"
 #include "base/FileTime.h"
 #include "base/Resources.h"
 #include "model/Properties.h"
@@ -44,8 +45,9 @@ using Failures = std::map<const TMObject*, std::string>;
 void Refresh(TKV_PointFile& file, Failures& failures) {
   const std::string path = file.FileName();
   try {
-    if (!FileExists(path))
-      throw EFileError(path, std::make_error_code(std::errc::no_such_file_or_directory).message());
+    // Reading raises why a path that is no regular file cannot be read (missing, a folder,
+    // a FIFO or a device); a refresh passes such a file over.
+    if (!FileExists(path)) ReadFileBytes(path);
     file.ReloadIfChanged();
   } catch (const std::exception& e) {
     failures[&file] = e.what();
@@ -237,6 +239,9 @@ int RunProjectCreate(const ProjectOptions& options, std::ostream& err) {
   const int status = AddLayers(*project, options, err, reading);
   try {
     project->SaveFile(options.output);
+  } catch (const ETargetIsInput& e) {  // nothing was written
+    err << "korvel-cli: " << e.what() << '\n';
+    return kExitUsage;
   } catch (const std::exception& e) {
     err << "korvel-cli: " << e.what() << '\n';
     return kExitProjectFailed;

@@ -63,13 +63,41 @@ CLI::App* AddRegistryCommand(CLI::App& app, RegistryOptions& options) {
 }
 
 void DumpRegistryKey(TRegistry& reg, std::ostream& out) {
-  out << reg.CurrentKeyName() << '\n';
-  for (const std::string& name : reg.GetValueNames())
-    out << "  " << ValueNameText(name) << " = " << ValueText(reg, name) << '\n';
-  const std::string path = reg.CurrentPath() == "\\" ? "" : reg.CurrentPath();
-  for (const std::string& sub : reg.GetKeyNames()) {
-    if (!reg.OpenKey(path + "\\" + sub, false)) continue;  // deleted meanwhile
-    DumpRegistryKey(reg, out);
+  // Depth first without recursion (keys may nest thousands of levels deep): per level its
+  // name and the subkeys still to visit. A subkey is opened relative to its parent, so each
+  // key costs one lookup whatever its depth.
+  struct Level {
+    std::string name;
+    std::vector<std::string> subkeys;
+    std::size_t next = 0;
+  };
+  std::vector<Level> levels;
+  auto visit = [&](std::string name) {
+    out << reg.CurrentKeyName() << '\n';
+    for (const std::string& value : reg.GetValueNames())
+      out << "  " << ValueNameText(value) << " = " << ValueText(reg, value) << '\n';
+    levels.push_back({std::move(name), reg.GetKeyNames()});
+  };
+  visit(reg.CurrentPath() == "\\" ? std::string() : reg.CurrentPath());
+  bool atTop = true;  // the open key is the one of the last level
+  while (!levels.empty()) {
+    Level& top = levels.back();
+    if (top.next == top.subkeys.size()) {
+      levels.pop_back();
+      atTop = false;
+      continue;
+    }
+    std::string sub = top.subkeys[top.next++];
+    if (!atTop) {  // back from a deeper level: the parent again, by its whole path
+      std::string path;
+      for (std::size_t i = 0; i < levels.size(); ++i)
+        path.append(i == 0 ? "" : "\\").append(levels[i].name);
+      if (!reg.OpenKey(path.empty() ? "\\" : path, false)) continue;  // deleted meanwhile
+      atTop = true;
+    }
+    if (!reg.OpenKey(sub, false)) continue;  // deleted meanwhile
+    atTop = true;
+    visit(std::move(sub));
   }
 }
 

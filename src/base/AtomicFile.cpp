@@ -10,6 +10,8 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -20,7 +22,10 @@ namespace korvel {
 namespace fs = std::filesystem;
 namespace {
 
-std::error_code LastError() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
+std::atomic<bool> gUnnamedAllowed{true};
+
+std::error_code ErrorOf(int error) { return {error != 0 ? error : EIO, std::generic_category()}; }
+std::error_code LastError() { return ErrorOf(errno); }
 
 // Six characters that make a temporary name unlikely to be taken.
 std::string RandomSuffix() {
@@ -32,6 +37,14 @@ std::string RandomSuffix() {
   for (int i = 0; i < 6; ++i)
     suffix += kChars[rng() % (sizeof kChars - 1)];
   return suffix;
+}
+
+// ".name.xxxxxx.tmp" in the folder (appended piece by piece: GCC 12 at -O3 warns falsely
+// about overlapping copies in a chain of string "+").
+fs::path TemporaryName(const fs::path& folder, const std::string& title) {
+  std::string name(1, '.');
+  name.append(title).append(1, '.').append(RandomSuffix()).append(".tmp");
+  return folder / ToPath(name);
 }
 
 // Opens a new file for writing; fails when it exists already.
@@ -51,34 +64,101 @@ bool SyncToDisk(std::FILE* file) {
 #endif
 }
 
+// Whether the path names something that exists and is neither a regular file nor a
+// folder (symbolic links followed): a device, a FIFO, a socket.
+bool IsSpecialFile(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  return !ec && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
+}
+
 }  // namespace
 
+void TAtomicFile::AllowUnnamedTemporaries(bool allowed) { gUnnamedAllowed = allowed; }
+
 TAtomicFile::TAtomicFile(std::string path, Sync sync) : path_(std::move(path)), sync_(sync) {
+  // SIGXFSZ ignored (a write beyond the size limit fails instead), SIGINT & co. handled.
+  InstallTempFileSignalHandlers();
   fs::path target = ToPath(path_);
+  if (IsSpecialFile(target)) {
+    // Written in place, through the path as given: opening follows the links itself.
+    mode_ = Mode::Direct;
+    realPath_ = path_;
+    errno = 0;
+#ifdef _WIN32
+    file_ = _wfopen(target.c_str(), L"wb");
+#else
+    file_ = std::fopen(target.c_str(), "wb");
+#endif
+    if (file_ == nullptr) throw EFileError(path_, LastError().message());
+    return;
+  }
   std::error_code ec;
   if (fs::is_symlink(fs::symlink_status(target, ec))) {
     const fs::path resolved = fs::weakly_canonical(target, ec);
     if (!ec) target = resolved;
   }
   realPath_ = FromPath(target);
+  const std::string folder = FromPath(target.parent_path());
+  if (OpenUnnamed(folder)) return;
+  OpenNamed(folder, FromPath(target.filename()));
+}
 
-  // ".name.xxxxxx.tmp" beside the target (appended piece by piece: GCC 12 at -O3 warns
-  // falsely about overlapping copies in a chain of string "+").
-  const fs::path folder = target.parent_path();
-  const std::string title = FromPath(target.filename());
+bool TAtomicFile::OpenUnnamed(const std::string& folder) {
+#if defined(__linux__) && defined(O_TMPFILE)
+  // Naming it at Commit goes through /proc/self/fd; without /proc the name is given now.
+  if (!gUnnamedAllowed || ::access("/proc/self/fd", X_OK) != 0) return false;
+  const fs::path dir = folder.empty() ? fs::path(".") : ToPath(folder);
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;  // not on this file system: a named file then
+  file_ = ::fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    ::close(fd);
+    return false;
+  }
+  mode_ = Mode::Unnamed;
+  return true;
+#else
+  (void)folder;
+  return false;
+#endif
+}
+
+void TAtomicFile::OpenNamed(const std::string& folder, const std::string& title) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name(1, '.');
-    name.append(title).append(1, '.').append(RandomSuffix()).append(".tmp");
-    const fs::path temp = folder / ToPath(name);
+    const fs::path temp = TemporaryName(ToPath(folder), title);
+    signalGuard_.Register(FromPath(temp));
     errno = 0;
     file_ = OpenNew(temp);
     if (file_ != nullptr) {
       tempPath_ = FromPath(temp);
+      mode_ = Mode::Named;
       return;
     }
+    signalGuard_.Release();
     if (errno != EEXIST) break;
   }
   throw EFileError(path_, LastError().message());
+}
+
+// Gives the unnamed temporary file a name beside the target, for the rename.
+void TAtomicFile::LinkUnnamed() {
+#ifndef _WIN32
+  const fs::path target = ToPath(realPath_);
+  const std::string fdPath = "/proc/self/fd/" + std::to_string(fileno(file_));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path temp = TemporaryName(target.parent_path(), FromPath(target.filename()));
+    signalGuard_.Register(FromPath(temp));
+    if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      tempPath_ = FromPath(temp);
+      return;
+    }
+    const int error = errno;
+    signalGuard_.Release();
+    if (error != EEXIST) Fail(ErrorOf(error));
+  }
+  Fail(ErrorOf(EEXIST));
+#endif
 }
 
 TAtomicFile::~TAtomicFile() { Discard(); }
@@ -95,20 +175,26 @@ void TAtomicFile::Commit() {
   errno = 0;
   if (std::fflush(file_) != 0) Fail(LastError());
   errno = 0;
-  if (sync_ == Sync::Yes && !SyncToDisk(file_)) Fail(LastError());
+  // A device or a pipe has no disk to wait for.
+  if (sync_ == Sync::Yes && mode_ != Mode::Direct && !SyncToDisk(file_)) Fail(LastError());
+  if (mode_ == Mode::Unnamed) LinkUnnamed();
   std::FILE* file = file_;
   file_ = nullptr;
   errno = 0;
   if (std::fclose(file) != 0) Fail(LastError());
+  if (mode_ == Mode::Direct) return;
 
   const fs::path temp = ToPath(tempPath_);
   const fs::path target = ToPath(realPath_);
   std::error_code ec;
   const fs::file_status old = fs::status(target, ec);
   if (!ec && fs::is_regular_file(old)) fs::permissions(temp, old.permissions(), ec);
+  // Never renamed over anything but a regular file (a device may have appeared meanwhile).
+  if (IsSpecialFile(target)) Fail(ErrorOf(EEXIST));
   fs::rename(temp, target, ec);
   if (ec) Fail(ec);
   tempPath_.clear();
+  signalGuard_.Release();
 }
 
 void TAtomicFile::Fail(std::error_code error) {
@@ -126,6 +212,7 @@ void TAtomicFile::Discard() noexcept {
     fs::remove(ToPath(tempPath_), ec);
     tempPath_.clear();
   }
+  signalGuard_.Release();
 }
 
 void WriteFileAtomically(const std::string& path, const std::function<void(TAtomicFile&)>& write,

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/TempFileSignals.h"
+
 namespace korvel {
 
 // One atomic write of the file at a UTF-8 path. Every failure raises EFileError carrying
@@ -20,6 +22,15 @@ namespace korvel {
 //     file.Commit();       // the target now holds exactly the bytes written
 //
 // A TAtomicFile destroyed without Commit (an exception passed) removes its temporary file.
+//
+// On Linux the temporary file is created without a name (O_TMPFILE) where the file system
+// allows it, and gets one only at Commit, for the rename: a process killed while writing
+// leaves nothing behind. Elsewhere it is a hidden file ".name.xxxxxx.tmp" beside the target,
+// which SIGINT, SIGTERM and SIGHUP remove before the process ends (TempFileSignals.h).
+//
+// A target that exists and is no regular file (a character device such as /dev/null or
+// /dev/stdout on a pipe, a FIFO) cannot be replaced, and never is: its bytes are written to
+// it directly, in order, and every write error is reported; Commit then only flushes.
 class TAtomicFile {
  public:
   // Whether Commit waits until the bytes have reached the disk before the rename, so that
@@ -27,8 +38,9 @@ class TAtomicFile {
   enum class Sync { Yes, No };
 
   // Creates the temporary file beside `path` (a symbolic link is followed, so the file it
-  // points to is replaced and the link stays). The new file gets the permissions of an
-  // existing target, else the default ones for new files.
+  // points to is replaced, in its own folder, and the link stays), or opens a target that
+  // is no regular file for writing. The new file gets the permissions of an existing
+  // target, else the default ones for new files.
   explicit TAtomicFile(std::string path, Sync sync = Sync::Yes);
   ~TAtomicFile();
   TAtomicFile(const TAtomicFile&) = delete;
@@ -42,10 +54,22 @@ class TAtomicFile {
 
   // The target, as given.
   const std::string& Path() const { return path_; }
-  // The temporary file (UTF-8), empty after Commit.
+  // The temporary file while it has a name (UTF-8); empty while it has none (see above),
+  // when the target is written directly, and after Commit.
   const std::string& TempPath() const { return tempPath_; }
+  // Whether the bytes go straight to a target that is no regular file.
+  bool WritesDirectly() const { return mode_ == Mode::Direct; }
+
+  // Whether new temporary files may be created without a name (default true; tests of the
+  // named temporary files turn it off). Process-wide.
+  static void AllowUnnamedTemporaries(bool allowed);
 
  private:
+  enum class Mode { Named, Unnamed, Direct };
+
+  bool OpenUnnamed(const std::string& folder);
+  void OpenNamed(const std::string& folder, const std::string& title);
+  void LinkUnnamed();
   [[noreturn]] void Fail(std::error_code error);
   void Discard() noexcept;
 
@@ -54,6 +78,8 @@ class TAtomicFile {
   std::string tempPath_;
   std::FILE* file_ = nullptr;
   Sync sync_;
+  Mode mode_ = Mode::Named;
+  TTempFileSignalGuard signalGuard_;  // the named temporary file, for the signal handlers
 };
 
 // Writes the file at `path` atomically: `write` receives the open TAtomicFile; when it

@@ -19,6 +19,12 @@ bool FileExists(std::string_view path) {
   return !path.empty() && std::filesystem::is_regular_file(ToPath(path), ec);
 }
 
+bool IsSameFile(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::equivalent(ToPath(a), ToPath(b), ec) && !ec;
+}
+
 TDateTime FileDateTime(std::string_view path) {
   if (path.empty()) return -1;
   std::error_code ec;

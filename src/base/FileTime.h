@@ -16,6 +16,11 @@ std::string FromPath(const std::filesystem::path& path);
 
 bool FileExists(std::string_view path);
 
+// Whether the two paths name the same file (the same device and inode, or on Windows the
+// same volume and file index) once every symbolic link is followed; false when either does
+// not exist. Hard links to one file are the same file.
+bool IsSameFile(std::string_view a, std::string_view b);
+
 // The last modification time of the file (UTC) as a date-time at the full resolution the
 // file system keeps, or -1 when it cannot be read. Reading an unchanged file twice gives
 // equal values.

@@ -6,9 +6,14 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "base/Resources.h"
 #include "platform/CaseFold.h"
@@ -89,8 +94,9 @@ struct TRegistry::Impl {
   TRegistryRoot root = TRegistryRoot::CurrentUser;
   std::array<std::unique_ptr<SqliteStore>, 2> stores;
   bool keyOpen = false;
-  KeyParts path;  // of the open key
-  KeyId key = kRootKeyId;
+  KeyParts path;           // of the open key
+  std::vector<KeyId> ids;  // ids[i]: the key that path[0..i] names (kept, so that a key
+                           // opened below or beside the open one is found from there)
 
   std::string KeyName(const KeyParts& parts) const {
     std::string name(RootName(root));
@@ -99,7 +105,7 @@ struct TRegistry::Impl {
     return name;
   }
   std::string CurrentName() const { return KeyName(keyOpen ? path : KeyParts{}); }
-  KeyId CurrentKey() const { return keyOpen ? key : kRootKeyId; }
+  KeyId CurrentKey() const { return keyOpen && !ids.empty() ? ids.back() : kRootKeyId; }
 
   [[noreturn]] void ValueError(std::string_view name, const std::string& reason) const {
     throw ERegistryError(FormatRes(RS::rsregvalueerror, name, CurrentName(), reason), CurrentName(),
@@ -131,16 +137,21 @@ struct TRegistry::Impl {
     return *store;
   }
 
-  // The key that `parts` name; creates the missing levels when `create` is true and the
-  // store can be written. Null when it does not exist and is not created.
-  std::optional<KeyId> Find(const KeyParts& parts, bool create) {
-    for (const std::string& part : parts)
+  // The keys that `levels` name, one level after the other from the key `start`; creates
+  // the missing levels when `create` is true and the store can be written. Null when one
+  // does not exist and is not created.
+  std::optional<std::vector<KeyId>> Find(KeyId start, std::span<const std::string> levels,
+                                         bool create) {
+    for (const std::string& part : levels)
       if (Utf16Length(part) > kMaxKeyNameLength) return std::nullopt;
     SqliteStore* store = Store(create);
-    if (!store) return parts.empty() ? std::optional<KeyId>(kRootKeyId) : std::nullopt;
+    if (!store)
+      return levels.empty() ? std::optional<std::vector<KeyId>>(std::in_place) : std::nullopt;
     create = create && store->Writable() && access == TRegAccess::AllAccess;
-    KeyId id = kRootKeyId;
-    for (const std::string& part : parts) {
+    std::vector<KeyId> found;
+    found.reserve(levels.size());
+    KeyId id = start;
+    for (const std::string& part : levels) {
       const std::string folded = FoldCase(part);
       std::optional<KeyId> child = store->FindChild(id, folded);
       if (!child) {
@@ -148,8 +159,9 @@ struct TRegistry::Impl {
         child = store->CreateChild(id, part, folded);
       }
       id = *child;
+      found.push_back(id);
     }
-    return id;
+    return found;
   }
 
   std::optional<StoredValue> Get(std::string_view name) {
@@ -236,24 +248,53 @@ void TRegistry::SetRootKey(TRegistryRoot root) {
 
 bool TRegistry::KeyExists(std::string_view key) {
   const KeyParts parts = ResolveKeyPath(impl_->keyOpen ? impl_->path : KeyParts{}, key);
-  return impl_->GuardKey(parts, [&] { return impl_->Find(parts, false).has_value(); });
+  return impl_->GuardKey(parts, [&] { return impl_->Find(kRootKeyId, parts, false).has_value(); });
 }
 
 bool TRegistry::OpenKey(std::string_view key, bool canCreate) {
-  KeyParts parts = ResolveKeyPath(impl_->keyOpen ? impl_->path : KeyParts{}, key);
-  const std::optional<KeyId> id =
-      impl_->GuardKey(parts, [&] { return impl_->Find(parts, canCreate); });
-  if (!id) return false;
-  impl_->keyOpen = true;
-  impl_->path = std::move(parts);
-  impl_->key = *id;
+  Impl& d = *impl_;
+  const bool relative = d.keyOpen && (key.empty() || key.front() != '\\');
+  KeyParts levels = ResolveKeyPath({}, key);
+  // The levels of the open key that the new one begins with are not looked up again: all of
+  // them for a relative path, the common beginning for an absolute one. So a walk through a
+  // deep tree costs one lookup per key, not one per level.
+  std::size_t keep = 0;   // levels of the open key the new one begins with
+  std::size_t known = 0;  // of them, those that `levels` spells out again
+  if (relative) {
+    keep = d.path.size();
+  } else if (d.keyOpen) {
+    while (keep < levels.size() && keep < d.path.size() &&
+           (levels[keep] == d.path[keep] || FoldCase(levels[keep]) == FoldCase(d.path[keep])))
+      ++keep;
+    known = keep;
+  }
+  const std::span<const std::string> added(levels.begin() + static_cast<std::ptrdiff_t>(known),
+                                           levels.end());
+  std::optional<std::vector<KeyId>> ids;
+  try {
+    ids = d.Find(keep == 0 ? kRootKeyId : d.ids[keep - 1], added, canCreate);
+  } catch (const StoreFailure& e) {
+    KeyParts whole(d.path.begin(), d.path.begin() + static_cast<std::ptrdiff_t>(keep - known));
+    whole.insert(whole.end(), levels.begin(), levels.end());
+    d.KeyError(d.KeyName(whole), e.what());
+  }
+  if (!ids) return false;
+  // The path keeps the spelling it was opened with.
+  if (relative)
+    d.path.insert(d.path.end(), std::make_move_iterator(levels.begin()),
+                  std::make_move_iterator(levels.end()));
+  else
+    d.path = std::move(levels);
+  d.ids.resize(keep);
+  d.ids.insert(d.ids.end(), ids->begin(), ids->end());
+  d.keyOpen = true;
   return true;
 }
 
 void TRegistry::CloseKey() {
   impl_->keyOpen = false;
   impl_->path.clear();
-  impl_->key = kRootKeyId;
+  impl_->ids.clear();
 }
 
 bool TRegistry::HasCurrentKey() const { return impl_->keyOpen; }
@@ -333,15 +374,15 @@ bool TRegistry::DeleteKey(std::string_view key) {
   const KeyParts parts = ResolveKeyPath(impl_->keyOpen ? impl_->path : KeyParts{}, key);
   if (parts.empty()) return false;
   return impl_->GuardKey(parts, [&] {
-    const std::optional<KeyId> id = impl_->Find(parts, false);
-    if (!id) return false;
+    const std::optional<std::vector<KeyId>> ids = impl_->Find(kRootKeyId, parts, false);
+    if (!ids) return false;
     if (impl_->access == TRegAccess::ReadOnly)
       impl_->KeyError(impl_->KeyName(parts), Str(RS::rsregreadonlyaccess));
     SqliteStore* store = impl_->Store(true);
     if (!store->Writable())
       impl_->KeyError(impl_->KeyName(parts), FormatRes(RS::rsregnorights, store->Path()));
     if (impl_->keyOpen && KeyIsInside(impl_->path, parts)) CloseKey();
-    store->DeleteTree(*id);
+    store->DeleteTree(ids->back());
     return true;
   });
 }

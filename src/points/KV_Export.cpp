@@ -112,6 +112,7 @@ void TKV_DxfLayer::ExportLayer(TKV_DxfExport& job) const {
 
 // ---------------------------------------------------------------- TKV_Project
 void TKV_Project::ExportToDxf(const std::string& fileName, const TKV_ExportProgress* progress) {
+  CheckWriteTarget(fileName, true);
   SetDxfFileName(fileName);
   const TDXFDrawInfo info("", use3D_);
   TMDXFile dxf(&info);

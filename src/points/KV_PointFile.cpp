@@ -1,12 +1,8 @@
 #include "points/KV_PointFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
+#include "base/FileRead.h"
 #include "base/FileTime.h"
 #include "base/Numbers.h"
 #include "base/Resources.h"
@@ -21,42 +17,6 @@ KORVEL_DEFINE_CLASS(TKV_PointFile)
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::string SystemReason() {
-  return std::error_code(errno != 0 ? errno : EIO, std::generic_category()).message();
-}
-
-// The whole file as bytes; EFileError with the system's reason when it cannot be opened or
-// read.
-std::string ReadFileBytes(const std::string& path) {
-  const std::filesystem::path fsPath = ToPath(path);
-  errno = 0;
-#ifdef _WIN32
-  std::FILE* file = _wfopen(fsPath.c_str(), L"rb");
-#else
-  std::FILE* file = std::fopen(fsPath.c_str(), "rb");
-#endif
-  if (!file) throw EFileError(path, SystemReason());
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
-
-  // One read of the size the file has now, then on in chunks while it keeps giving bytes
-  // (a file that grows meanwhile); the buffer is never reallocated for the common case.
-  std::string bytes;
-  std::error_code sizeError;
-  const auto expected = std::filesystem::file_size(fsPath, sizeError);
-  errno = 0;
-  if (!sizeError && expected > 0) {
-    bytes.resize(static_cast<std::size_t>(expected));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-  }
-  char chunk[16384];
-  while (!std::ferror(file) && !std::feof(file)) {
-    const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-    bytes.append(chunk, got);
-  }
-  if (std::ferror(file)) throw EFileError(path, SystemReason());
-  return bytes;
-}
 
 }  // namespace
 
@@ -176,17 +136,24 @@ void TKV_PointFile::ReadPoints() {
       } else {
         // Messages count data lines (the line after the count line is line 1); the record
         // counts the lines of the file, as an editor does.
-        AddMessage(FormatRes(RS::rskv_lineerror, i, LineProblemText(problem)));
         problem.line = std::int64_t{i} + 1;
-        problems_.push_back(std::move(problem));
-        ++errorCount_;
+        AddLineError(std::move(problem));
       }
     }
+    // The messages left out, as one.
+    if (errorCount_ > kMaxMessages)
+      AddMessage(FormatRes(RS::rskv_moreerrors, errorCount_ - kMaxMessages));
   });
 }
 
 void TKV_PointFile::AddFileProblem(TKV_ProblemKind kind, std::string_view text) {
   problems_.push_back({1, kind, std::string(text)});
+}
+
+void TKV_PointFile::AddLineError(TKV_ReadProblem problem) {
+  if (++errorCount_ > kMaxMessages) return;
+  AddMessage(FormatRes(RS::rskv_lineerror, problem.line - 1, LineProblemText(problem)));
+  problems_.push_back(std::move(problem));
 }
 
 void TKV_PointFile::SetNameFromFile() { SetName(FileTitle()); }

@@ -45,12 +45,14 @@ class TKV_PointFile : public TMObject {
   const TTextLines& Lines() const { return lines_; }
   // The points built from Lines, in file order.
   TKV_PointList& Points() const { return *points_; }
-  // One message per problem found by the last read, in order.
+  // One message per problem found by the last read, in order; after kMaxMessages of them
+  // one more message tells how many further problems there were (ErrorCount counts all).
   const std::vector<std::string>& Messages() const { return messages_; }
+  static constexpr std::int32_t kMaxMessages = 1000;
   std::int32_t ErrorCount() const { return errorCount_; }
   // One record per problem found by the last read, in order: the line an editor shows, the
   // kind and the refused text (see KV_ReadProblem.h). The count errors give one record where
-  // Messages holds two.
+  // Messages holds two; of failing data lines, only the first kMaxMessages get a record.
   const std::vector<TKV_ReadProblem>& Problems() const { return problems_; }
 
   double Setting1() const { return setting1_; }
@@ -95,6 +97,9 @@ class TKV_PointFile : public TMObject {
   void AddMessage(std::string message) { messages_.push_back(std::move(message)); }
   // A problem of the whole file, found on the count line.
   void AddFileProblem(TKV_ProblemKind kind, std::string_view text);
+  // One more failing data line: counted, and its message and record kept while there is
+  // room (kMaxMessages).
+  void AddLineError(TKV_ReadProblem problem);
 
   TTextLines lines_;
   std::unique_ptr<TKV_PointList> points_;

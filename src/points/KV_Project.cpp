@@ -1,5 +1,6 @@
 #include "points/KV_Project.h"
 
+#include "base/FileTime.h"
 #include "base/Resources.h"
 #include "model/Properties.h"
 #include "points/KV_PropertyNames.h"
@@ -60,6 +61,28 @@ void TKV_Project::SetDxfFileName(const std::string& value) {
   if (value == dxfFileName_) return;
   dxfFileName_ = value;
   SetModifiedFlag(true);
+}
+
+std::string TKV_Project::InputFileAt(const std::string& target, bool ownFile) const {
+  if (ownFile && IsSameFile(FileName(), target)) return FileName();
+  for (std::int32_t l = 0; l < Count(); ++l) {
+    const TKV_DxfLayer* layer = Layer(l);
+    for (std::int32_t i = 0; i < layer->Count(); ++i) {
+      const std::string path = layer->PointFile(i)->FileName();
+      if (IsSameFile(path, target)) return path;
+    }
+  }
+  return {};
+}
+
+void TKV_Project::CheckWriteTarget(const std::string& target, bool ownFile) const {
+  const std::string input = InputFileAt(target, ownFile);
+  if (!input.empty()) throw ETargetIsInput(target, FormatRes(RS::rskv_targetisinput, input));
+}
+
+void TKV_Project::SaveFile(const std::string& fileName) {
+  CheckWriteTarget(fileName, false);
+  inherited::SaveFile(fileName);
 }
 
 void TKV_Project::DefineProperties(std::uint16_t mode, std::int32_t parameter,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Errors.h"
 #include "model/ObjectList.h"
 #include "points/KV_PointFile.h"
 
@@ -19,6 +20,13 @@ struct TKV_ExportProgress;
 inline constexpr std::uint32_t pcKV_SwapXY = 65537;
 inline constexpr std::uint32_t pcKV_Use3D = 65538;
 inline constexpr std::uint32_t pcKV_DxfFileName = 65539;
+
+// A command would write over one of the files it reads: the path is the target, the
+// reason names the input file.
+class ETargetIsInput : public EFileError {
+ public:
+  using EFileError::EFileError;
+};
 
 // The point files whose points go onto one layer of the drawing.
 class TKV_DxfLayer : public TMObjectList {
@@ -74,8 +82,21 @@ class TKV_Project : public TMObjectList {
   void SetUse3D(bool value);
   void SetDxfFileName(const std::string& value);
 
+  // The file this project reads that is the same file as `target` once links are followed
+  // (see IsSameFile): a point file, or with `ownFile` the project's own document file.
+  // Empty when there is none.
+  std::string InputFileAt(const std::string& target, bool ownFile) const;
+  // Refuses `target` as the file a command is about to write when InputFileAt finds an
+  // input there: raises ETargetIsInput, before anything is written. ExportToDxf checks its
+  // target with the project's own file, SaveFile without it (saving over itself is a save).
+  void CheckWriteTarget(const std::string& target, bool ownFile) const;
+
+  // Saves the project as its document file; refuses a point file of its own as the target.
+  void SaveFile(const std::string& fileName) override;
+
   // Writes the whole project as one DXF drawing to `fileName` (see KV_Export.h), after
-  // remembering the path as DxfFileName. The file is replaced only by a complete drawing:
+  // refusing a target that is one of its inputs (CheckWriteTarget) and remembering the
+  // path as DxfFileName. The file is replaced only by a complete drawing:
   // when writing fails the file that stood there is left as it was, the error (EFileError)
   // passes on, and DxfFileName keeps the new path. `progress`, when given, hears how the
   // export proceeds.

@@ -1,10 +1,8 @@
 #include "store/Recorders.h"
 
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <sstream>
 
+#include "base/FileRead.h"
 #include "base/FileTime.h"
 #include "base/Resources.h"
 #include "model/ClassList.h"
@@ -33,17 +31,8 @@ std::unique_ptr<std::iostream> TRWFileParam::GetStream() {
   const bool writes = Mode == fmCreate || (Mode & 0x0003) != fmOpenRead;
   if (writes) return std::make_unique<TAtomicFileStream>(FileName);
 
-  const std::filesystem::path path = ToPath(FileName);
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    throw EFileError(FileName, std::make_error_code(std::errc::is_a_directory).message());
-  errno = 0;
-  auto file = std::make_unique<std::fstream>(path, std::ios::in | std::ios::binary);
-  if (!file->is_open()) {
-    const int error = errno != 0 ? errno : ENOENT;
-    throw EFileError(FileName, std::error_code(error, std::generic_category()).message());
-  }
-  return file;
+  // Read whole: a project file is small, and only a regular file is read at all.
+  return std::make_unique<std::stringstream>(ReadFileBytes(FileName));
 }
 
 // ---------------------------------------------------------------- rules of every format

@@ -74,9 +74,10 @@ class TRWFileParam : public TRWStreamParam {
   // The open mode for saving to `fileName`: open for writing, others may read but not
   // write, when the file exists; create it otherwise.
   static std::uint16_t SaveMode(const std::string& fileName);
-  // Opens the file with Mode. Reading: the existing file (EFileError when it cannot be
-  // opened). Writing: a TAtomicFileStream, whose bytes replace the file only when the
-  // recorder completes it; a file that cannot be created fails here, before any byte.
+  // Opens the file with Mode. Reading: the bytes of the existing regular file, read whole
+  // (EFileError when it cannot be read or is no regular file, see ReadFileBytes). Writing: a
+  // TAtomicFileStream, whose bytes replace the file only when the recorder completes it; a file
+  // that cannot be created fails here, before any byte.
   std::unique_ptr<std::iostream> GetStream() override;
 };
 

@@ -301,18 +301,38 @@ void TMRegRecorder::Init() {
   if (!param) return;
   registry_ = std::make_unique<TRegistry>();
   registry_->SetRootKey(param->RootKey);
-  registry_->OpenKey(param->Key, true);  // a failure shows up at the first access
+  key_ = param->Key;
+}
+
+void TMRegRecorder::OpenOwnKey(bool forSave) {
+  // Nothing is ever read or written anywhere else: not at the root (a path without a
+  // level), not in the key that happened to be open when this one could not be opened.
+  registry_->CloseKey();
+  if (!registry_->OpenKey(key_, forSave) || registry_->CurrentPath() == "\\") {
+    registry_->CloseKey();
+    std::string name(RootName(registry_->RootKey()));
+    if (!key_.starts_with('\\')) name += '\\';
+    throw ERWError(FormatRes(RS::rsesreaderregnokey, name + key_));
+  }
 }
 
 void TMRegRecorder::SaveObject(TBObject* object) {
   if (!registry_) throw ERWError(FormatRes(RS::rsesreadernosaveregname, NameOf(object)));
   if (!object) throw ERWError(Str(RS::rsesreadernocreateobj));
+  OpenOwnKey(true);
+  // What is stored is exactly the saved tree: nothing of an earlier one stays. A save that
+  // fails is rolled back together with this (one transaction on the SQLite store).
+  for (const std::string& name : registry_->GetKeyNames())
+    registry_->DeleteKey(name);
+  for (const std::string& name : registry_->GetValueNames())
+    registry_->DeleteValue(name);
   TRegSaver(*registry_).Root(*object);
 }
 
 void TMRegRecorder::LoadObject(TBObject* object) {
   if (!registry_) throw ERWError(FormatRes(RS::rsesreadernoloadregname, NameOf(object)));
   if (!object) throw ERWError(Str(RS::rsesreadernocreateobj));
+  OpenOwnKey(false);
   TRegLoader(*registry_).Root(*object);
 }
 

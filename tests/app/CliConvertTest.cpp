@@ -98,3 +98,32 @@ TEST_F(CliConvert, FailuresAndUnknownForms) {
   const Result r = RunProgram(kCli, {"project", "convert", bad, dir_.Path("out.krv")});
   EXPECT_EQ(5, r.status) << r.err;
 }
+
+// A registry key that cannot be opened (the root itself, a name longer than the store
+// allows) is refused with status 5, and nothing is written into the store; a smaller
+// project saved over a key replaces everything the larger one left there.
+TEST_F(CliConvert, RegistryKeysThatCannotBeOpenedAndSmallerProjectsOverLargerOnes) {
+  const std::string key = "registry:Software\\Korvel tests\\p";
+  ASSERT_EQ(0, RunProgram(kCli, {"project", "convert", Project(), key}).status);
+  const Result before = RunProgram(kCli, {"registry", "dump"});
+  ASSERT_EQ(0, before.status) << before.err;
+  for (const std::string& to : {std::string("registry:\\"), std::string("registry:\\\\\\"),
+                                "registry:" + std::string(256, 'k'),
+                                "registry:Software\\" + std::string(300, 'k') + "\\p"}) {
+    const Result r = RunProgram(kCli, {"project", "convert", Project(), to});
+    EXPECT_EQ(5, r.status) << to << ": " << r.err;
+    EXPECT_EQ(before.out, RunProgram(kCli, {"registry", "dump"}).out) << to;
+  }
+
+  const std::string small = dir_.Path("small.krv");
+  ASSERT_EQ(0, RunProgram(kCli, {"project", "create", small}).status);
+  ASSERT_EQ(0, RunProgram(kCli, {"project", "convert", small, key}).status);
+  ASSERT_EQ(0, RunProgram(kCli, {"project", "convert", small, key + "-fresh"}).status);
+  const Result over = RunProgram(kCli, {"registry", "dump", "Software\\Korvel tests\\p"});
+  const Result fresh = RunProgram(kCli, {"registry", "dump", "Software\\Korvel tests\\p-fresh"});
+  ASSERT_EQ(0, over.status) << over.err;
+  std::string expected = fresh.out;
+  for (std::size_t at; (at = expected.find("\\p-fresh")) != std::string::npos;)
+    expected.replace(at, 8, "\\p");
+  EXPECT_EQ(expected, over.out);
+}

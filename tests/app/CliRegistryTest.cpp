@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Format.h"
 #include "platform/Registry.h"
 #include "platform/RegistryFixture.h"
 
@@ -125,4 +126,37 @@ TEST_F(CliRegistry, ReportsWhatCannotBeDumped) {
   const CliRun damaged = Cli({"registry", "dump"});
   EXPECT_EQ(3, damaged.status);
   EXPECT_NE(std::string::npos, damaged.err.find(store)) << damaged.err;
+}
+
+// Keys thousands of levels deep, with side branches to come back to on the way up: every
+// key once, depth first, in name order.
+TEST_F(CliRegistry, DumpsKeysThousandsOfLevelsDeep) {
+  constexpr int kDepth = 3000;
+  constexpr int kBranchEvery = 700;
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\KorvelDeep", true));
+    for (int i = 0; i < kDepth; ++i) {
+      if (i % kBranchEvery == 0) {
+        ASSERT_TRUE(reg.OpenKey("side", true));
+        reg.WriteDWord("V", static_cast<std::uint32_t>(i));
+        ASSERT_TRUE(reg.OpenKey(reg.CurrentPath().substr(0, reg.CurrentPath().size() - 5), false));
+      }
+      ASSERT_TRUE(reg.OpenKey("k" + std::to_string(i), true));
+    }
+  }
+  // Down the chain, then the side branches from the deepest up.
+  std::string expected;
+  std::vector<std::string> paths{"HKEY_CURRENT_USER\\Software\\KorvelDeep"};
+  for (int i = 0; i < kDepth; ++i)
+    paths.push_back(paths.back() + "\\k" + std::to_string(i));
+  for (const std::string& path : paths)
+    expected += path + "\n";
+  for (int i = (kDepth - 1) / kBranchEvery * kBranchEvery; i >= 0; i -= kBranchEvery)
+    expected += paths[static_cast<std::size_t>(i)] + "\\side\n  V = DWORD " + std::to_string(i) +
+                Format(" (0x%.8X)\n", static_cast<unsigned>(i));
+  const CliRun deep = Cli({"registry", "dump", "Software\\KorvelDeep"});
+  EXPECT_EQ(0, deep.status) << deep.err;
+  EXPECT_TRUE(deep.out == expected)
+      << "the dump differs; its size " << deep.out.size() << ", expected " << expected.size();
 }

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "DxfTestUtil.h"
+#include "AtomicFileFixture.h"
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
 #include "base/FileTime.h"
@@ -19,28 +19,14 @@ namespace korvel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::AtomicFile;
 using test::ReadBytes;
 using test::TempDir;
+using test::Utf8;
 using test::WriteBytes;
 
-std::string Utf8(const fs::path& path) { return FromPath(path); }
-
-class AtomicFile : public ::testing::Test {
- protected:
-  TempDir dir_;
-  // A target that holds a good file already; the name is Cyrillic, as users' files are.
-  fs::path target_ = dir_ / "чертёж.dxf";
-  const std::string old_ = "the good old file\r\n";
-
-  void SetUp() override { WriteBytes(target_, old_); }
-
-  void ExpectOldFileAlone() {
-    EXPECT_EQ(ReadBytes(target_), old_);
-    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"чертёж.dxf"});
-  }
-};
-
 TEST_F(AtomicFile, CommitReplacesTheTarget) {
+  TAtomicFile::AllowUnnamedTemporaries(false);  // a temporary file with a name, to look at
   TAtomicFile file(Utf8(target_));
   EXPECT_EQ(fs::path(ToPath(file.TempPath())).parent_path(), dir_.Path());
   file.Write("new ");
@@ -71,6 +57,7 @@ TEST_F(AtomicFile, AnExceptionWhileWritingLeavesTheOldFile) {
 }
 
 TEST_F(AtomicFile, DestroyedWithoutCommitLeavesTheOldFile) {
+  TAtomicFile::AllowUnnamedTemporaries(false);
   {
     TAtomicFile file(Utf8(target_));
     file.Write("never committed");

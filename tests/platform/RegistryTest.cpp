@@ -66,6 +66,19 @@ TEST_F(Registry, OpensKeysAbsolutelyAndRelatively) {
   EXPECT_TRUE(reg.HasCurrentKey());
   ASSERT_TRUE(reg.OpenKey(reg.CurrentPath() + "\\" + kTestKey.substr(1), false));
   EXPECT_EQ(kTestKey, reg.CurrentPath());
+
+  // Beside and above the open key, spelled otherwise: the path is spelled as opened, and
+  // values land in the key the path names.
+  ASSERT_TRUE(reg.OpenKey(kTestKey + "\\A\\B\\C", false));
+  ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\korveltest\\a\\D", true));
+  EXPECT_EQ("\\SOFTWARE\\korveltest\\a\\D", reg.CurrentPath());
+  reg.WriteDWord("Here", 1);
+  ASSERT_TRUE(reg.OpenKey("\\software\\KORVELTEST\\A", false));
+  EXPECT_EQ("\\software\\KORVELTEST\\A", reg.CurrentPath());
+  EXPECT_FALSE(reg.ValueExists("Here"));
+  EXPECT_EQ((std::vector<std::string>{"B", "D"}), reg.GetKeyNames());
+  ASSERT_TRUE(reg.OpenKey("d", false));
+  EXPECT_TRUE(reg.ValueExists("Here"));
 }
 
 TEST_F(Registry, NamesCompareWithoutRegardToCase) {

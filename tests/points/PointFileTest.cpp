@@ -1,7 +1,9 @@
 // The point-file reader: counts, messages and points for every rule of the file format,
 // file errors, display texts, names from files, settings and writing back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "base/Resources.h"
 #include "model/Properties.h"
 #include "points/KV_Data.h"
 #include "points/KV_PropertyNames.h"
@@ -291,16 +294,48 @@ TEST(PointFileReader, ReportsOneChangeForAWholeRead) {
   layer->DetachObserver(&layerSeen);
 }
 
+// However many lines fail, the error count is exact, but only the first kMaxMessages of
+// them get a message of their own; one more message tells how many were left out.
+TEST(PointFileReader, ManyFailingLinesKeepAnExactCountAndFewMessages) {
+  constexpr std::int32_t kMax = TKV_PointFile::kMaxMessages;
+  TempDir dir;
+  for (const std::int32_t failing : {kMax - 1, kMax, kMax + 1, 250000}) {
+    // One good point, then blank lines.
+    const std::string path =
+        dir.Write("p.txt", std::to_string(failing + 1) + "\nP 1 2\n" + std::string(failing, '\n'));
+    auto file = NewObject<TKV_PointFile>();
+    file->OpenFile(path);
+    file->SetNameFromFile();
+    EXPECT_EQ(failing, file->ErrorCount());
+    EXPECT_EQ("p (1 !-" + std::to_string(failing) + ")", file->DisplayText(0));
+    const Strings& messages = file->Messages();
+    const auto kept = static_cast<std::size_t>(std::min(failing, kMax));
+    ASSERT_EQ(kept + (failing > kMax ? 1 : 0), messages.size()) << failing;
+    ASSERT_EQ(kept, file->Problems().size()) << failing;
+    EXPECT_EQ(static_cast<std::int64_t>(kept) + 2, file->Problems().back().line);  // as an editor
+    const std::string empty = Str(RS::rskv_emptyline);
+    EXPECT_EQ(FormatRes(RS::rskv_lineerror, 2, empty), messages.front());
+    EXPECT_EQ(FormatRes(RS::rskv_lineerror, static_cast<std::int32_t>(kept) + 1, empty),
+              messages[kept - 1]);
+    if (failing > kMax) {
+      EXPECT_EQ(FormatRes(RS::rskv_moreerrors, failing - kMax), messages.back());
+    }
+  }
+}
+
 TEST(PointFileReader, AFileThatCannotBeReadChangesNothing) {
   TempDir dir;
   const std::string good = dir.Write("good.txt", "3\nA 1 2\nB 3 4\nC x 1\n");
   std::filesystem::create_directory(ToPath(dir.Path("folder.txt")));
+  // A FIFO that no one writes to, and a device without end: refused, not read.
+  ASSERT_EQ(0, ::mkfifo(dir.Path("fifo.txt").c_str(), 0600));
   auto file = NewObject<TKV_PointFile>();
   file->OpenFile(good);
   const Strings points = Summary(*file);
   const Strings messages = file->Messages();
 
-  for (const std::string& bad : {dir.Path("missing.txt"), dir.Path("folder.txt")}) {
+  for (const std::string& bad : {dir.Path("missing.txt"), dir.Path("folder.txt"),
+                                 dir.Path("fifo.txt"), std::string("/dev/zero")}) {
     try {
       file->ReadContent(bad);
       ADD_FAILURE() << "no error for " << bad;

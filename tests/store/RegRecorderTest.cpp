@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -199,23 +200,90 @@ TEST_F(RegRecorder, LayoutOfASmallTree) {
   });
 }
 
-TEST_F(RegRecorder, ASmallerTreeLeavesTheRestAndOnlyTheCountsAreRead) {
-  auto big = NewObject<TStoreList>();
-  for (int i = 0; i < 3; ++i)
-    static_cast<TStoreItem*>(big->AddNew())->value = i;
-  big->SaveToRegistry(Key(), kRoot);
-  auto small = NewObject<TStoreList>();
-  static_cast<TStoreItem*>(small->AddNew())->value = 9;
-  small->SaveToRegistry(Key(), kRoot);
+// Everything under a key, one line per key and per value: its path below the key, and the
+// value's kind and contents.
+std::vector<std::string> Listing(const std::string& key) {
+  std::vector<std::string> lines;
+  TRegistry reg(TRegAccess::ReadOnly);
+  reg.SetRootKey(TRegistryRoot::CurrentUser);
+  std::function<void(const std::string&)> walk = [&](const std::string& below) {
+    if (!reg.OpenKey(key + below, false)) return lines.push_back(below + " cannot be opened");
+    lines.push_back(below.empty() ? "." : below);
+    for (const std::string& name : reg.GetValueNames()) {
+      const auto info = reg.GetValueInfo(name);
+      std::string text = below + " " + name + " = " + DataTypeName(*info) + " ";
+      if (info->Type == TRegDataType::DWord) text += std::to_string(reg.ReadDWord(name));
+      if (info->Type == TRegDataType::String) text += reg.ReadString(name);
+      if (info->Type == TRegDataType::Binary)
+        for (std::uint8_t byte : reg.ReadBinary(name))
+          text += std::to_string(byte) + ",";
+      lines.push_back(text);
+    }
+    for (const std::string& sub : reg.GetKeyNames())
+      walk(below + "\\" + sub);
+  };
+  walk("");
+  return lines;
+}
 
-  At(Key(), [](TRegistry& reg) {
-    EXPECT_EQ(1u, reg.ReadDWord("ItemCount"));
-    EXPECT_EQ((std::vector<std::string>{"Item0", "Item1", "Item2"}), reg.GetKeyNames());
+// A save replaces what the key held: after a smaller tree the key holds exactly what a save
+// into an empty key gives. A save that fails leaves the larger tree as it was.
+TEST_F(RegRecorder, ASaveReplacesEverythingTheKeyHeld) {
+  const std::string tree = Key("tree");
+  auto big = NewObject<TStoreFailingList>();
+  for (int i = 0; i < 3; ++i)
+    static_cast<TStoreItem*>(big->AddNewByCode(TStoreItem::ClassCode(nullptr)))->value = i;
+  big->SaveToRegistry(tree, kRoot);
+  At(tree, [](TRegistry& reg) { reg.WriteString("Foreign", "left by someone else"); });
+  At(tree + "\\Item2", [](TRegistry& reg) { ASSERT_TRUE(reg.OpenKey("Deeper\\Still", true)); });
+  const std::vector<std::string> bigListing = Listing(tree);
+
+  auto failing = NewObject<TStoreFailingList>();
+  failing->AddNewByCode(TStoreItem::ClassCode(nullptr));
+  failing->AddNewByCode(TStoreFailing::ClassCode(nullptr));
+  TStoreFailing::failSave = true;
+  EXPECT_THROW(failing->SaveToRegistry(tree, kRoot), std::runtime_error);
+  TStoreFailing::failSave = false;
+  EXPECT_EQ(bigListing, Listing(tree));
+
+  auto small = NewObject<TStoreFailingList>();
+  static_cast<TStoreItem*>(small->AddNewByCode(TStoreItem::ClassCode(nullptr)))->value = 9;
+  small->SaveToRegistry(tree, kRoot);
+  small->SaveToRegistry(Key("fresh"), kRoot);
+  std::vector<std::string> fresh = Listing(Key("fresh"));
+  EXPECT_EQ(fresh, Listing(tree));
+  At(tree, [](TRegistry& reg) {
+    EXPECT_EQ(std::vector<std::string>{"Item0"}, reg.GetKeyNames());
+    EXPECT_FALSE(reg.ValueExists("Foreign"));
   });
-  auto to = NewObject<TStoreList>();
-  to->LoadFromRegistry(Key(), kRoot);
+  auto to = NewObject<TStoreFailingList>();
+  to->LoadFromRegistry(tree, kRoot);
   ASSERT_EQ(1, to->Count());
   EXPECT_EQ(9, static_cast<TStoreItem*>(to->Item(0))->value);
+}
+
+// A key that cannot be opened, or that names the root itself, fails the save and the load
+// with the recorder's error; nothing is written anywhere, the root least of all.
+TEST_F(RegRecorder, AKeyThatCannotBeOpenedIsRefusedAndNothingIsWritten) {
+  auto item = NewObject<TStoreItem>();
+  item->SaveToRegistry(Key(), kRoot);  // the store exists and holds something
+  const std::vector<std::string> before = Listing("\\");
+  const std::string tooLong(256, 'x');
+  for (const std::string& key : {std::string("\\"), std::string(), std::string("\\\\\\"), tooLong,
+                                 Key(tooLong), Key(tooLong + "\\below")}) {
+    SCOPED_TRACE(key);
+    try {
+      item->SaveToRegistry(key, kRoot);
+      ADD_FAILURE() << "saved";
+    } catch (const ERWError& e) {
+      EXPECT_NE(std::string(e.what()).find(key), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(item->LoadFromRegistry(key, kRoot), ERWError);
+    EXPECT_EQ(before, Listing("\\"));
+  }
+  // A load of a key that does not exist creates nothing either.
+  EXPECT_THROW(item->LoadFromRegistry(Key("missing"), kRoot), ERWError);
+  EXPECT_EQ(before, Listing("\\"));
 }
 
 TEST_F(RegRecorder, ASubItemListOfAnUnknownClassIsPassedOver) {

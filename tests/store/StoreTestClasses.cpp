@@ -124,7 +124,7 @@ void TStoreLightList::Create(TBObject* owner) {
 // ---------------------------------------------------------------- failing
 void TStoreFailing::DefineProperties(std::uint16_t mode, std::int32_t parameter,
                                      TPropertyList& list) {
-  if (failSave && mode == 1) throw std::runtime_error("save failed");
+  if (failSave && (mode == 1 || mode == 3)) throw std::runtime_error("save failed");
   inherited::DefineProperties(mode, parameter, list);
 }
 

@@ -179,7 +179,8 @@ class TStoreLightList : public TAObjectList {
   void Create(TBObject* owner) override;
 };
 
-// Fails while its properties are listed for a save when `failSave` is set.
+// Fails while its properties are listed for a binary or registry save when `failSave` is
+// set.
 class TStoreFailing : public TStoreItem {
   KORVEL_CLASS(TStoreFailing, TStoreItem)
  public:
