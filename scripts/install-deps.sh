@@ -38,6 +38,18 @@ PACKAGES=(
   libsqlite3-dev       # registry store on Linux
   libgettextpo-dev     # translation catalogues (*.po)
   libsecret-1-dev      # protected credential store on Linux (Secret Service)
+  # the windows
+  qt6-base-dev         # Qt 6 Widgets
+  qt6-svg-dev          # the pictures are SVG
+  breeze-icon-theme    # the pictures, copied into the program at build time
+  fonts-dejavu-core    # a font for the windows on machines without a desktop
+  # the windows' end-to-end test: a real X server, a user's keys and screenshots
+  xvfb
+  xauth
+  xdotool
+  x11-xkb-utils        # setxkbmap: a Russian layout for typing Cyrillic
+  x11-apps             # xwd: screenshots
+  netpbm               # xwdtopnm, pnmtopng
   # fuzzing (scripts/fuzz.sh)
   clang-14             # libFuzzer targets
   libclang-rt-14-dev   # libFuzzer and the sanitizers' run-time for clang

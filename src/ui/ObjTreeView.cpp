@@ -164,6 +164,14 @@ TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)
     pmTreeMenu->popup(tvMObjTree->viewport()->mapToGlobal(at));
   });
   connect(tvMObjTree, &QTreeWidget::itemDoubleClicked, this, [this] { actObjEditExecute(); });
+  // A list remembers whether its node is open, so that a rebuilt subtree opens it again.
+  auto remember = [](QTreeWidgetItem* node, bool open) {
+    if (auto* list = dynamic_cast<TMObjectList*>(ObjectOf(node))) list->SetExpanded(open);
+  };
+  connect(tvMObjTree, &QTreeWidget::itemExpanded, this,
+          [remember](QTreeWidgetItem* node) { remember(node, true); });
+  connect(tvMObjTree, &QTreeWidget::itemCollapsed, this,
+          [remember](QTreeWidgetItem* node) { remember(node, false); });
   connect(tvMObjTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
     if (TMObject* object = ObjectOf(node); object && OnSelectObject) OnSelectObject(object, 0);
   });
