@@ -33,13 +33,6 @@ constexpr int kHintPanelWidth = 250;
 constexpr int kPanel1Width = 75;
 constexpr int kLanguagePanelWidth = 50;
 
-// Sets an action's caption and hint (tool tip and status tip).
-void SetTexts(QAction* action, RS caption, RS hint) {
-  action->setText(Tr(caption));
-  action->setToolTip(Tr(hint));
-  action->setStatusTip(Tr(hint));
-}
-
 }  // namespace
 
 TfmCustomMain::TfmCustomMain() {
@@ -144,9 +137,9 @@ void TfmCustomMain::resizeEvent(QResizeEvent* event) {
 }
 
 void TfmCustomMain::ApplyTexts() {
-  SetTexts(acExit, RS::rstexitcaption, RS::rstexithint);
-  SetTexts(acAbout, RS::rstaboutcaption, RS::rstabouthint);
-  SetTexts(acOptions, RS::rstoptionscaption, RS::rstoptionshint);
+  ui::SetActionTexts(acExit, RS::rstexitcaption, RS::rstexithint);
+  ui::SetActionTexts(acAbout, RS::rstaboutcaption, RS::rstabouthint);
+  ui::SetActionTexts(acOptions, RS::rstoptionscaption, RS::rstoptionshint);
   miFileGroup->setTitle(Tr(RS::rstfilegroupcaption));
   miFileGroup->menuAction()->setStatusTip(Tr(RS::rstfilegrouphint));
   miService->setTitle(Tr(RS::rstservicecaption));
@@ -179,7 +172,7 @@ void TfmCustomMain::FormCreate() { InitMainForm(); }
 void TfmCustomMain::InitMainForm() {
   dmImages = new ui::TdmImages(this);
   FitStatusPanels();
-  SetTexts(acExit, RS::rstexitcaption, RS::rstexithint);
+  ui::SetActionTexts(acExit, RS::rstexitcaption, RS::rstexithint);
 
   factory_.reset();
   factory_ = ClassFactoryClass()();

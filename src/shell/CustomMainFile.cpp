@@ -19,12 +19,6 @@ using ui::Tr;
 
 namespace {
 
-void SetTexts(QAction* action, RS caption, RS hint) {
-  action->setText(Tr(caption));
-  action->setToolTip(Tr(hint));
-  action->setStatusTip(Tr(hint));
-}
-
 // The dialog request of the factory's document type.
 ui::TFileDialogRequest DocumentDialog(ui::TFileDialogKind kind, RS title) {
   ui::TFileDialogRequest request;
@@ -86,10 +80,10 @@ TfmCustomMainFile::~TfmCustomMainFile() = default;
 void TfmCustomMainFile::ApplyTexts() {
   TfmCustomMain::ApplyTexts();
   if (!acNew) return;
-  SetTexts(acNew, RS::rstnewcaption, RS::rstnewhint);
-  SetTexts(acOpen, RS::rstopencaption, RS::rstopenhint);
-  SetTexts(acSave, RS::rstsavecaption, RS::rstsavehint);
-  SetTexts(acSaveAs, RS::rstsaveascaption, RS::rstsaveashint);
+  ui::SetActionTexts(acNew, RS::rstnewcaption, RS::rstnewhint);
+  ui::SetActionTexts(acOpen, RS::rstopencaption, RS::rstopenhint);
+  ui::SetActionTexts(acSave, RS::rstsavecaption, RS::rstsavehint);
+  ui::SetActionTexts(acSaveAs, RS::rstsaveascaption, RS::rstsaveashint);
   acOptions->setToolTip(Tr(RS::rstoptionsfilehint));
   acOptions->setStatusTip(Tr(RS::rstoptionsfilehint));
 }

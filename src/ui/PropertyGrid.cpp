@@ -22,13 +22,6 @@ namespace {
 // The property grid's mode of DefineProperties.
 constexpr std::uint16_t kGridMode = 7;
 
-Qt::Alignment AlignmentOf(std::int32_t alignment) {
-  const Qt::Alignment horizontal = alignment == 1   ? Qt::AlignRight
-                                   : alignment == 2 ? Qt::AlignHCenter
-                                                    : Qt::AlignLeft;
-  return horizontal | Qt::AlignTop;
-}
-
 // The in-place editor: starts from the descriptor's value text and passes every change on.
 class TPropertyDelegate : public QStyledItemDelegate {
  public:
@@ -101,7 +94,8 @@ QVariant TPropertyRowsModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
       return title ? TitleText(*item) : ToQ(item->ValueText());
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue(AlignmentOf(title ? item->TitleAlignment : item->ValueAlignment));
+      return QVariant::fromValue(
+          CellAlignment(title ? item->TitleAlignment : item->ValueAlignment));
     default:
       return {};
   }

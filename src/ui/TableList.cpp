@@ -22,13 +22,6 @@ constexpr std::uint16_t kTableMode = 8;
 // The property code whose value is a colour, painted instead of written.
 constexpr std::uint32_t kColourCode = 118;
 
-Qt::Alignment AlignmentOf(std::int32_t alignment) {
-  const Qt::Alignment horizontal = alignment == 1   ? Qt::AlignRight
-                                   : alignment == 2 ? Qt::AlignHCenter
-                                                    : Qt::AlignLeft;
-  return horizontal | Qt::AlignTop;
-}
-
 }  // namespace
 
 TTableListModel::TTableListModel(TfrmTableList* frame)
@@ -70,7 +63,7 @@ QVariant TTableListModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
       return ToQ(cell->ValueText());
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue(AlignmentOf(cell->ValueAlignment));
+      return QVariant::fromValue(CellAlignment(cell->ValueAlignment));
     default:
       return {};
   }
@@ -86,7 +79,7 @@ QVariant TTableListModel::headerData(int section, Qt::Orientation orientation, i
   const TPropertyItem& column = frame_->Columns()->Item(static_cast<std::size_t>(section - 1));
   if (role == Qt::DisplayRole) return ToQ(column.Title);
   if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue(AlignmentOf(column.HeaderAlignment));
+    return QVariant::fromValue(CellAlignment(column.HeaderAlignment));
   return {};
 }
 

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 #include <string>
 #include <string_view>
 
 #include "base/Resources.h"
+
+class QAction;
 
 namespace korvel::ui {
 
@@ -22,6 +25,13 @@ inline QString ToQ(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 inline std::string FromQ(const QString& text) { return text.toStdString(); }
+
+// An action's caption and hint (its tool tip and status tip) from resource strings.
+void SetActionTexts(QAction* action, RS caption, RS hint);
+
+// The alignment of a cell for an alignment value of the property descriptors (0 left,
+// 1 right, 2 centre), at the top of the cell.
+Qt::Alignment CellAlignment(std::int32_t alignment);
 
 // Sends QEvent::LanguageChange to every top-level window (and so, through Qt, to every
 // widget in it): call after the translations were replaced. Windows re-apply their texts in
