@@ -86,8 +86,7 @@ void TfmKV_Main::UpdateActions() {
 
 void TfmKV_Main::ShowProjectExpanded() {
   frmRootTreeView->RefreshTree(Project());
-  if (QTreeWidgetItem* node =
-          ui::TfrmMObjTreeView::FindObjectNode(frmRootTreeView->tvMObjTree, Project()))
+  if (QTreeWidgetItem* node = frmRootTreeView->FindNode(Project()))
     frmRootTreeView->tvMObjTree->expandRecursively(
         frmRootTreeView->tvMObjTree->indexFromItem(node));
 }
@@ -109,9 +108,7 @@ TMObject* TfmKV_Main::AddObject(TMObject* parent) {
     TKV_DxfLayer* layer;
     ~TRefreshOnExit() {
       window.frmRootTreeView->RefreshTree(layer);
-      if (QTreeWidgetItem* node =
-              ui::TfrmMObjTreeView::FindObjectNode(window.frmRootTreeView->tvMObjTree, layer))
-        node->setExpanded(true);
+      if (QTreeWidgetItem* node = window.frmRootTreeView->FindNode(layer)) node->setExpanded(true);
     }
   } refresh{*this, layer};
   for (const QString& path : chosen) {

@@ -1,6 +1,7 @@
 #include "ui/Images.h"
 
 #include <QFile>
+#include <QHash>
 
 // The generated resource of the pictures lives in this static library; register it once.
 static void InitImageResource() { Q_INIT_RESOURCE(images); }
@@ -31,8 +32,13 @@ QString ImagePath(TImageSet set, int index) {
 bool HasImage(TImageSet set, int index) { return QFile::exists(ImagePath(set, index)); }
 
 QIcon ImageIcon(TImageSet set, int index) {
+  // One icon per picture for the whole program: a tree of ten thousand nodes shares them.
+  static QHash<QString, QIcon> made;
   const QString path = ImagePath(set, index);
-  return QFile::exists(path) ? QIcon(path) : QIcon();
+  auto found = made.constFind(path);
+  if (found == made.constEnd())
+    found = made.insert(path, QFile::exists(path) ? QIcon(path) : QIcon());
+  return *found;
 }
 
 TdmImages::TdmImages(QObject* owner) : QObject(owner) { setObjectName("dmImages"); }

@@ -37,32 +37,49 @@ TTreeViewInfo::TTreeViewInfo() {
   Filter = [this](TMObject* object) { return object && (!VisibleOnly || object->GetVisible()); };
 }
 
-// Observes every object that has a node; a freed object takes its nodes with it.
+// Observes every object that has a node, and knows its node; a freed object takes its
+// node with it.
 class TfrmMObjTreeView::TNodeGuard {
  public:
   explicit TNodeGuard(TfrmMObjTreeView& frame) : frame_(frame) {}
 
-  void Watch(TMObject* object) {
-    if (watched_.count(object)) return;
-    watched_.emplace(object, TObservation(TObserved::Of(object),
-                                          [this, object](TBObject*, TObserverOperation op) {
-                                            if (op == opFreeing) Freed(object);
-                                          }));
+  void Watch(TMObject* object, QTreeWidgetItem* node) {
+    auto found = watched_.find(object);
+    if (found != watched_.end()) {
+      found->second.node = node;
+      return;
+    }
+    TObservation observation(TObserved::Of(object),
+                             [this, object](TBObject*, TObserverOperation op) {
+                               if (op == opFreeing) Freed(object);
+                             });
+    watched_.emplace(object, TEntry{std::move(observation), node});
   }
   void Forget(TMObject* object) { watched_.erase(object); }
   void ReleaseAll() { watched_.clear(); }
+  // The node made last for the object, or none.
+  QTreeWidgetItem* NodeOf(const TMObject* object) const {
+    auto found = watched_.find(const_cast<TMObject*>(object));
+    return found == watched_.end() ? nullptr : found->second.node;
+  }
 
  private:
+  struct TEntry {
+    TObservation observation;
+    QTreeWidgetItem* node;
+  };
   void Freed(TMObject* object) {
-    watched_.erase(object);
-    while (QTreeWidgetItem* node = FindObjectNode(frame_.tvMObjTree, object)) {
-      node->setData(0, kObjectRole, QVariant::fromValue(static_cast<void*>(nullptr)));
-      frame_.DropNode(node);
-    }
+    auto found = watched_.find(object);
+    if (found == watched_.end()) return;
+    QTreeWidgetItem* node = found->second.node;
+    watched_.erase(found);
+    if (!node) return;
+    node->setData(0, kObjectRole, QVariant::fromValue(static_cast<void*>(nullptr)));
+    frame_.DropNode(node);
   }
 
   TfrmMObjTreeView& frame_;
-  std::unordered_map<TMObject*, TObservation> watched_;
+  std::unordered_map<TMObject*, TEntry> watched_;
 };
 
 TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)
@@ -226,6 +243,10 @@ TMObject* TfrmMObjTreeView::ObjectOf(const QTreeWidgetItem* node) {
   return node ? static_cast<TMObject*>(node->data(0, kObjectRole).value<void*>()) : nullptr;
 }
 
+QTreeWidgetItem* TfrmMObjTreeView::FindNode(const TMObject* object) const {
+  return object ? guard_->NodeOf(object) : nullptr;
+}
+
 QTreeWidgetItem* TfrmMObjTreeView::FindObjectNode(QTreeWidget* tree, const TMObject* object) {
   if (!object) return nullptr;
   for (QTreeWidgetItemIterator it(tree); *it; ++it)
@@ -270,7 +291,7 @@ QTreeWidgetItem* TfrmMObjTreeView::MakeNode(TMObject* object, QTreeWidgetItem* p
   node->setText(0, ToQ(object->DisplayText(textKind)));
   node->setIcon(0, TdmImages::ilTreeObjects.Icon(object->NodeImageIndex()));
   node->setData(0, kObjectRole, QVariant::fromValue(static_cast<void*>(object)));
-  guard_->Watch(object);
+  guard_->Watch(object, node);
   return node;
 }
 
@@ -348,7 +369,7 @@ void TfrmMObjTreeView::RebuildAll() {
     if (tvMObjTree->topLevelItemCount() == 0) {
       top = AddObjectNode(root_, nullptr);
     } else {
-      top = FindObjectNode(tvMObjTree, root_);
+      top = FindNode(root_);
       RefreshNode(top, true);
     }
     if (top) top->setExpanded(true);
@@ -364,7 +385,7 @@ void TfrmMObjTreeView::RefreshTree(TMObject* object) {
     RebuildAll();
     return;
   }
-  RefreshNode(FindObjectNode(tvMObjTree, object), true);
+  RefreshNode(FindNode(object), true);
 }
 
 TMObject* TfrmMObjTreeView::SelectedObject() const {
@@ -373,7 +394,7 @@ TMObject* TfrmMObjTreeView::SelectedObject() const {
 }
 
 void TfrmMObjTreeView::SelectObject(TMObject* object) {
-  QTreeWidgetItem* node = FindObjectNode(tvMObjTree, object);
+  QTreeWidgetItem* node = FindNode(object);
   if (!node) {
     tvMObjTree->clearSelection();
     tvMObjTree->setCurrentItem(nullptr);
@@ -425,8 +446,8 @@ void TfrmMObjTreeView::actObjAddExecute() {
   if (!parent) {
     AddObjectNode(made, nullptr);
   } else {
-    QTreeWidgetItem* node = FindObjectNode(tvMObjTree, made->Container());
-    if (!node) node = FindObjectNode(tvMObjTree, dynamic_cast<TMObject*>(made->Owner()));
+    QTreeWidgetItem* node = FindNode(made->Container());
+    if (!node) node = FindNode(dynamic_cast<TMObject*>(made->Owner()));
     if (node)
       RefreshNode(node, true);
     else
@@ -438,14 +459,14 @@ void TfrmMObjTreeView::actObjAddExecute() {
 void TfrmMObjTreeView::actObjEditExecute() {
   TMObject* object = SelectedObject();
   if (!object || !actObjEdit->isEnabled() || !OnEditObject) return;
-  if (OnEditObject(object)) RefreshNode(FindObjectNode(tvMObjTree, object), true);
+  if (OnEditObject(object)) RefreshNode(FindNode(object), true);
 }
 
 void TfrmMObjTreeView::actObjDeleteExecute() {
   TMObject* object = SelectedObject();
   if (!object || object == root_ || !object->CanDelete()) return;
   if (!ConfirmBox(ToQ(object->CommandText(5)))) return;
-  QTreeWidgetItem* node = FindObjectNode(tvMObjTree, object);
+  QTreeWidgetItem* node = FindNode(object);
   if (node) {
     QTreeWidgetItem* parent = node->parent();
     const int at = parent ? parent->indexOfChild(node) : tvMObjTree->indexOfTopLevelItem(node);
@@ -471,7 +492,7 @@ void TfrmMObjTreeView::MoveSelected(int step) {
   const std::int32_t to = from + step;
   if (from < 0 || to < 0 || to >= container->Count()) return;
   container->Move(from, to);
-  if (QTreeWidgetItem* node = FindObjectNode(tvMObjTree, container))
+  if (QTreeWidgetItem* node = FindNode(container))
     RefreshNode(node, true);
   else
     RebuildAll();

@@ -61,8 +61,10 @@ class TfrmMObjTreeView : public QFrame {
   QTreeWidgetItem* AddObjectNode(TMObject* object, QTreeWidgetItem* parent);
   // Re-renders the node; with `recurse`, rebuilds its subtree.
   void RefreshNode(QTreeWidgetItem* node, bool recurse);
-  // The first node whose object is `object`, or none.
+  // The first node whose object is `object`, or none (a walk over the tree's nodes).
   static QTreeWidgetItem* FindObjectNode(QTreeWidget* tree, const TMObject* object);
+  // The node of the object in this frame's tree, or none (without a walk).
+  QTreeWidgetItem* FindNode(const TMObject* object) const;
   static TMObject* ObjectOf(const QTreeWidgetItem* node);
 
   // The enable rules of the commands for the current selection.
