@@ -152,5 +152,37 @@ TEST_F(KVMain, MovedPointFilesAreReadAgainAfterTheyAreBack) {
   ui::SetFileDialogResponder({});
 }
 
+TEST_F(KVMain, NewAndOpenReplaceTheProjectTheTreeShows) {
+  TKV_DxfLayer* layer = AddLayer("L");
+  AnswerFiles({PointFile("p.txt", 3)});
+  window->AddObject(layer);
+  const QString project = folder.filePath("p.krv");
+  window->SaveDocument(project);
+  QTreeWidget* tree = window->frmRootTreeView->tvMObjTree;
+  {
+    // New opens the project editor for the new project; its check boxes are kept.
+    DialogScript script(ClickOk);
+    window->acNewExecute();
+    EXPECT_EQ(script.shown, std::vector<QString>{"korvel::shell::TfmKV_ProjectEditor"});
+  }
+  ASSERT_NE(window->Project(), nullptr);
+  EXPECT_EQ(window->Project()->Count(), 0);
+  EXPECT_EQ(tree->topLevelItemCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);
+  {
+    // Cancel in the editor: no project; Open makes a fresh one for the file. (The new
+    // project has the editor's values, so the save question comes first.)
+    DialogScript script(ClickCancel);
+    MessageLog log(ui::TMsgAnswer::No);
+    window->acNewExecute();
+  }
+  EXPECT_EQ(window->Project(), nullptr);
+  EXPECT_EQ(tree->topLevelItemCount(), 0);
+  window->OpenDocumentFile(project);
+  ASSERT_NE(window->Project(), nullptr);
+  EXPECT_EQ(NodeOf(window->Project()->Layer(0)->Item(0))->text(0), "p (3)");
+  ui::SetFileDialogResponder({});
+}
+
 }  // namespace
 }  // namespace korvel::uitest
