@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QPixmap>
+#include <QTreeWidget>
+#include "ui/ObjTreeView.h"
 
 #include "UiTestUtil.h"
 #include "model/ObjectList.h"
@@ -16,6 +18,10 @@
 #include "ui/PropertyDialog.h"
 #include "ui/PropertyGrid.h"
 #include "ui/TableList.h"
+#include "points/KV_Project.h"
+#include "shell/KV_Editors.h"
+#include "shell/KV_Main.h"
+#include "ui/OptionsDialog.h"
 
 namespace korvel::uitest {
 namespace {
@@ -70,6 +76,24 @@ TEST(Render, EveryDialogInBothLanguages) {
     panel.resize(440, 270);
     ui::TFormManager().CreateOptionFrame(options->UserOptions().LocaleOptions(), &panel, &panel);
     Save(panel, "language-page", language);
+
+    // The main window with a project of two layers, and the options dialog over its options.
+    shell::RegisterKVUiClasses();
+    auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+    for (const char* name : {"Опорная сеть", "Граница"}) {
+      auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
+      layer->SetName(name);
+      auto file = NewObject<TKV_PointFile>(layer);
+      file->OpenFile(std::string(KORVEL_SOURCE_DIR) + "/samples/stations.txt");
+      file->SetNameFromFile();
+      layer->Add(std::move(file));
+    }
+    window->frmRootTreeView->RefreshTree(nullptr);
+    window->frmRootTreeView->tvMObjTree->expandAll();
+    Save(*window, "main-window", language);
+    ui::TfmOptions dialog(window.get());
+    dialog.SelectPage(3);
+    Save(dialog, "options-dialog", language);
   }
   UseLanguage("ru");
 }
