@@ -38,6 +38,7 @@ PACKAGES=(
   libsqlite3-dev       # registry store on Linux
   libgettextpo-dev     # translation catalogues (*.po)
   libsecret-1-dev      # protected credential store on Linux (Secret Service)
+  libsodium-dev        # password verifiers of the users (Argon2id, crypto_pwhash_str)
   # the windows
   qt6-base-dev         # Qt 6 Widgets
   qt6-svg-dev          # the pictures are SVG

@@ -21,6 +21,8 @@ foreach(layer ${folders})
     continue()  # not a layer of the core (app, the GUI)
   endif()
   file(GLOB_RECURSE files ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+  # A layer's windows (LAYER/ui/) are compiled into the GUI, not into the core.
+  list(FILTER files EXCLUDE REGEX "^${SOURCE_DIR}/${layer}/ui/")
   foreach(file ${files})
     math(EXPR checked "${checked} + 1")
     # The core knows no window: not one Qt header.

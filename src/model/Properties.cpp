@@ -343,6 +343,12 @@ TPropertyDouble* TPropertyList::AddDouble(std::uint32_t code, double* binding,
   return Build<TPropertyDouble>(code, binding, name, title, std::move(setter), std::move(getter));
 }
 
+TPropertyDate* TPropertyList::AddDate(std::uint32_t code, double* binding, std::string_view name,
+                                      std::string_view title, TPropertyDate::SetterFunc setter,
+                                      TPropertyDate::GetterFunc getter) {
+  return Build<TPropertyDate>(code, binding, name, title, std::move(setter), std::move(getter));
+}
+
 TPropertyString* TPropertyList::AddString(std::uint32_t code, std::string* binding,
                                           std::string_view name, std::string_view title,
                                           TPropertyString::SetterFunc setter,

@@ -225,6 +225,7 @@ using TPropertyInt = TPropertyTyped<std::int32_t, tcInt32>;
 using TPropertyBoolean = TPropertyTyped<bool, tcBoolean>;
 using TPropertyLongWord = TPropertyTyped<std::uint32_t, tcLongWord>;
 using TPropertyDouble = TPropertyTyped<double, tcDouble>;
+using TPropertyDate = TPropertyTyped<double, tcDate>;  // a TDateTime whose time is not shown
 using TPropertyGUID = TPropertyTyped<TGUID, tcGUID>;
 using TPropertyString = TPropertyTyped<std::string, tcString>;
 using TPropertyWideString = TPropertyTyped<std::string, tcWideString>;
@@ -289,6 +290,9 @@ class TPropertyList {
   TPropertyDouble* AddDouble(std::uint32_t code, double* binding, std::string_view name = {},
                              std::string_view title = {}, TPropertyDouble::SetterFunc setter = {},
                              TPropertyDouble::GetterFunc getter = {});
+  TPropertyDate* AddDate(std::uint32_t code, double* binding, std::string_view name = {},
+                         std::string_view title = {}, TPropertyDate::SetterFunc setter = {},
+                         TPropertyDate::GetterFunc getter = {});
   TPropertyString* AddString(std::uint32_t code, std::string* binding, std::string_view name = {},
                              std::string_view title = {}, TPropertyString::SetterFunc setter = {},
                              TPropertyString::GetterFunc getter = {});
