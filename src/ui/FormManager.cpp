@@ -15,6 +15,9 @@
 #include "ui/PropertyDialog.h"
 #include "ui/TableList.h"
 #include "ui/UiText.h"
+#include "users/User.h"
+#include "users/ui/LoginForm.h"
+#include "users/ui/UserEditor.h"
 
 namespace korvel::ui {
 namespace {
@@ -47,8 +50,14 @@ const QMetaObject* TFormManager::GetOptionFrameClass(const TOptionItem& item) co
   return &TfrmOptionItem::staticMetaObject;
 }
 
-const QMetaObject* TFormManager::GetEditorFormClass(TBObjectClass /*cls*/, bool /*isNew*/) const {
+const QMetaObject* TFormManager::GetEditorFormClass(TBObjectClass cls, bool /*isNew*/) const {
+  if (cls && cls->InheritsFrom(TMUser::StaticClass()))
+    return &users::TfmMUserEditor::staticMetaObject;
   return &TfmMObjectEditor::staticMetaObject;
+}
+
+const QMetaObject* TFormManager::GetLoginFormClass() const {
+  return &users::TfmLoginForm::staticMetaObject;
 }
 
 const QMetaObject* TFormManager::GetAboutFormClass() const { return &TfmAbout::staticMetaObject; }

@@ -37,8 +37,11 @@ class TFormManager : public TFormManagerBase {
   virtual const QMetaObject* GetTableFrameClass() const;
   // TfrmLocaleOptionItem for the language options, else TfrmOptionItem.
   virtual const QMetaObject* GetOptionFrameClass(const TOptionItem& item) const;
-  // The editor of an object class: TfmMObjectEditor here (`isNew` is not consulted).
+  // The editor of an object class: TfmMUserEditor for users (TMUser and derived classes),
+  // else TfmMObjectEditor (`isNew` is not consulted).
   virtual const QMetaObject* GetEditorFormClass(TBObjectClass cls, bool isNew) const;
+  // The login dialog: TfmLoginForm.
+  virtual const QMetaObject* GetLoginFormClass() const;
   virtual const QMetaObject* GetAboutFormClass() const;
   virtual const QMetaObject* GetOptionsFormClass() const;
 

@@ -22,6 +22,9 @@
 #include "shell/KV_Editors.h"
 #include "shell/KV_Main.h"
 #include "ui/OptionsDialog.h"
+#include "users/User.h"
+#include "users/ui/LoginForm.h"
+#include "users/ui/UserEditor.h"
 
 namespace korvel::uitest {
 namespace {
@@ -63,6 +66,21 @@ TEST(Render, EveryDialogInBothLanguages) {
 
     ui::TfmAbout about(nullptr);
     Save(about, "about", language);
+
+    auto user = NewObject<TMUser>();
+    user->SetName("Иван");
+    user->SetSurname("Иванов");
+    user->SetPatronymic("Петрович");
+    user->SetLogin("ivanov");
+    user->SetBirthDate(29221);
+    user->SetPassword("секрет");
+    users::TfmMUserEditor userEditor(nullptr);
+    userEditor.SetObject(user.get());
+    Save(userEditor, "user-editor", language);
+
+    users::TfmLoginForm login(nullptr);
+    login.FormActivate();
+    Save(login, "login-form", language);
 
     auto list = NewObject<TNodeList>();
     for (int i = 0; i < 3; ++i)
