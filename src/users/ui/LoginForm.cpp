@@ -76,6 +76,8 @@ TfmLoginForm::TfmLoginForm(QWidget* owner) : TfmOkCancelDialog(owner, "fmLoginFo
   ClientLayout()->addWidget(lblInfo);
 
   auto* fields = new QGridLayout();
+  fields->setContentsMargins(8, 8, 8, 0);
+  fields->setHorizontalSpacing(10);
   edLogin = new QLineEdit(this);
   edLogin->setObjectName("edLogin");
   Label1 = new QLabel(this);

@@ -67,15 +67,17 @@ TfmMUserEditor::TfmMUserEditor(QWidget* owner) : TfmMObjectEditor(owner) {
   lbNameObject->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   auto* names = new QGridLayout(pnlName);
   names->setContentsMargins(0, 0, 0, 4);
-  names->addWidget(lbFamil, 0, 0);
-  names->addWidget(edSurname, 1, 0);
-  names->addWidget(lbNameObject, 0, 1);
-  names->addWidget(edNameObject, 1, 1);
-  names->addWidget(lbPatronymic, 0, 2);
-  names->addWidget(edPatronymic, 1, 2);
+  names->setHorizontalSpacing(12);
+  names->addWidget(lbFamil, 1, 0);
+  names->addWidget(edSurname, 2, 0);
+  names->addWidget(lbNameObject, 1, 1);
+  names->addWidget(edNameObject, 2, 1);
+  names->addWidget(lbPatronymic, 1, 2);
+  names->addWidget(edPatronymic, 2, 2);
   names->setColumnStretch(0, 1);
   names->setColumnStretch(2, 1);
-  names->setRowStretch(2, 1);
+  names->setRowStretch(0, 1);  // the labels and boxes in the middle of the row
+  names->setRowStretch(3, 1);
   setTabOrder(edSurname, edNameObject);
   setTabOrder(edNameObject, edPatronymic);
 
