@@ -130,7 +130,6 @@ void TfmMUserEditor::ApplyTexts() {
   chPassView->setText(Tr(RS::rsuserpassview));
   lbExtCode->setText(Tr(RS::rsuserextcodelabel));
   lbLogin1->setText(Tr(RS::rsuserbirthdaylabel));
-  if (!EditedObject()) setWindowTitle(Tr(RS::rsusereditorcaption));
 }
 
 void TfmMUserEditor::changeEvent(QEvent* event) {
