@@ -128,6 +128,19 @@ TEST_F(UserDialogs, NameCheckComesFirstThenMismatchingPasswordsKeepTheEditorOpen
   EXPECT_NE("три", user->PasswordVerifier());
 }
 
+TEST_F(UserDialogs, ForAnotherObjectTheUserStepsAreSkipped) {
+  auto node = NewObject<TGridNode>();
+  node->SetName("узел");
+  TfmMUserEditor editor(nullptr);
+  editor.SetObject(node.get());
+  Type(editor.edPassword, "один");
+  editor.edNameObject->setText("другой");
+  MessageLog log;
+  EXPECT_EQ(QDialog::Accepted, ClickOk(editor));
+  EXPECT_TRUE(log.texts.empty());
+  EXPECT_EQ("другой", node->GetName());
+}
+
 TEST_F(UserDialogs, AUserWithAPasswordShowsTheMaskAndMustConfirmIt) {
   auto user = NewObject<TMUser>();
   user->SetPassword("старый");
