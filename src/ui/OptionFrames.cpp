@@ -29,10 +29,6 @@ TfrmOptionItem::TfrmOptionItem(QWidget* owner) : QFrame(owner) {
   lbOptionName->setText(Tr(RS::rsuioptionsheader));
 }
 
-TfrmOptionItem::~TfrmOptionItem() {
-  if (item_ && item_->Page() == this) item_->SetPage(nullptr);
-}
-
 void TfrmOptionItem::SetOptionItem(TOptionItem* item) {
   if (item_ && item_ != item && item_->Page() == this) item_->SetPage(nullptr);
   item_ = item;

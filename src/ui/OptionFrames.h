@@ -1,7 +1,7 @@
 // The pages of the options dialog: TfrmOptionItem, a page with the item's header, and
 // TfrmLocaleOptionItem, the page that chooses the interface language. A page is linked to
-// its option item while both live: an item destroyed while linked frees its page, a page
-// destroyed first unlinks itself.
+// its option item while both live: an item destroyed while linked frees its page; a page
+// destroyed first leaves the item's link empty by itself (the link is a weak one).
 #pragma once
 
 #include <QFrame>
@@ -19,7 +19,6 @@ class TfrmOptionItem : public QFrame, public TOptionPage {
 
  public:
   Q_INVOKABLE explicit TfrmOptionItem(QWidget* owner);
-  ~TfrmOptionItem() override;
 
   // The component name of the page class.
   virtual QString FrameName() const { return QStringLiteral("OptionItem"); }

@@ -30,6 +30,15 @@ void ForEachItem(TOptionItem& item, F&& f) {
     ForEachItem(*child, f);
 }
 
+// Runs `f` on every item the dialog shows pages for: the machine root's items, then the
+// user's (the root itself has no page).
+template <class F>
+void ForEachPageItem(TOptions& root, F&& f) {
+  for (const auto& child : root.Children())
+    ForEachItem(*child, f);
+  ForEachItem(root.UserOptions(), f);
+}
+
 }  // namespace
 
 int TfmOptions::LastOptionsPage = 0;
@@ -144,9 +153,7 @@ void TfmOptions::SelectPage(int code) {
   auto find = [&](TOptionItem& candidate) {
     if (!item && candidate.OptionCode() == code) item = &candidate;
   };
-  for (const auto& child : root_->Children())
-    ForEachItem(*child, find);
-  ForEachItem(root_->UserOptions(), find);
+  ForEachPageItem(*root_, find);
   if (item && item->ShowInDialog()) ShowPage(NodeOf(item));
 }
 
@@ -155,9 +162,7 @@ void TfmOptions::Apply() {
   auto save = [](TOptionItem& item) {
     if (auto* page = dynamic_cast<TfrmOptionItem*>(item.Page())) page->SaveItem();
   };
-  for (const auto& child : root_->Children())
-    ForEachItem(*child, save);
-  ForEachItem(root_->UserOptions(), save);
+  ForEachPageItem(*root_, save);
   BeforeSaveOptions();
   AfterSaveOptions();
   root_->SaveXMLFiles();

@@ -30,7 +30,7 @@ const std::string kDumpDxf = KORVEL_TEST_DATA "/dxf/dump_dxf.py";
 std::string At(double x, double y, double z) { return DumpPoint(x, y, z, /*exact=*/true); }
 
 // A point file of a project: its name and its content.
-struct FileSpec {
+struct FileCase {
   std::string name;
   std::string content;
   // Names given to its points after the read, as an XML document or the editor may give
@@ -38,9 +38,9 @@ struct FileSpec {
   Strings pointNames;
 };
 
-struct LayerSpec {
+struct LayerCase {
   std::string name;
-  std::vector<FileSpec> files;
+  std::vector<FileCase> files;
 };
 
 // What ezdxf reads of one point: marker, name label, height label (swap X and Y on, 2D).
@@ -69,7 +69,7 @@ std::string Repeat(std::string_view text, int times) {
 
 struct Case {
   const char* what;
-  std::vector<LayerSpec> layers;
+  std::vector<LayerCase> layers;
   Strings blocks;    // what ezdxf reads of the BLOCKS section
   Strings entities;  // and of the ENTITIES section
 };
@@ -118,16 +118,16 @@ std::vector<Case> Cases() {
 std::unique_ptr<TKV_Project> Build(const Case& c, const TempDir& dir) {
   auto project = NewObject<TKV_Project>();
   int n = 0;
-  for (const LayerSpec& spec : c.layers) {
+  for (const LayerCase& layerCase : c.layers) {
     auto* layer = static_cast<TKV_DxfLayer*>(project->AddNew());
-    layer->SetName(spec.name);
-    for (const FileSpec& fileSpec : spec.files) {
+    layer->SetName(layerCase.name);
+    for (const FileCase& fileCase : layerCase.files) {
       auto* file = static_cast<TKV_PointFile*>(layer->AddNew());
-      file->OpenFile(dir.Write("f" + std::to_string(n++) + ".txt", fileSpec.content));
-      file->SetName(fileSpec.name);
-      for (std::size_t i = 0; i < fileSpec.pointNames.size(); ++i)
-        if (!fileSpec.pointNames[i].empty())
-          file->Points().Point(static_cast<std::int32_t>(i))->SetName(fileSpec.pointNames[i]);
+      file->OpenFile(dir.Write("f" + std::to_string(n++) + ".txt", fileCase.content));
+      file->SetName(fileCase.name);
+      for (std::size_t i = 0; i < fileCase.pointNames.size(); ++i)
+        if (!fileCase.pointNames[i].empty())
+          file->Points().Point(static_cast<std::int32_t>(i))->SetName(fileCase.pointNames[i]);
     }
   }
   return project;
