@@ -11,11 +11,11 @@ namespace {
 constexpr std::size_t kFirstChunk = 256;
 constexpr std::size_t kLargestChunk = std::size_t{1} << 20;
 
-// Header byte: bits 0-1 the kind, then flags.
-constexpr std::uint8_t kKindMask = 0x03;
-constexpr std::uint8_t kIs3D = 0x04;
-constexpr std::uint8_t kHasZ = 0x08;      // a Z follows (else it is +0)
-constexpr std::uint8_t kHasAngle = 0x10;  // an angle follows (else it is +0)
+// Header byte: bits 0-2 the kind, then flags.
+constexpr std::uint8_t kKindMask = 0x07;
+constexpr std::uint8_t kIs3D = 0x08;
+constexpr std::uint8_t kHasZ = 0x10;      // a Z follows (else it is +0)
+constexpr std::uint8_t kHasAngle = 0x20;  // an angle follows (else it is +0)
 
 // Room a record needs besides its text: header, two indexes, five doubles, a length.
 constexpr std::size_t kMaxFixedRecord = 1 + 5 + 5 + 5 * sizeof(double) + 5;
@@ -145,6 +145,17 @@ void TDXFCompactItems::AddText(std::string_view layer, bool is3D, double height,
   Commit(p + text.size());
 }
 
+void TDXFCompactItems::AddPoint(std::string_view layer, bool is3D, double x, double y, double z) {
+  const std::uint32_t layerId = Intern(layer);
+  char* p = Reserve(kMaxFixedRecord);
+  *p++ = static_cast<char>(Header(TKind::Point, is3D) | (IsPlusZero(z) ? 0 : kHasZ));
+  p = PutIndex(p, layerId);
+  p = PutReal(p, x);
+  p = PutReal(p, y);
+  if (!IsPlusZero(z)) p = PutReal(p, z);
+  Commit(p);
+}
+
 TDXFItem& TDXFCompactItems::AddObject(std::unique_ptr<TDXFItem> item) {
   if (!item) throw std::invalid_argument("TDXFCompactItems::AddObject: no item");
   char* p = Reserve(kMaxFixedRecord);
@@ -192,7 +203,7 @@ bool TDXFCompactItems::TReader::Next(TRecord& record) {
     p = GetReal(p, record.X);
     p = GetReal(p, record.Y);
     if ((header & kHasZ) != 0) p = GetReal(p, record.Z);
-    if (record.Kind != TKind::Insert) p = GetReal(p, record.Size);
+    if (record.Kind == TKind::Circle || record.Kind == TKind::Text) p = GetReal(p, record.Size);
     if ((header & kHasAngle) != 0) p = GetReal(p, record.Angle);
     if (record.Kind == TKind::Text) {
       p = GetIndex(p, index);

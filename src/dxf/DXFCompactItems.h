@@ -7,8 +7,8 @@
 // 3D flag, which optional fields follow), the layer as an index into a table of the distinct
 // names, and the fields as raw doubles; a Z and an angle that are exactly +0 are left out.
 // Layer and block names are stored once per list however many records use them. A circle
-// then takes 26 bytes, an insert 19 and a text 27 plus its characters, each 8 more for a Z
-// or an angle that is not zero.
+// then takes 26 bytes, an insert 19, a point 18 and a text 27 plus its characters, each 8
+// more for a Z or an angle that is not zero.
 //
 // Items appended as objects (any TDXFItem) are kept as they are and referenced from a
 // record, so the order of all children is the order of appending.
@@ -30,7 +30,7 @@ namespace korvel {
 
 class TDXFCompactItems {
  public:
-  enum class TKind : std::uint8_t { Circle, Insert, Text, Object };
+  enum class TKind : std::uint8_t { Circle, Insert, Text, Object, Point };
 
   // One child as read back. The views point into the storage and stay valid while it
   // lives. Fields a kind does not have read 0.
@@ -70,6 +70,7 @@ class TDXFCompactItems {
                  double z, double angle);
   void AddText(std::string_view layer, bool is3D, double height, double x, double y, double z,
                double angle, std::string_view text);
+  void AddPoint(std::string_view layer, bool is3D, double x, double y, double z);
   // Keeps `item` as it is; returns it.
   TDXFItem& AddObject(std::unique_ptr<TDXFItem> item);
 

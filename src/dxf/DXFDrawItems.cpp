@@ -71,4 +71,20 @@ void TDXFText::WriteLines(TMDXFile& file, std::string_view layer, bool is3D, dou
   out.GroupText("1", text);
 }
 
+// --- TDXFPoint
+
+TDXFPoint::TDXFPoint(TDXFItem* owner, const TDXFDrawInfo* info) : TDXFDrawItem(owner, info) {}
+
+void TDXFPoint::WriteTo(TMDXFile& file) const { WriteLines(file, Layer(), Is3D(), x_, y_, z_); }
+
+void TDXFPoint::WriteLines(TMDXFile& file, std::string_view layer, bool is3D, double x, double y,
+                           double z) {
+  TDXFWriter& out = file.Output();
+  out.Group("0", "POINT");
+  out.GroupName("8", layer);
+  out.GroupReal("10", x);  // location
+  out.GroupReal("20", y);
+  file.WriteZ(is3D, z);
+}
+
 }  // namespace korvel

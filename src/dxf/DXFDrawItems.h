@@ -1,6 +1,6 @@
 // The draw items: entities on a layer. TDXFDrawItem is their base; TDXFCircle, TDXFInsBlock
-// (a block reference, DXF "INSERT") and TDXFText are the entities a drawing holds. TDXFBlock,
-// a draw item too, lives in DXFBlocks.h.
+// (a block reference, DXF "INSERT"), TDXFText and TDXFPoint are the entities a drawing holds.
+// TDXFBlock, a draw item too, lives in DXFBlocks.h.
 //
 // Each entity class writes its lines through a static WriteLines that takes the fields as
 // values; TDXFEntities, which keeps its children in compact form, writes them with the same
@@ -121,6 +121,30 @@ class TDXFText : public TDXFDrawItem {
   double z_ = 0;
   double angle_ = 0;
   std::string text_;
+};
+
+// A point entity (DXF "POINT"): a node at X, Y, Z that CAD programs snap to and build
+// surfaces from.
+class TDXFPoint : public TDXFDrawItem {
+ public:
+  explicit TDXFPoint(TDXFItem* owner = nullptr, const TDXFDrawInfo* info = nullptr);
+
+  double X() const { return x_; }
+  double Y() const { return y_; }
+  double Z() const { return z_; }
+  void SetX(double x) { x_ = x; }
+  void SetY(double y) { y_ = y; }
+  void SetZ(double z) { z_ = z; }
+
+  void WriteTo(TMDXFile& file) const override;
+  // 0 POINT, 8 layer, 10 X, 20 Y, 30 Z.
+  static void WriteLines(TMDXFile& file, std::string_view layer, bool is3D, double x, double y,
+                         double z);
+
+ private:
+  double x_ = 0;
+  double y_ = 0;
+  double z_ = 0;
 };
 
 }  // namespace korvel

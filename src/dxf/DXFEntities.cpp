@@ -26,6 +26,19 @@ void TDXFEntities::AddInsert(std::string_view blockName, double x, double y, dou
   items_.AddInsert(drawInfo_.Layer(), false, blockName, x, y, 0, angle);
 }
 
+void TDXFEntities::AddInsert3D(std::string_view blockName, double x, double y, double z,
+                               double angle) {
+  items_.AddInsert(drawInfo_.Layer(), true, blockName, x, y, z, angle);
+}
+
+void TDXFEntities::AddPoint(double x, double y) {
+  items_.AddPoint(drawInfo_.Layer(), false, x, y, 0);
+}
+
+void TDXFEntities::AddPoint3D(double x, double y, double z) {
+  items_.AddPoint(drawInfo_.Layer(), true, x, y, z);
+}
+
 TDXFItem& TDXFEntities::Add(std::unique_ptr<TDXFItem> child) {
   TDXFItem& item = items_.AddObject(std::move(child));
   SetOwner(item, this);
@@ -75,6 +88,16 @@ void TDXFEntities::ForEach(const std::function<void(const TDXFItem&)>& visit) co
         visit(text);
         break;
       }
+      case TDXFCompactItems::TKind::Point: {
+        TDXFPoint node(self);
+        node.SetLayer(std::string(r.Layer));
+        node.SetIs3D(r.Is3D);
+        node.SetX(r.X);
+        node.SetY(r.Y);
+        node.SetZ(r.Z);
+        visit(node);
+        break;
+      }
       case TDXFCompactItems::TKind::Object:
         visit(*r.Object);
         break;
@@ -95,6 +118,9 @@ void TDXFEntities::WriteTo(TMDXFile& file) const {
         break;
       case TDXFCompactItems::TKind::Text:
         TDXFText::WriteLines(file, r.Layer, r.Is3D, r.Size, r.X, r.Y, r.Z, r.Angle, r.Name);
+        break;
+      case TDXFCompactItems::TKind::Point:
+        TDXFPoint::WriteLines(file, r.Layer, r.Is3D, r.X, r.Y, r.Z);
         break;
       case TDXFCompactItems::TKind::Object:
         r.Object->WriteTo(file);

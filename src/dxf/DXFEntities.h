@@ -15,9 +15,9 @@ namespace korvel {
 //
 // New items take the layer that DrawInfo names at the moment they are added; to put items
 // on another layer, assign DrawInfo's layer between the calls. Items added through
-// AddCircle, AddText, AddText3D and AddInsert are kept in compact form (see
-// TDXFCompactItems); ForEach shows them as temporary TDXFCircle, TDXFText and TDXFInsBlock
-// objects.
+// AddCircle, AddText, AddText3D, AddInsert, AddInsert3D, AddPoint and AddPoint3D are kept in
+// compact form (see TDXFCompactItems); ForEach shows them as temporary TDXFCircle, TDXFText,
+// TDXFInsBlock and TDXFPoint objects.
 class TDXFEntities : public TDXFItem {
  public:
   // DrawInfo starts as a copy of `info` (empty layer and no 3D without one).
@@ -40,6 +40,12 @@ class TDXFEntities : public TDXFItem {
   // A reference to the block named `blockName` at X, Y (Z 0) on the current layer, not 3D,
   // rotated by `angle` degrees.
   void AddInsert(std::string_view blockName, double x, double y, double angle);
+  // The same at X, Y, Z, 3D.
+  void AddInsert3D(std::string_view blockName, double x, double y, double z, double angle);
+  // A point entity at X, Y (Z 0) on the current layer, not 3D.
+  void AddPoint(double x, double y);
+  // A point entity at X, Y, Z on the current layer, 3D.
+  void AddPoint3D(double x, double y, double z);
 
   std::size_t Count() const override { return items_.Count(); }
   // Children added as compact items are shown as temporary objects that live only during
@@ -51,6 +57,8 @@ class TDXFEntities : public TDXFItem {
   // The WriteTo of every child, in order.
   void WriteTo(TMDXFile& file) const override;
 
+  // The children as stored (see TDXFCompactItems::TReader).
+  const TDXFCompactItems& Items() const { return items_; }
   // Bytes held by the compact items, for measurements.
   std::size_t BytesReserved() const { return items_.BytesReserved(); }
 

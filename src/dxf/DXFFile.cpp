@@ -2,6 +2,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <tuple>
 
 #include "base/AtomicFile.h"
 
@@ -48,6 +49,7 @@ TMDXFile::TMDXFile(TDXFItem* owner, const TDXFDrawInfo* info)
       entities_(std::make_unique<TDXFEntities>(this, info)),
       tables_(std::make_unique<TDXFTables>(this, info)),
       blocks_(std::make_unique<TDXFBlocksSection>(this, info)),
+      layers_(std::make_unique<TDXFLayerTable>(this, info)),
       is3D_(info == nullptr || info->Is3D()) {}
 
 TMDXFile::~TMDXFile() = default;
@@ -92,6 +94,16 @@ void TMDXFile::WriteHeader() {
   out.Group("1", "AC1009");    // R12
   out.Group("9", "$DWGCODEPAGE");
   out.Group("3", "ANSI_1251");  // the code page of every name and text
+  if (headerExtents_ && !headerExtents_->Empty()) {
+    const TDXFExtents& box = *headerExtents_;
+    for (const auto& [name, x, y, z] : {std::tuple{"$EXTMIN", box.MinX, box.MinY, box.MinZ},
+                                        std::tuple{"$EXTMAX", box.MaxX, box.MaxY, box.MaxZ}}) {
+      out.Group("9", name);
+      out.GroupReal("10", x);
+      out.GroupReal("20", y);
+      out.GroupReal("30", z);
+    }
+  }
   out.Group("0", "ENDSEC");
 }
 
@@ -99,6 +111,7 @@ void TMDXFile::WriteTables() {
   TDXFWriter& out = Output();
   out.Group("0", "SECTION");
   out.Group("2", "TABLES");
+  if (!layers_->Entries().empty()) layers_->WriteTable(*this);
   for (const std::string_view table : {"VIEW", "UCS"}) {  // empty tables
     out.Group("  0", "TABLE");
     out.Group("  2", table);

@@ -13,18 +13,22 @@
 //     dxf.SaveToFile("out.dxf");
 //
 // The file holds a fixed header, the fixed VIEW, UCS and APPID tables, the BLOCKS section
-// and the ENTITIES section. It has no LAYER table: layers exist only through the names the
-// entities carry.
+// and the ENTITIES section. Two additions are written only when the drawing has them: the
+// drawing's extents in the header (SetHeaderExtents), and the LTYPE and LAYER tables before
+// the others (Layers). Without a LAYER table layers exist only through the names the entities
+// carry.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "dxf/DXFBlocks.h"
 #include "dxf/DXFEntities.h"
+#include "dxf/DXFExtents.h"
 #include "dxf/DXFItem.h"
 #include "dxf/DXFTables.h"
 #include "dxf/DXFWriter.h"
@@ -49,6 +53,14 @@ class TMDXFile : public TDXFItem {
   // The BLOCKS section.
   TDXFBlocksSection& Blocks() { return *blocks_; }
   const TDXFBlocksSection& Blocks() const { return *blocks_; }
+  // The LAYER table, written (with the LTYPE table it needs) when it has entries.
+  TDXFLayerTable& Layers() { return *layers_; }
+  const TDXFLayerTable& Layers() const { return *layers_; }
+
+  // The box the header gives as the drawing's extents ($EXTMIN, $EXTMAX), which CAD programs
+  // zoom to on opening; none (the default) or an empty box writes no extents.
+  const std::optional<TDXFExtents>& HeaderExtents() const { return headerExtents_; }
+  void SetHeaderExtents(std::optional<TDXFExtents> extents) { headerExtents_ = extents; }
 
   // Whether 3D items write their real Z; when false every Z group reads "0.0".
   bool Is3D() const { return is3D_; }
@@ -85,6 +97,8 @@ class TMDXFile : public TDXFItem {
   std::unique_ptr<TDXFEntities> entities_;
   std::unique_ptr<TDXFTables> tables_;
   std::unique_ptr<TDXFBlocksSection> blocks_;
+  std::unique_ptr<TDXFLayerTable> layers_;
+  std::optional<TDXFExtents> headerExtents_;
   bool is3D_;
   TDXFWriter* output_ = nullptr;  // while writing
 };

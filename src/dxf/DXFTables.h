@@ -1,9 +1,16 @@
-// Symbol tables: the base TDXFTable, TDXFBlockList (a BLOCK_RECORD table) and TDXFTables,
-// which holds the block list.
+// Symbol tables: the base TDXFTable, TDXFBlockList (a BLOCK_RECORD table), TDXFTables,
+// which holds the block list, and TDXFLayerTable (the LAYER table).
 //
-// The file's fixed VIEW, UCS and APPID tables are written by TMDXFile itself; these classes
-// are the drawing's room for tables of its own, and the file does not write them.
+// The file's fixed VIEW, UCS and APPID tables are written by TMDXFile itself; TDXFTables is
+// the drawing's room for tables of its own, and the file does not write it. The layer table
+// (TMDXFile::Layers) is written when it has entries.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "dxf/DXFItem.h"
 
@@ -35,5 +42,38 @@ class TDXFTables : public TDXFItem {
  private:
   TDXFBlockList* blockList_;  // owned as the child
 };
+
+// A LAYER table: layers with a colour each, which every entity on the layer takes (entities
+// carry no colour of their own). Layers that entities name without an entry here still exist
+// in the drawing, in CAD's default colour.
+class TDXFLayerTable : public TDXFTable {
+ public:
+  struct TEntry {
+    std::string Name;     // UTF-8
+    std::int32_t Colour;  // a number of the CAD palette, 1..255
+  };
+
+  using TDXFTable::TDXFTable;
+
+  // Adds the layer `name` with `colour` unless the table has it already (names compared as
+  // CAD compares them, see DxfBlockNameKey); true when added.
+  bool AddLayer(std::string_view name, std::int32_t colour);
+  const std::vector<TEntry>& Entries() const { return entries_; }
+
+  // The LTYPE table with the one line type the layers name (CONTINUOUS), then the LAYER
+  // table: layer "0" first (colour 7) unless an entry names it, then the entries in the
+  // order they were added: 0 LAYER, 2 name, 70 flags, 62 colour, 6 line type.
+  void WriteTable(TMDXFile& file) const override;
+
+ private:
+  std::vector<TEntry> entries_;
+  std::unordered_set<std::string> keys_;
+};
+
+// Colours for drawing layers that must tell apart: the `index`-th of the palette's 246
+// colours that are neither white nor grey, the six standard colours first (red, yellow,
+// green, cyan, blue, magenta), then the other hues, then their shades. After 246 the colours
+// repeat.
+std::int32_t DXFDistinctColour(std::size_t index);
 
 }  // namespace korvel

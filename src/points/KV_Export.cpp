@@ -2,37 +2,37 @@
 
 #include <algorithm>
 
-#include "base/Numbers.h"
 #include "dxf/MDXFile.h"
 #include "points/KV_Project.h"
 
 namespace korvel {
 namespace {
 
-// Fixed geometry of the drawing, in drawing units.
-constexpr double kMarkerRadius = 0.25;
-constexpr double kLabelHeight = 2.0;
-constexpr double kNameDX = 1.0;
-constexpr double kNameDY = 0.5;
-constexpr double kHeightDX = 1.0;
-constexpr double kHeightDY = -2.5;
 constexpr double kMarkerAngle = 0;
 
 // Points between two progress reports.
 constexpr std::size_t kProgressStep = 16384;
 
-// What the layers of the labels add to the layer's name; "_Height" is the longer.
+// What the layers of the labels and point entities add to the layer's name; "_Height" is the
+// longest.
 constexpr std::string_view kNameLayerSuffix = "_Name";
 constexpr std::string_view kHeightLayerSuffix = "_Height";
+constexpr std::string_view kNodeLayerSuffix = "_Node";
 
 }  // namespace
 
 // ---------------------------------------------------------------- TKV_DxfExport
 TKV_DxfExport::TKV_DxfExport(TMDXFile& dxf, bool use3D, bool swapXY,
                              const TKV_ExportProgress* progress, std::size_t totalPoints)
+    : TKV_DxfExport(dxf, use3D, swapXY, TKV_DrawOptions(), progress, totalPoints) {}
+
+TKV_DxfExport::TKV_DxfExport(TMDXFile& dxf, bool use3D, bool swapXY, const TKV_DrawOptions& draw,
+                             const TKV_ExportProgress* progress, std::size_t totalPoints)
     : dxf_(dxf),
       use3D_(use3D),
       swapXY_(swapXY),
+      draw_(draw),
+      layout_(draw, swapXY),
       progress_(progress),
       totalPoints_(totalPoints),
       blockNames_(dxf.Blocks()) {}
@@ -52,42 +52,61 @@ void TKV_PointFile::ExportPointFile(const std::string& layer, TMDXFile& dxf, boo
 
 void TKV_PointFile::ExportPointFile(const std::string& layer, TKV_DxfExport& job) const {
   TMDXFile& dxf = job.Dxf();
+  const TKV_DrawOptions& draw = job.Draw();
   const std::string block = job.BlockNames().Claim(GetName());
-  dxf.Blocks().AddBlock(layer, block, 0, 0).Entities().AddCircle(0, 0, kMarkerRadius);
+  dxf.Blocks()
+      .AddBlock(layer, block, 0, 0)
+      .Entities()
+      .AddCircle(0, 0, TKV_PointLayout::kMarkerRadius);
 
   TDXFEntities& entities = dxf.Entities();
-  // The three layers as draw infos: assigning one reuses the current layer's storage, so
+  // The layers as draw infos: assigning one reuses the current layer's storage, so
   // switching layers for every item costs no allocation.
   const bool is3D = entities.DrawInfo().Is3D();
   const TDXFDrawInfo markers(layer, is3D);
   const TDXFDrawInfo names(layer + std::string(kNameLayerSuffix), is3D);
   const TDXFDrawInfo heights(layer + std::string(kHeightLayerSuffix), is3D);
+  const TDXFDrawInfo nodes(layer + std::string(kNodeLayerSuffix), is3D);
+  if (draw.LayerColours) {
+    TDXFLayerTable& table = dxf.Layers();
+    for (const TDXFDrawInfo* info : {&markers, &names, &heights, &nodes})
+      if (info != &nodes || draw.PointNodes)
+        table.AddLayer(info->Layer(), DXFDistinctColour(table.Entries().size()));
+  }
   const bool use3D = job.Use3D();
-  const bool swapXY = job.SwapXY();
+  const bool markerAtHeight = use3D && draw.MarkerAtHeight;
+  const TKV_PointLayout& layout = job.Layout();
 
   const TKV_PointList& points = Points();
+  TKV_PointGeometry g;
   std::size_t pending = 0;
   for (std::int32_t i = 0; i < points.Count(); ++i) {
-    const TKV_Point& point = *points.Point(i);
-    const double dx = swapXY ? point.Y() : point.X();
-    const double dy = swapXY ? point.X() : point.Y();
-    const double z = point.Height();
-    const std::string heightText = FormatFixed(z, 2);
+    layout.Place(*points.Point(i), g);
 
     entities.DrawInfo().Assign(markers);
-    entities.AddInsert(block, dx, dy, kMarkerAngle);
+    if (markerAtHeight)
+      entities.AddInsert3D(block, g.X, g.Y, g.Z, kMarkerAngle);
+    else
+      entities.AddInsert(block, g.X, g.Y, kMarkerAngle);
 
     entities.DrawInfo().Assign(names);
     if (use3D)
-      entities.AddText3D(point.GetName(), dx + kNameDX, dy + kNameDY, z, kLabelHeight);
+      entities.AddText3D(g.Name, g.NameX, g.NameY, g.Z, g.TextHeight);
     else
-      entities.AddText(point.GetName(), dx + kNameDX, dy + kNameDY, kLabelHeight);
+      entities.AddText(g.Name, g.NameX, g.NameY, g.TextHeight);
 
-    entities.DrawInfo().Assign(heights);
-    if (use3D)
-      entities.AddText3D(heightText, dx + kHeightDX, dy + kHeightDY, z, kLabelHeight);
-    else
-      entities.AddText(heightText, dx + kHeightDX, dy + kHeightDY, kLabelHeight);
+    if (g.HasHeightLabel) {
+      entities.DrawInfo().Assign(heights);
+      if (use3D)
+        entities.AddText3D(g.HeightText, g.HeightX, g.HeightY, g.Z, g.TextHeight);
+      else
+        entities.AddText(g.HeightText, g.HeightX, g.HeightY, g.TextHeight);
+    }
+
+    if (draw.PointNodes) {
+      entities.DrawInfo().Assign(nodes);
+      entities.AddPoint3D(g.X, g.Y, g.Z);
+    }
 
     if (++pending == kProgressStep) {
       job.PointsAdded(pending);
@@ -116,16 +135,19 @@ void TKV_Project::ExportToDxf(const std::string& fileName, const TKV_ExportProgr
   SetDxfFileName(fileName);
   const TDXFDrawInfo info("", use3D_);
   TMDXFile dxf(&info);
-  dxf.SetIs3D(use3D_);
+  // Point entities carry their heights also in a flat drawing; nothing else of a flat drawing
+  // is 3D, so everything else stays flat.
+  dxf.SetIs3D(use3D_ || drawOptions_.PointNodes);
 
   std::size_t totalPoints = 0;
   for (std::int32_t i = 0; i < Count(); ++i)
     for (std::int32_t j = 0; j < Layer(i)->Count(); ++j)
       totalPoints += static_cast<std::size_t>(Layer(i)->PointFile(j)->Points().Count());
 
-  TKV_DxfExport job(dxf, use3D_, swapXY_, progress, totalPoints);
+  TKV_DxfExport job(dxf, use3D_, swapXY_, drawOptions_, progress, totalPoints);
   for (std::int32_t i = 0; i < Count(); ++i)
     Layer(i)->ExportLayer(job);
+  if (drawOptions_.Extents) dxf.SetHeaderExtents(EntitiesExtents(dxf));
   // The drawing goes to a temporary file beside the target, which replaces the target only
   // when it is complete (TMDXFile::SaveToFile).
   dxf.SaveToFile(fileName,

@@ -5,15 +5,20 @@
 // TKV_PointFile::ExportPointFile. This header holds what those three share.
 //
 // Geometry in drawing units: marker circle radius 0.25 at the block's base point 0,0; labels
-// 2.0 high, the name label at +1.0, +0.5 and the height label at +1.0, -2.5 from the point's
-// drawing position; markers are not rotated. With SwapXY the file's Y is the drawing's X and
-// the file's X the drawing's Y; the label offsets apply after the swap.
+// and their offsets from the point's drawing position as TKV_PointLayout places them (by
+// default 2.0 high, the name label at +1.0, +0.5 and the height label at +1.0, -2.5); markers
+// are not rotated. With SwapXY the file's Y is the drawing's X and the file's X the drawing's
+// Y; the label offsets apply after the swap. Per point the entities come in this order: the
+// marker, the name label, the height label (unless the point has none), the point entity
+// (with TKV_DrawOptions::PointNodes).
 //
 // Names (the rules are the drawing's, see dxf/DXFNames.h): the markers and the block go onto
 // layer L = DxfName(layer name), cut to leave room for "_Height"; name labels onto
-// L + "_Name", height labels onto L + "_Height". A block is named after its point file,
-// made unique among the drawing's blocks (TDXFBlockNames::Claim), and the file's references
-// use that name.
+// L + "_Name", height labels onto L + "_Height", point entities onto L + "_Node". A block is
+// named after its point file, made unique among the drawing's blocks
+// (TDXFBlockNames::Claim), and the file's references use that name. With LayerColours every
+// one of these layers gets a LAYER table entry with the next distinct colour
+// (DXFDistinctColour), in the order the layers first appear.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +27,7 @@
 #include <string>
 
 #include "dxf/DXFNames.h"
+#include "points/KV_DrawOptions.h"
 
 namespace korvel {
 
@@ -36,18 +42,24 @@ struct TKV_ExportProgress {
   std::function<void(std::uint64_t bytes)> bytesWritten;
 };
 
-// One export in progress: the drawing being filled, the two options, the block names taken
-// so far and whom to tell of progress.
+// One export in progress: the drawing being filled, the options, the block names taken so
+// far and whom to tell of progress.
 class TKV_DxfExport {
  public:
   // The block names already in `dxf` count as taken. `totalPoints` is what progress counts
-  // towards.
+  // towards. The drawing options are the defaults.
   TKV_DxfExport(TMDXFile& dxf, bool use3D, bool swapXY,
+                const TKV_ExportProgress* progress = nullptr, std::size_t totalPoints = 0);
+  // The same with drawing options.
+  TKV_DxfExport(TMDXFile& dxf, bool use3D, bool swapXY, const TKV_DrawOptions& draw,
                 const TKV_ExportProgress* progress = nullptr, std::size_t totalPoints = 0);
 
   TMDXFile& Dxf() const { return dxf_; }
   bool Use3D() const { return use3D_; }
   bool SwapXY() const { return swapXY_; }
+  const TKV_DrawOptions& Draw() const { return draw_; }
+  // Where the points go, by the options above.
+  const TKV_PointLayout& Layout() const { return layout_; }
 
   // The block names of the drawing, those taken so far.
   TDXFBlockNames& BlockNames() { return blockNames_; }
@@ -59,6 +71,8 @@ class TKV_DxfExport {
   TMDXFile& dxf_;
   bool use3D_;
   bool swapXY_;
+  TKV_DrawOptions draw_;
+  TKV_PointLayout layout_;
   const TKV_ExportProgress* progress_;
   std::size_t totalPoints_;
   std::size_t donePoints_ = 0;

@@ -43,6 +43,12 @@ void TKV_Project::SetDefaults() {
   inherited::SetDefaults();
   swapXY_ = true;
   use3D_ = false;
+  drawOptions_ = {};
+}
+
+void TKV_Project::Clear() {
+  inherited::Clear();
+  drawOptions_ = {};
 }
 
 void TKV_Project::SetSwapXY(bool value) {
@@ -54,6 +60,12 @@ void TKV_Project::SetSwapXY(bool value) {
 void TKV_Project::SetUse3D(bool value) {
   if (value == use3D_) return;
   use3D_ = value;
+  SetModifiedFlag(true);
+}
+
+void TKV_Project::SetDrawOptions(const TKV_DrawOptions& value) {
+  if (value == drawOptions_) return;
+  drawOptions_ = value;
   SetModifiedFlag(true);
 }
 
@@ -89,6 +101,27 @@ void TKV_Project::DefineProperties(std::uint16_t mode, std::int32_t parameter,
                                    TPropertyList& list) {
   inherited::DefineProperties(mode, parameter, list);
   RegisterKVPropertyNames();  // the names the registry layout gives the values
+  // The drawing options, each taken back through SetDrawOptions. They come before the
+  // three options of old, which stay the last properties.
+  auto setter = [this](auto TKV_DrawOptions::*field) {
+    return [this, field](const auto& v) {
+      TKV_DrawOptions options = drawOptions_;
+      options.*field = v;
+      SetDrawOptions(options);
+    };
+  };
+  TKV_DrawOptions& d = drawOptions_;
+  list.AddDouble(pcKV_TextHeight, &d.TextHeight, {}, {}, setter(&TKV_DrawOptions::TextHeight));
+  list.AddInt(pcKV_HeightDecimals, &d.HeightDecimals, {}, {},
+              setter(&TKV_DrawOptions::HeightDecimals));
+  list.AddBoolean(pcKV_SkipEmptyHeight, &d.SkipEmptyHeight, {}, {},
+                  setter(&TKV_DrawOptions::SkipEmptyHeight));
+  list.AddBoolean(pcKV_PointNodes, &d.PointNodes, {}, {}, setter(&TKV_DrawOptions::PointNodes));
+  list.AddBoolean(pcKV_MarkerAtHeight, &d.MarkerAtHeight, {}, {},
+                  setter(&TKV_DrawOptions::MarkerAtHeight));
+  list.AddBoolean(pcKV_LayerColours, &d.LayerColours, {}, {},
+                  setter(&TKV_DrawOptions::LayerColours));
+  list.AddBoolean(pcKV_Extents, &d.Extents, {}, {}, setter(&TKV_DrawOptions::Extents));
   list.AddBoolean(pcKV_SwapXY, &swapXY_, {}, {}, [this](const bool& v) { SetSwapXY(v); });
   list.AddBoolean(pcKV_Use3D, &use3D_, {}, {}, [this](const bool& v) { SetUse3D(v); });
   list.AddString(pcKV_DxfFileName, &dxfFileName_, {}, {},

@@ -1,6 +1,6 @@
 // TKV_DxfLayer and TKV_Project: the document the user edits and saves. The project holds
-// DXF layers, each layer holds point files; the project carries the two export options and
-// remembers the last DXF file written.
+// DXF layers, each layer holds point files; the project carries the export options (swap X
+// and Y, 3D, and how points are drawn) and remembers the last DXF file written.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "base/Errors.h"
 #include "model/ObjectList.h"
+#include "points/KV_DrawOptions.h"
 #include "points/KV_PointFile.h"
 
 namespace korvel {
@@ -20,6 +21,14 @@ struct TKV_ExportProgress;
 inline constexpr std::uint32_t pcKV_SwapXY = 65537;
 inline constexpr std::uint32_t pcKV_Use3D = 65538;
 inline constexpr std::uint32_t pcKV_DxfFileName = 65539;
+// The drawing options (TKV_DrawOptions), from 0x10020 up.
+inline constexpr std::uint32_t pcKV_TextHeight = 65568;       // double
+inline constexpr std::uint32_t pcKV_HeightDecimals = 65569;   // int32
+inline constexpr std::uint32_t pcKV_SkipEmptyHeight = 65570;  // Boolean
+inline constexpr std::uint32_t pcKV_PointNodes = 65571;       // Boolean
+inline constexpr std::uint32_t pcKV_MarkerAtHeight = 65572;   // Boolean
+inline constexpr std::uint32_t pcKV_LayerColours = 65573;     // Boolean
+inline constexpr std::uint32_t pcKV_Extents = 65574;          // Boolean
 
 // A command would write over one of the files it reads: the path is the target, the
 // reason names the input file.
@@ -81,6 +90,9 @@ class TKV_Project : public TMObjectList {
   void SetSwapXY(bool value);
   void SetUse3D(bool value);
   void SetDxfFileName(const std::string& value);
+  // How the points are drawn; sets Modified only when a value changes.
+  const TKV_DrawOptions& DrawOptions() const { return drawOptions_; }
+  void SetDrawOptions(const TKV_DrawOptions& value);
 
   // The file this project reads that is the same file as `target` once links are followed
   // (see IsSameFile): a point file, or with `ownFile` the project's own document file.
@@ -102,9 +114,12 @@ class TKV_Project : public TMObjectList {
   // export proceeds.
   void ExportToDxf(const std::string& fileName, const TKV_ExportProgress* progress = nullptr);
 
-  // SwapXY on, Use3D off; the DXF file name is kept.
+  // SwapXY on, Use3D off, the default drawing options; the DXF file name is kept.
   void SetDefaults() override;
   void DefineProperties(std::uint16_t mode, std::int32_t parameter, TPropertyList& list) override;
+  // Also the drawing options return to their defaults: a document is loaded into a cleared
+  // project, and one saved before an option existed draws as it did then.
+  void Clear() override;
 
  protected:
   void Create(TBObject* owner) override;
@@ -113,6 +128,7 @@ class TKV_Project : public TMObjectList {
   std::string dxfFileName_;
   bool swapXY_ = true;
   bool use3D_ = false;
+  TKV_DrawOptions drawOptions_;
 };
 
 }  // namespace korvel

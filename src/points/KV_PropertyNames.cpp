@@ -14,6 +14,20 @@ std::string KVPropertyName(std::uint32_t code) {
       return "Use3D";
     case pcKV_DxfFileName:
       return "DxfFileName";
+    case pcKV_TextHeight:
+      return "TextHeight";
+    case pcKV_HeightDecimals:
+      return "HeightDecimals";
+    case pcKV_SkipEmptyHeight:
+      return "SkipEmptyHeight";
+    case pcKV_PointNodes:
+      return "PointNodes";
+    case pcKV_MarkerAtHeight:
+      return "MarkerAtHeight";
+    case pcKV_LayerColours:
+      return "LayerColours";
+    case pcKV_Extents:
+      return "Extents";
     case pcKV_PointFileSetting1:
       return "Setting1";
     case pcKV_PointFileSetting2:

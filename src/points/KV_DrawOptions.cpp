@@ -1,0 +1,38 @@
+#include "points/KV_DrawOptions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Numbers.h"
+#include "points/KV_Point.h"
+
+namespace korvel {
+
+TKV_PointLayout::TKV_PointLayout(const TKV_DrawOptions& options, bool swapXY)
+    : swapXY_(swapXY),
+      skipEmptyHeight_(options.SkipEmptyHeight),
+      decimals_(std::clamp(options.HeightDecimals, 0, TKV_DrawOptions::kMaxHeightDecimals)),
+      textHeight_(std::isfinite(options.TextHeight) && options.TextHeight > 0
+                      ? options.TextHeight
+                      : TKV_DrawOptions::kDefaultTextHeight),
+      // At the default height 2: +1, +0.5 and +1, -2.5.
+      nameDX_(textHeight_ * 0.5),
+      nameDY_(textHeight_ * 0.25),
+      heightDX_(textHeight_ * 0.5),
+      heightDY_(textHeight_ * -1.25) {}
+
+void TKV_PointLayout::Place(const TKV_Point& point, TKV_PointGeometry& geometry) const {
+  geometry.X = swapXY_ ? point.Y() : point.X();
+  geometry.Y = swapXY_ ? point.X() : point.Y();
+  geometry.Z = point.Height();
+  geometry.NameX = geometry.X + nameDX_;
+  geometry.NameY = geometry.Y + nameDY_;
+  geometry.HeightX = geometry.X + heightDX_;
+  geometry.HeightY = geometry.Y + heightDY_;
+  geometry.TextHeight = textHeight_;
+  geometry.Name = point.GetName();
+  geometry.HasHeightLabel = !skipEmptyHeight_ || point.HasHeight();
+  if (geometry.HasHeightLabel) geometry.HeightText = FormatFixed(geometry.Z, decimals_);
+}
+
+}  // namespace korvel
