@@ -20,11 +20,13 @@ void AddLayerOptions(CLI::App& command, LayerOptions& options, const std::string
   command.add_flag("--no-swap-xy", options.noSwapXY, Str(RS::rskv_cli_noswapxy))->excludes(swap);
   CLI::Option* in3D = command.add_flag("--3d", options.use3D, Str(RS::rskv_cli_3d));
   command.add_flag("--no-3d", options.no3D, Str(RS::rskv_cli_no3d))->excludes(in3D);
+  AddDrawingOptions(command, options.drawing);
 }
 
 void ApplyLayerOptions(TKV_Project& project, const LayerOptions& options) {
   if (options.swapXY || options.noSwapXY) project.SetSwapXY(options.swapXY);
   if (options.use3D || options.no3D) project.SetUse3D(options.use3D);
+  ApplyDrawingOptions(project, options.drawing);
 }
 
 int AddLayers(TKV_Project& project, const LayerOptions& options, std::ostream& err,

@@ -1,6 +1,6 @@
 // What export and project create share: the options that build a project from point files
-// (--layer NAME FILE..., --swap-xy / --no-swap-xy, --3d / --no-3d) and the reading of those
-// files into the project's layers.
+// (--layer NAME FILE..., --swap-xy / --no-swap-xy, --3d / --no-3d, the drawing options of
+// CliDrawing.h) and the reading of those files into the project's layers.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,8 @@
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "CliDrawing.h"
 
 namespace CLI {
 class App;
@@ -26,14 +28,15 @@ struct LayerOptions {
   bool noSwapXY = false;
   bool use3D = false;
   bool no3D = false;
+  DrawingOptions drawing;
 };
 
-// Adds --layer, --swap-xy, --no-swap-xy, --3d and --no-3d to `command`; `layerTypeName` is
-// how the help shows the arguments of --layer.
+// Adds --layer, --swap-xy, --no-swap-xy, --3d, --no-3d and the drawing options to `command`;
+// `layerTypeName` is how the help shows the arguments of --layer.
 void AddLayerOptions(CLI::App& command, LayerOptions& options, const std::string& layerTypeName);
 
-// The options given override the project's own (a new project has swap X and Y on and 3D
-// off).
+// The options given override the project's own (a new project has swap X and Y on, 3D off
+// and the default drawing options).
 void ApplyLayerOptions(TKV_Project& project, const LayerOptions& options);
 
 // How AddLayers reads each file.

@@ -2,9 +2,12 @@
 //
 //   korvel-cli check [--json [--points]] FILE...
 //   korvel-cli export [PROJECT.krv] -o OUT.dxf [--layer NAME FILE...]...
-//                     [--swap-xy | --no-swap-xy] [--3d | --no-3d]
+//                     [--swap-xy | --no-swap-xy] [--3d | --no-3d] [drawing options]
 //   korvel-cli project create OUT.krv [--layer NAME FILE...]... [--swap-xy | --no-swap-xy]
-//                     [--3d | --no-3d]
+//                     [--3d | --no-3d] [drawing options]
+//
+//   drawing options: --text-height H, --decimals N, --no-empty-height, --point-nodes,
+//                    --3d-markers, --layer-colours, --extents (see CliDrawing.h)
 //   korvel-cli project show FILE.krv [--json]
 //   korvel-cli project convert IN OUT     (.krv, .xml or registry:KEY)
 //   korvel-cli registry dump [--root user|machine] [KEY]
