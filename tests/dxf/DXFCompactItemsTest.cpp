@@ -93,6 +93,10 @@ TEST(DXFCompactItems, ReadsBackEveryFieldInOrder) {
         break;
       }
     }
+    if (i % 5 == 0) {  // a point entity now and then, from the same values
+      items.AddPoint("Узлы", is3D, x, y, z);
+      expected.push_back({TKind::Point, is3D, "Узлы", "", x, y, z, 0, 0});
+    }
   }
   ASSERT_EQ(items.Count(), expected.size());
 
