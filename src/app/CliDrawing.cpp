@@ -1,11 +1,26 @@
 #include "CliDrawing.h"
 
 #include <CLI/CLI.hpp>
+#include <string>
 
 #include "base/Resources.h"
 #include "points/KV_Project.h"
 
 namespace korvel::cli {
+namespace {
+
+void AddSwitch(CLI::App& command, const std::string& name, DrawingSwitch& flag, RS help) {
+  // A bool, so that --name=false and --name=0 work and --name=maybe is refused; whether it
+  // was given at all the option itself tells.
+  flag.option = command.add_flag(name, flag.value, Str(help));
+}
+
+}  // namespace
+
+std::optional<bool> DrawingSwitch::Given() const {
+  if (option == nullptr || option->count() == 0) return std::nullopt;
+  return value;
+}
 
 void AddDrawingOptions(CLI::App& command, DrawingOptions& options) {
   command.add_option("--text-height", options.textHeight, Str(RS::rskv_cli_textheight))
@@ -14,22 +29,22 @@ void AddDrawingOptions(CLI::App& command, DrawingOptions& options) {
   command.add_option("--decimals", options.decimals, Str(RS::rskv_cli_decimals))
       ->check(CLI::Range(0, TKV_DrawOptions::kMaxHeightDecimals))
       ->type_name("N");
-  command.add_flag("--no-empty-height", options.noEmptyHeight, Str(RS::rskv_cli_noemptyheight));
-  command.add_flag("--point-nodes", options.pointNodes, Str(RS::rskv_cli_pointnodes));
-  command.add_flag("--3d-markers", options.markers3D, Str(RS::rskv_cli_3dmarkers));
-  command.add_flag("--layer-colours", options.layerColours, Str(RS::rskv_cli_layercolours));
-  command.add_flag("--extents", options.extents, Str(RS::rskv_cli_extents));
+  AddSwitch(command, "--no-empty-height", options.noEmptyHeight, RS::rskv_cli_noemptyheight);
+  AddSwitch(command, "--point-nodes", options.pointNodes, RS::rskv_cli_pointnodes);
+  AddSwitch(command, "--3d-markers", options.markers3D, RS::rskv_cli_3dmarkers);
+  AddSwitch(command, "--layer-colours", options.layerColours, RS::rskv_cli_layercolours);
+  AddSwitch(command, "--extents", options.extents, RS::rskv_cli_extents);
 }
 
 void ApplyDrawingOptions(TKV_Project& project, const DrawingOptions& options) {
   TKV_DrawOptions draw = project.DrawOptions();
   if (options.textHeight) draw.TextHeight = *options.textHeight;
   if (options.decimals) draw.HeightDecimals = *options.decimals;
-  if (options.noEmptyHeight) draw.SkipEmptyHeight = *options.noEmptyHeight;
-  if (options.pointNodes) draw.PointNodes = *options.pointNodes;
-  if (options.markers3D) draw.MarkerAtHeight = *options.markers3D;
-  if (options.layerColours) draw.LayerColours = *options.layerColours;
-  if (options.extents) draw.Extents = *options.extents;
+  draw.SkipEmptyHeight = options.noEmptyHeight.Given().value_or(draw.SkipEmptyHeight);
+  draw.PointNodes = options.pointNodes.Given().value_or(draw.PointNodes);
+  draw.MarkerAtHeight = options.markers3D.Given().value_or(draw.MarkerAtHeight);
+  draw.LayerColours = options.layerColours.Given().value_or(draw.LayerColours);
+  draw.Extents = options.extents.Given().value_or(draw.Extents);
   project.SetDrawOptions(draw);
 }
 

@@ -8,7 +8,8 @@
 
 namespace CLI {
 class App;
-}
+class Option;
+}  // namespace CLI
 
 namespace korvel {
 class TKV_Project;
@@ -16,15 +17,23 @@ class TKV_Project;
 
 namespace korvel::cli {
 
+// A switch of the command line: its value, and whether it was given at all.
+struct DrawingSwitch {
+  bool value = false;
+  CLI::Option* option = nullptr;  // set by AddDrawingOptions
+  // The value when the switch was given, else none.
+  std::optional<bool> Given() const;
+};
+
 // What the command line gave; empty for what it did not.
 struct DrawingOptions {
   std::optional<double> textHeight;
   std::optional<int> decimals;
-  std::optional<bool> noEmptyHeight;
-  std::optional<bool> pointNodes;
-  std::optional<bool> markers3D;
-  std::optional<bool> layerColours;
-  std::optional<bool> extents;
+  DrawingSwitch noEmptyHeight;
+  DrawingSwitch pointNodes;
+  DrawingSwitch markers3D;
+  DrawingSwitch layerColours;
+  DrawingSwitch extents;
 };
 
 // Adds the drawing options to `command`; their values land in `options`.
