@@ -79,6 +79,14 @@ void TKV_PointFile::ExportPointFile(const std::string& layer, TKV_DxfExport& job
 
   const TKV_PointList& points = Points();
   TKV_PointGeometry g;
+  // A label of the point in `g` on the layer of `info`: at the point's height in 3D.
+  auto label = [&](const TDXFDrawInfo& info, std::string_view text, double x, double y) {
+    entities.DrawInfo().Assign(info);
+    if (use3D)
+      entities.AddText3D(text, x, y, g.Z, g.TextHeight);
+    else
+      entities.AddText(text, x, y, g.TextHeight);
+  };
   std::size_t pending = 0;
   for (std::int32_t i = 0; i < points.Count(); ++i) {
     layout.Place(*points.Point(i), g);
@@ -89,19 +97,8 @@ void TKV_PointFile::ExportPointFile(const std::string& layer, TKV_DxfExport& job
     else
       entities.AddInsert(block, g.X, g.Y, kMarkerAngle);
 
-    entities.DrawInfo().Assign(names);
-    if (use3D)
-      entities.AddText3D(g.Name, g.NameX, g.NameY, g.Z, g.TextHeight);
-    else
-      entities.AddText(g.Name, g.NameX, g.NameY, g.TextHeight);
-
-    if (g.HasHeightLabel) {
-      entities.DrawInfo().Assign(heights);
-      if (use3D)
-        entities.AddText3D(g.HeightText, g.HeightX, g.HeightY, g.Z, g.TextHeight);
-      else
-        entities.AddText(g.HeightText, g.HeightX, g.HeightY, g.TextHeight);
-    }
+    label(names, g.Name, g.NameX, g.NameY);
+    if (g.HasHeightLabel) label(heights, g.HeightText, g.HeightX, g.HeightY);
 
     if (draw.PointNodes) {
       entities.DrawInfo().Assign(nodes);

@@ -19,22 +19,6 @@ using namespace korvel::test;
 
 namespace {
 
-std::string CrLf(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines)
-    (text += line) += "\r\n";
-  return text;
-}
-
-// The body of a section ("HEADER", "TABLES", "ENTITIES") of a written drawing.
-std::string SectionBody(const std::string& file, std::string_view name) {
-  const std::string start = CrLf({"0", "SECTION", "2", name});
-  const auto from = file.find(start);
-  if (from == std::string::npos) return "<no section>";
-  const auto body = from + start.size();
-  return file.substr(body, file.find(CrLf({"0", "ENDSEC"}), body) - body);
-}
-
 // A point read from one data line.
 std::unique_ptr<TKV_Point> ReadPoint(std::string_view line) {
   auto point = NewObject<TKV_Point>();

@@ -25,13 +25,6 @@ namespace {
 
 const std::string kData = KORVEL_TEST_DATA "/export/";
 
-std::string CrLf(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines)
-    (text += line) += "\r\n";
-  return text;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t from = 0;
@@ -39,15 +32,6 @@ std::vector<std::string> Lines(const std::string& text) {
     lines.push_back(text.substr(from, at - from));
   if (from < text.size()) lines.push_back(text.substr(from) + "<no CR LF>");
   return lines;
-}
-
-// The body of a section ("BLOCKS", "ENTITIES") of a written drawing.
-std::string SectionBody(const std::string& file, std::string_view name) {
-  const std::string start = CrLf({"0", "SECTION", "2", name});
-  const auto from = file.find(start);
-  if (from == std::string::npos) return "<no section>";
-  const auto body = from + start.size();
-  return file.substr(body, file.find(CrLf({"0", "ENDSEC"}), body) - body);
 }
 
 // The file an empty drawing makes (header, tables, empty sections; its bytes are checked

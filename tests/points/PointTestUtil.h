@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,23 @@ class TempDir {
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(ToPath(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Lines joined as a DXF file has them: each ended by CR LF.
+inline std::string CrLf(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines)
+    (text += line) += "\r\n";
+  return text;
+}
+
+// The body of a section ("HEADER", "BLOCKS", "ENTITIES") of a written drawing.
+inline std::string SectionBody(const std::string& file, std::string_view name) {
+  const std::string start = CrLf({"0", "SECTION", "2", name});
+  const auto from = file.find(start);
+  if (from == std::string::npos) return "<no section>";
+  const auto body = from + start.size();
+  return file.substr(body, file.find(CrLf({"0", "ENDSEC"}), body) - body);
 }
 
 // Moves the file's modification time by `seconds`, so a reload sees a change even when the
