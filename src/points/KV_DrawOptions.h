@@ -19,7 +19,7 @@ struct TKV_DrawOptions {
   // Height of the name and height labels; their offsets from the point scale with it (at
   // height h the name label starts at +h/2, +h/4 and the height label at +h/2, -5h/4). A
   // value that is not a positive number draws as the default.
-  double TextHeight = 2.0;
+  double TextHeight = kDefaultTextHeight;
   // Digits after the point in height labels, 0..kMaxHeightDecimals (taken into that range).
   std::int32_t HeightDecimals = 2;
   // A point read without a height gets no height label (otherwise it reads "0.00").
