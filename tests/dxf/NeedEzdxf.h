@@ -12,6 +12,10 @@
 
 namespace korvel::test {
 
+// The interpreter that runs ezdxf, and tests/data/dxf/dump_dxf.py, which prints what it reads.
+inline const std::string kEzdxfPython = "/usr/bin/python3";
+inline const std::string kDumpDxfScript = KORVEL_TEST_DATA "/dxf/dump_dxf.py";
+
 // True when /usr/bin/python3 can import ezdxf (asked once).
 inline bool HaveEzdxf() {
   static const bool have = std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;

@@ -20,9 +20,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const std::string kPython = "/usr/bin/python3";
-const std::string kDumpDxf = KORVEL_TEST_DATA "/dxf/dump_dxf.py";
-
 std::string At(double x, double y, double z) { return DumpPoint(x, y, z, /*exact=*/true); }
 
 // A (X 100, Y 200, height 15.25) and B (X -3.5, Y 7, no height) on layer "Съёмка", swapped.
@@ -146,7 +143,8 @@ TEST(DrawOptionsReaders, EzdxfReadsEveryOption) {
   KORVEL_NEED_EZDXF();
   TempDir dir;
   for (const Case& c : Cases()) {
-    const Result dump = RunProgram(kPython, {kDumpDxf, "--exact", "--tables", Export(c, dir)});
+    const Result dump =
+        RunProgram(kEzdxfPython, {kDumpDxfScript, "--exact", "--tables", Export(c, dir)});
     ASSERT_EQ(dump.status, 0) << c.what << "\n" << dump.err;
     const Strings lines = SplitLines(dump.out);
     ASSERT_FALSE(lines.empty()) << c.what;

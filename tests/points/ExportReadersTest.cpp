@@ -24,9 +24,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const std::string kPython = "/usr/bin/python3";
-const std::string kDumpDxf = KORVEL_TEST_DATA "/dxf/dump_dxf.py";
-
 std::string At(double x, double y, double z) { return DumpPoint(x, y, z, /*exact=*/true); }
 
 // A point file of a project: its name and its content.
@@ -165,7 +162,7 @@ TEST(ExportReaders, EzdxfReadsEveryCase) {
   for (const Case& c : Cases()) {
     const std::string path = dir.Path("out.dxf");
     Build(c, dir)->ExportToDxf(path);
-    const Result dump = RunProgram(kPython, {kDumpDxf, "--exact", path});
+    const Result dump = RunProgram(kEzdxfPython, {kDumpDxfScript, "--exact", path});
     ASSERT_EQ(0, dump.status) << c.what << "\n" << dump.err;
     const Strings expected = Join({{"audit errors=0"}, c.blocks, c.entities});
     EXPECT_EQ(expected, SplitLines(dump.out, "\n")) << c.what;
