@@ -45,6 +45,20 @@ TDXFItem& TDXFEntities::Add(std::unique_ptr<TDXFItem> child) {
   return item;
 }
 
+namespace {
+
+// Gives a temporary item the fields of record `r` that every kind has.
+template <class T>
+void Fill(T& item, const TDXFCompactItems::TRecord& r) {
+  item.SetLayer(std::string(r.Layer));
+  item.SetIs3D(r.Is3D);
+  item.SetX(r.X);
+  item.SetY(r.Y);
+  item.SetZ(r.Z);
+}
+
+}  // namespace
+
 void TDXFEntities::ForEach(const std::function<void(const TDXFItem&)>& visit) const {
   // The temporary items name this list as their owner, as a stored child would.
   auto* self = const_cast<TDXFEntities*>(this);
@@ -54,35 +68,23 @@ void TDXFEntities::ForEach(const std::function<void(const TDXFItem&)>& visit) co
     switch (r.Kind) {
       case TDXFCompactItems::TKind::Circle: {
         TDXFCircle circle(self);
-        circle.SetLayer(std::string(r.Layer));
-        circle.SetIs3D(r.Is3D);
-        circle.SetX(r.X);
-        circle.SetY(r.Y);
-        circle.SetZ(r.Z);
+        Fill(circle, r);
         circle.SetRadius(r.Size);
         visit(circle);
         break;
       }
       case TDXFCompactItems::TKind::Insert: {
         TDXFInsBlock insert(self);
-        insert.SetLayer(std::string(r.Layer));
-        insert.SetIs3D(r.Is3D);
+        Fill(insert, r);
         insert.SetBlockName(std::string(r.Name));
-        insert.SetX(r.X);
-        insert.SetY(r.Y);
-        insert.SetZ(r.Z);
         insert.SetAngle(r.Angle);
         visit(insert);
         break;
       }
       case TDXFCompactItems::TKind::Text: {
         TDXFText text(self);
-        text.SetLayer(std::string(r.Layer));
-        text.SetIs3D(r.Is3D);
+        Fill(text, r);
         text.SetHeight(r.Size);
-        text.SetX(r.X);
-        text.SetY(r.Y);
-        text.SetZ(r.Z);
         text.SetAngle(r.Angle);
         text.SetText(std::string(r.Name));
         visit(text);
@@ -90,11 +92,7 @@ void TDXFEntities::ForEach(const std::function<void(const TDXFItem&)>& visit) co
       }
       case TDXFCompactItems::TKind::Point: {
         TDXFPoint node(self);
-        node.SetLayer(std::string(r.Layer));
-        node.SetIs3D(r.Is3D);
-        node.SetX(r.X);
-        node.SetY(r.Y);
-        node.SetZ(r.Z);
+        Fill(node, r);
         visit(node);
         break;
       }
