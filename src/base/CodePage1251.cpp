@@ -68,6 +68,21 @@ bool IsAscii(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
+  out.reserve(out.size() + cp1251.size() * 2);
+  for (const char ch : cp1251) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x80) {
+      out += ch;
+    } else if (byte >= 0xC0) {
+      AppendUtf8(out, kFirstLetter + (byte - 0xC0u));
+    } else {
+      const char16_t code = kUpper[byte - 0x80u];
+      AppendUtf8(out, code != 0 ? char32_t{code} : kReplacementCharacter);
+    }
+  }
+}
+
 void AppendCp1251(std::string& out, std::string_view utf8) {
   if (IsAscii(utf8)) {
     out.append(utf8);

@@ -21,6 +21,10 @@ std::string_view Cp1251Prefix(std::string_view utf8, std::size_t room);
 // True when code page 1251 has the character `code` (every ASCII character does).
 bool InCp1251(char32_t code);
 
+// Appends the code page 1251 text `cp1251` to `out` as UTF-8. The byte 0x98, which the code
+// page leaves undefined, becomes U+FFFD.
+void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251);
+
 // True when every byte of `text` is below 0x80, so the text reads the same in UTF-8 and in
 // any single-byte code page.
 bool IsAscii(std::string_view text);

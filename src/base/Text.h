@@ -17,5 +17,8 @@ std::string CommaToPoint(std::string_view text);
 // UTF-8 <-> UTF-16. Bytes that are no valid UTF-8 become U+FFFD; unpaired surrogates too.
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// UTF-16 text given as bytes, two per code unit, little- or big-endian, to UTF-8. A last odd
+// byte becomes U+FFFD, as unpaired surrogates do.
+std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian);
 
 }  // namespace korvel

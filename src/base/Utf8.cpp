@@ -1,5 +1,8 @@
 #include "base/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace korvel {
 
 TUtf8Char DecodeUtf8(std::string_view text, std::size_t i) {
@@ -56,6 +59,25 @@ std::string ValidUtf8(std::string_view text) {
       AppendUtf8(out, c.code);
   });
   return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Runs of ASCII eight bytes at a time: most point files hold little else.
+    if (text.size() - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const TUtf8Char c = DecodeUtf8(text, i);
+    if (!c.valid) return false;
+    i += c.length;
+  }
+  return true;
 }
 
 }  // namespace korvel

@@ -40,4 +40,7 @@ void AppendUtf8(std::string& out, char32_t code);
 // `text` with every byte that is no valid UTF-8 replaced by U+FFFD.
 std::string ValidUtf8(std::string_view text);
 
+// True when every byte of `text` belongs to a valid UTF-8 sequence (see DecodeUtf8).
+bool IsValidUtf8(std::string_view text);
+
 }  // namespace korvel

@@ -54,38 +54,102 @@ bool Refuse(TKV_ReadProblem& problem, TKV_ProblemKind kind, std::string_view tex
 }  // namespace
 
 bool TKV_Point::ParseLine(std::string_view line, TKV_ReadProblem& problem) {
+  return ParseLine(line, TKV_LineFormat{}, problem);
+}
+
+namespace {
+
+bool IsDelimited(TKV_Separator separator) {
+  return separator != TKV_Separator::Space && separator != TKV_Separator::Whitespace;
+}
+
+char Delimiter(TKV_Separator separator) {
+  return separator == TKV_Separator::Tab ? '\t' : separator == TKV_Separator::Comma ? ',' : ';';
+}
+
+// Takes the field before the first separator of `rest` into `field` and leaves `rest` after
+// it; false when `rest` holds no separator. Blanks and tabs separate fields only in their
+// own modes: after a space the rest is trimmed (runs of spaces are one separator), after a
+// delimiter each field is trimmed on its own (two delimiters enclose an empty field).
+bool SplitField(std::string_view& rest, std::string_view& field, TKV_Separator separator) {
+  std::size_t at;
+  if (separator == TKV_Separator::Space)
+    at = rest.find(' ');
+  else if (separator == TKV_Separator::Whitespace)
+    at = rest.find_first_of(" \t");
+  else
+    at = rest.find(Delimiter(separator));
+  if (at == std::string_view::npos) return false;
+  field = rest.substr(0, at);
+  rest = rest.substr(at + 1);
+  if (IsDelimited(separator))
+    field = Trim(field);
+  else
+    rest = Trim(rest);
+  return true;
+}
+
+// Converts a number field, its first comma taken as the point. False when it is no number:
+// the problem then holds `kind` and the text as converted.
+bool ReadNumber(std::string_view field, double& value, TKV_ReadProblem& problem,
+                TKV_ProblemKind kind) {
+  if (field.find(',') == std::string_view::npos) {  // nothing to convert: no copy
+    return TryStrToFloat(field, value) || Refuse(problem, kind, field);
+  }
+  const std::string text = CommaToPoint(field);
+  return TryStrToFloat(text, value) || Refuse(problem, kind, text);
+}
+
+}  // namespace
+
+bool TKV_Point::ParseLine(std::string_view line, const TKV_LineFormat& format,
+                          TKV_ReadProblem& problem, std::string_view* nameField) {
   using Kind = TKV_ProblemKind;
+  const TKV_Separator sep = format.separator;
   hasHeight_ = false;
   line = Trim(line);
+  if (IsDelimited(sep)) {
+    // Delimiters at the end (as spreadsheets write them) end no field.
+    while (!line.empty() && line.back() == Delimiter(sep))
+      line = Trim(line.substr(0, line.size() - 1));
+  }
   if (line.empty()) return Refuse(problem, Kind::EmptyLine, line);
-  // Only the space (code 32) separates fields; a tab belongs to its field.
-  const auto p = line.find(' ');
-  if (p == std::string_view::npos) return Refuse(problem, Kind::NoName, line);
-  SetName(std::string(line.substr(0, p)));
-  std::string_view rest = Trim(line.substr(p + 1));
+  std::string_view rest = line;
+  std::string_view field;
+  if (format.columns != TKV_Columns::XY) {
+    if (!SplitField(rest, field, sep)) return Refuse(problem, Kind::NoName, line);
+    SetName(std::string(field));
+    if (nameField) *nameField = field;
+  }
+  // The first and the second number: X and Y, or Y and X.
+  const bool yFirst = format.columns == TKV_Columns::NameYX;
+  const Kind firstBad = yFirst ? Kind::BadY : Kind::BadX;
+  const Kind secondBad = yFirst ? Kind::BadX : Kind::BadY;
+  auto set = [this](bool y, double value) { y ? SetY(value) : SetX(value); };
 
-  const auto q = rest.find(' ');
-  if (q == std::string_view::npos) return Refuse(problem, Kind::NoY, line);
-  const std::string xText = CommaToPoint(rest.substr(0, q));
-  rest = Trim(rest.substr(q + 1));
+  if (!SplitField(rest, field, sep)) return Refuse(problem, Kind::NoY, line);
   double value = 0;
-  if (!TryStrToFloat(xText, value)) return Refuse(problem, Kind::BadX, xText);
-  SetX(value);
+  if (!ReadNumber(field, value, problem, firstBad)) return false;
+  set(yFirst, value);
 
-  const auto r = rest.find(' ');
-  if (r == std::string_view::npos) {  // name X Y
-    const std::string yText = CommaToPoint(rest);
-    if (!TryStrToFloat(yText, value)) return Refuse(problem, Kind::BadY, yText);
-    SetY(value);
+  if (!SplitField(rest, field, sep)) {  // no height
+    if (!ReadNumber(Trim(rest), value, problem, secondBad)) return false;
+    set(!yFirst, value);
     return true;
   }
-  // name X Y height: everything after the space that follows Y is the height text.
-  const std::string yText = CommaToPoint(rest.substr(0, r));
-  const std::string hText = CommaToPoint(Trim(rest.substr(r + 1)));
-  if (!TryStrToFloat(yText, value)) return Refuse(problem, Kind::BadY, yText);
-  SetY(value);
+  // Everything after the separator that follows the second number is the height text,
+  // unless a code column takes the fields after the height.
+  const std::string_view second = field;
+  std::string_view height = Trim(rest);
+  if (format.codeColumn && SplitField(rest, field, sep)) {
+    height = Trim(field);
+    SetComment(std::string(Trim(rest)));
+  }
+  if (!ReadNumber(second, value, problem, secondBad)) return false;
+  set(!yFirst, value);
+  if (height.empty() && IsDelimited(sep)) return true;  // an empty height field: no height
   hasHeight_ = true;
-  if (!TryStrToFloat(hText, value)) return Refuse(problem, Kind::BadZ, hText);
+  if (!ReadNumber(height, value, problem, Kind::BadZ)) return false;
   SetHeight(value);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/ObjectList.h"
+#include "points/KV_ReadOptions.h"
 #include "points/KV_ReadProblem.h"
 
 namespace korvel {
@@ -38,6 +39,14 @@ class TKV_Point : public TMObject {
   // The same with the reason as a record: its kind and the refused text (the line number is
   // left to the caller); LineProblemText gives the text of the other form.
   bool ParseLine(std::string_view line, TKV_ReadProblem& problem);
+  // The same for a line in another layout (separator, column order, code column). With a
+  // name column the name is set and `nameField`, when given, receives it as a part of
+  // `line`; without one the name is left to the caller. A code field becomes the comment.
+  bool ParseLine(std::string_view line, const TKV_LineFormat& format, TKV_ReadProblem& problem,
+                 std::string_view* nameField = nullptr);
+
+  // The code read from the column after the height (see TKV_ReadOptions); empty without.
+  std::string Code() const { return GetComment(); }
 
  protected:
   void Create(TBObject* owner) override;

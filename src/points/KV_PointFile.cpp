@@ -1,5 +1,7 @@
 #include "points/KV_PointFile.h"
 
+#include <algorithm>
+
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
 #include "base/FileRead.h"
@@ -18,6 +20,13 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// An enumeration stored as a 32-bit integer: a value this build does not know reads as the
+// default.
+template <class E>
+E EnumFrom(std::int32_t value, E last) {
+  return value >= 0 && value <= static_cast<std::int32_t>(last) ? static_cast<E>(value) : E{};
+}
+
 }  // namespace
 
 std::string TKV_PointFile::FileFilter(TMObjectClass) { return Str(RS::rskv_pointfilefilter); }
@@ -26,13 +35,11 @@ void TKV_PointFile::Create(TBObject* owner) {
   inherited::Create(owner);
   lines_.Clear();
   points_ = NewObject<TKV_PointList>(this);
-  messages_.clear();
-  problems_.clear();
-  errorCount_ = 0;
+  report_.Clear();
 }
 
 TKV_PointFile::~TKV_PointFile() {
-  messages_.clear();
+  report_.Clear();
   if (points_) {
     // The points leave with their file: no change reports while they are freed.
     points_->BeginUpdate();
@@ -46,6 +53,20 @@ void TKV_PointFile::SetDefaults() {
   setting1_ = 0.25;
   setting2_ = 1.25;
   setting3_ = 1;
+  readOptions_ = TKV_ReadOptions();
+}
+
+void TKV_PointFile::SetReadOptions(const TKV_ReadOptions& options) {
+  if (options == readOptions_) return;
+  readOptions_ = options;
+  SetModifiedFlag(true);
+}
+
+template <class T>
+void TKV_PointFile::SetOption(T TKV_ReadOptions::*field, T value) {
+  TKV_ReadOptions options = readOptions_;
+  options.*field = std::move(value);
+  SetReadOptions(options);
 }
 
 void TKV_PointFile::SetSetting1(double value) {
@@ -74,24 +95,59 @@ void TKV_PointFile::DefineProperties(std::uint16_t mode, std::int32_t parameter,
                  [this](const double& v) { SetSetting2(v); });
   list.AddInt(pcKV_PointFileSetting3, &setting3_, {}, {},
               [this](const std::int32_t& v) { SetSetting3(v); });
+  // The read options, each through its own setter.
+  auto& o = readOptions_;
+  list.AddInt(
+      pcKV_Encoding, nullptr, {}, {},
+      [this](const std::int32_t& v) {
+        SetOption(&TKV_ReadOptions::encoding, EnumFrom(v, TKV_Encoding::Utf16));
+      },
+      [&o] { return static_cast<std::int32_t>(o.encoding); });
+  list.AddInt(
+      pcKV_Separator, nullptr, {}, {},
+      [this](const std::int32_t& v) {
+        SetOption(&TKV_ReadOptions::separator, EnumFrom(v, TKV_Separator::Auto));
+      },
+      [&o] { return static_cast<std::int32_t>(o.separator); });
+  list.AddInt(
+      pcKV_Columns, nullptr, {}, {},
+      [this](const std::int32_t& v) {
+        SetOption(&TKV_ReadOptions::columns, EnumFrom(v, TKV_Columns::XY));
+      },
+      [&o] { return static_cast<std::int32_t>(o.columns); });
+  list.AddBoolean(pcKV_CodeColumn, &o.codeColumn, {}, {},
+                  [this](const bool& v) { SetOption(&TKV_ReadOptions::codeColumn, v); });
+  list.AddInt(pcKV_SkipLines, &o.skipLines, {}, {}, [this](const std::int32_t& v) {
+    SetOption(&TKV_ReadOptions::skipLines, std::max(v, 0));
+  });
+  list.AddString(pcKV_CommentPrefix, &o.commentPrefix, {}, {},
+                 [this](const std::string& v) { SetOption(&TKV_ReadOptions::commentPrefix, v); });
+  list.AddBoolean(pcKV_CountLine, &o.countLine, {}, {},
+                  [this](const bool& v) { SetOption(&TKV_ReadOptions::countLine, v); });
 }
 
 void TKV_PointFile::ReadContent(const std::string& fileName) { ReadText(ReadFileBytes(fileName)); }
 
 void TKV_PointFile::ReadText(std::string bytes) {
   // A byte-order mark (as Windows editors write it) is no part of the count line.
-  const bool mark = std::string_view(bytes).starts_with(kByteOrderMark);
-  if (mark) bytes.erase(0, kByteOrderMark.size());
+  TKV_DecodedText decoded = DecodePointFileText(std::move(bytes), readOptions_.encoding);
   {
-    TTextLines lines(std::move(bytes));
+    TTextLines lines(std::move(decoded.text));
     lines_.Swap(lines);
   }  // the old lines are freed here, before the points are built
-  hasByteOrderMark_ = mark;
+  const bool converted = decoded.used != TKV_Encoding::Utf8;
+  hasByteOrderMark_ = decoded.byteOrderMark && !converted;
+  convertedFrom_ = std::move(decoded.original);
+  // Said when the choice was the reader's own.
+  encodingNotice_ = converted && readOptions_.encoding == TKV_Encoding::Auto
+                        ? FormatRes(RS::rskv_notice_encoding, DecodedEncodingName(decoded))
+                        : std::string();
   ReadPoints();
 }
 
 void TKV_PointFile::WriteContent(const std::string& fileName) {
   WriteFileAtomically(fileName, [this](TAtomicFile& file) {
+    if (!convertedFrom_.empty()) return file.Write(convertedFrom_);
     if (hasByteOrderMark_) file.Write(kByteOrderMark);
     file.Write(lines_.Text());
   });
@@ -101,59 +157,10 @@ void TKV_PointFile::ReadPoints() {
   // The list reports its change once, when the read is complete.
   WithinUpdate(*points_, [this] {
     points_->Clear();
-    std::vector<std::string>().swap(messages_);
-    std::vector<TKV_ReadProblem>().swap(problems_);
-    errorCount_ = 0;
-
-    const std::string_view countLine = lines_.Empty() ? std::string_view() : Trim(lines_[0]);
-    if (lines_.Count() < 2) {
-      AddMessage(Str(RS::rskv_nodata));
-      AddFileProblem(TKV_ProblemKind::NoData, countLine);
-      errorCount_ = 1;
-      return;
-    }
-    std::int32_t count = 0;
-    if (!TryStrToInt(countLine, count)) {
-      AddMessage(Str(RS::rskv_badcount));
-      AddFileProblem(TKV_ProblemKind::BadCount, countLine);
-      ++errorCount_;
-      return;
-    }
-    const auto dataLines = static_cast<std::int64_t>(lines_.Count() - 1);
-    if (count > dataLines) {
-      // No point is read then, not even from the lines that are there.
-      AddMessage(FormatRes(RS::rskv_countexceeds, count));
-      AddMessage(FormatRes(RS::rskv_fewlines, dataLines));
-      AddFileProblem(TKV_ProblemKind::CountExceeds, countLine);
-      errorCount_ = 1;
-      return;
-    }
-    TKV_ReadProblem problem;
-    for (std::int32_t i = 1; i <= count; ++i) {
-      auto point = NewObject<TKV_Point>(this);
-      if (point->ParseLine(lines_[static_cast<std::size_t>(i)], problem)) {
-        points_->Add(std::move(point));
-      } else {
-        // Messages count data lines (the line after the count line is line 1); the record
-        // counts the lines of the file, as an editor does.
-        problem.line = std::int64_t{i} + 1;
-        AddLineError(std::move(problem));
-      }
-    }
-    // The messages left out, as one.
-    if (errorCount_ > kMaxMessages)
-      AddMessage(FormatRes(RS::rskv_moreerrors, errorCount_ - kMaxMessages));
+    report_.Clear();
+    if (!encodingNotice_.empty()) report_.AddNotice({0, TKV_NoticeKind::Encoding, encodingNotice_});
+    TKV_PointReader(readOptions_, *points_, report_).Read(lines_);
   });
-}
-
-void TKV_PointFile::AddFileProblem(TKV_ProblemKind kind, std::string_view text) {
-  problems_.push_back({1, kind, std::string(text)});
-}
-
-void TKV_PointFile::AddLineError(TKV_ReadProblem problem) {
-  if (++errorCount_ > kMaxMessages) return;
-  AddMessage(FormatRes(RS::rskv_lineerror, problem.line - 1, LineProblemText(problem)));
-  problems_.push_back(std::move(problem));
 }
 
 void TKV_PointFile::SetNameFromFile() { SetName(FileTitle()); }
@@ -162,7 +169,7 @@ std::string TKV_PointFile::DisplayText(int kind) const {
   std::string text = GetName();
   if (kind == 0 || kind == 2 || kind == 3) {
     text += " (" + std::to_string(points_->Count());
-    if (errorCount_ != 0) text += " !-" + std::to_string(errorCount_);
+    if (ErrorCount() != 0) text += " !-" + std::to_string(ErrorCount());
     text += ")";
   }
   return text;

@@ -15,6 +15,8 @@
 
 #include "model/ManagedObject.h"
 #include "points/KV_Point.h"
+#include "points/KV_PointReader.h"
+#include "points/KV_ReadOptions.h"
 #include "points/TextLines.h"
 
 namespace korvel {
@@ -27,6 +29,14 @@ class TKV_DxfExport;
 inline constexpr std::uint32_t pcKV_PointFileSetting1 = 65540;  // double, default 0.25
 inline constexpr std::uint32_t pcKV_PointFileSetting2 = 65541;  // double, default 1.25
 inline constexpr std::uint32_t pcKV_PointFileSetting3 = 65542;  // int32, default 1
+// Property codes of the read options (see KV_ReadOptions.h), stored after the settings.
+inline constexpr std::uint32_t pcKV_Encoding = 65560;       // int32, TKV_Encoding, default auto
+inline constexpr std::uint32_t pcKV_Separator = 65561;      // int32, TKV_Separator, default space
+inline constexpr std::uint32_t pcKV_Columns = 65562;        // int32, TKV_Columns, default name X Y
+inline constexpr std::uint32_t pcKV_CodeColumn = 65563;     // Boolean, default false
+inline constexpr std::uint32_t pcKV_SkipLines = 65564;      // int32, default 0
+inline constexpr std::uint32_t pcKV_CommentPrefix = 65565;  // UTF-8 string, default empty
+inline constexpr std::uint32_t pcKV_CountLine = 65566;      // Boolean, default true
 
 class TKV_PointFile : public TMObject {
   KORVEL_CLASS(TKV_PointFile, TMObject)
@@ -47,13 +57,21 @@ class TKV_PointFile : public TMObject {
   TKV_PointList& Points() const { return *points_; }
   // One message per problem found by the last read, in order; after kMaxMessages of them
   // one more message tells how many further problems there were (ErrorCount counts all).
-  const std::vector<std::string>& Messages() const { return messages_; }
-  static constexpr std::int32_t kMaxMessages = 1000;
-  std::int32_t ErrorCount() const { return errorCount_; }
+  const std::vector<std::string>& Messages() const { return report_.messages; }
+  static constexpr std::int32_t kMaxMessages = TKV_ReadReport::kMaxMessages;
+  std::int32_t ErrorCount() const { return report_.errorCount; }
   // One record per problem found by the last read, in order: the line an editor shows, the
   // kind and the refused text (see KV_ReadProblem.h). The count errors give one record where
   // Messages holds two; of failing data lines, only the first kMaxMessages get a record.
-  const std::vector<TKV_ReadProblem>& Problems() const { return problems_; }
+  const std::vector<TKV_ReadProblem>& Problems() const { return report_.problems; }
+  // What the last read noticed besides errors (see KV_ReadProblem.h): points that may be
+  // lost or misread, and hints at the options that read failing lines. Each names its line.
+  const std::vector<TKV_ReadNotice>& Notices() const { return report_.notices; }
+
+  // How the file is read. Setting them marks the object modified when they change; they take
+  // effect at the next read (ReadPoints applies all but the encoding, which needs the file).
+  const TKV_ReadOptions& ReadOptions() const { return readOptions_; }
+  void SetReadOptions(const TKV_ReadOptions& options);
 
   double Setting1() const { return setting1_; }
   double Setting2() const { return setting2_; }
@@ -69,7 +87,8 @@ class TKV_PointFile : public TMObject {
   // Replaces Lines with the lines of `bytes`, the whole content of a point file, then
   // ReadPoints.
   void ReadText(std::string bytes);
-  // Writes the file back exactly as it was read (byte-order mark and line breaks included).
+  // Writes the file back exactly as it was read (byte-order mark, line breaks and encoding
+  // included).
   void WriteContent(const std::string& fileName) override;
   // Rebuilds Points, Messages and ErrorCount from Lines.
   void ReadPoints();
@@ -94,19 +113,18 @@ class TKV_PointFile : public TMObject {
   void Create(TBObject* owner) override;
 
  private:
-  void AddMessage(std::string message) { messages_.push_back(std::move(message)); }
-  // A problem of the whole file, found on the count line.
-  void AddFileProblem(TKV_ProblemKind kind, std::string_view text);
-  // One more failing data line: counted, and its message and record kept while there is
-  // room (kMaxMessages).
-  void AddLineError(TKV_ReadProblem problem);
+  // Each option's setter for its descriptor; marks the object modified on a change.
+  template <class T>
+  void SetOption(T TKV_ReadOptions::*field, T value);
 
   TTextLines lines_;
   std::unique_ptr<TKV_PointList> points_;
-  std::vector<std::string> messages_;
-  std::vector<TKV_ReadProblem> problems_;
-  std::int32_t errorCount_ = 0;
+  TKV_ReadReport report_;
+  TKV_ReadOptions readOptions_;
   bool hasByteOrderMark_ = false;  // the file began with one; WriteContent puts it back
+  // The file's bytes when they were converted to UTF-8 (another encoding), for WriteContent.
+  std::string convertedFrom_;
+  std::string encodingNotice_;  // the notice of the encoding used, when it was not UTF-8
   double setting1_ = 0.25;
   double setting2_ = 1.25;
   std::int32_t setting3_ = 1;

@@ -34,6 +34,20 @@ std::string KVPropertyName(std::uint32_t code) {
       return "Setting2";
     case pcKV_PointFileSetting3:
       return "Setting3";
+    case pcKV_Encoding:
+      return "Encoding";
+    case pcKV_Separator:
+      return "Separator";
+    case pcKV_Columns:
+      return "Columns";
+    case pcKV_CodeColumn:
+      return "CodeColumn";
+    case pcKV_SkipLines:
+      return "SkipLines";
+    case pcKV_CommentPrefix:
+      return "CommentPrefix";
+    case pcKV_CountLine:
+      return "CountLine";
     default:
       return std::string();
   }

@@ -31,6 +31,34 @@ struct TKV_ReadProblem {
   std::string text;
 };
 
+// What a read noticed besides errors: a point that may have been lost or misread, or a hint
+// at the option that reads a failing line. Notices change neither the points nor the errors.
+enum class TKV_NoticeKind : std::uint8_t {
+  Encoding,          // the file was not UTF-8: which encoding was used
+  SeparatorGuessed,  // which separator the automatic choice took
+  LinesAfterCount,   // lines with data follow the number of points the count line announced
+  NegativeCount,     // the count line announces a negative number of points
+  NoPoints,          // the file gave no point, and no error says why
+  DuplicateName,     // a point name that an earlier line of the file already had
+  SeparatorHint,     // a failing line holds tabs, semicolons or commas between its fields
+  HeaderHint,        // a failing line looks like a header
+  FieldsHint,        // a failing line holds more fields than there are columns
+  MoreNotices,       // how many notices were left out
+};
+
+struct TKV_ReadNotice {
+  // The line of the file as an editor numbers it; 0 for the file as a whole.
+  std::int64_t line = 0;
+  TKV_NoticeKind kind = TKV_NoticeKind::NoPoints;
+  // The notice as the user reads it; it names its line ("Строка 12: ...").
+  std::string text;
+};
+
+// The name of a notice kind in machine-readable reports: "encoding", "separator_guessed",
+// "lines_after_count", "negative_count", "no_points", "duplicate_name", "separator_hint",
+// "header_hint", "fields_hint", "more_notices".
+std::string_view NoticeKindName(TKV_NoticeKind kind);
+
 // The name of a kind in machine-readable reports: "no_data", "bad_count", "count_exceeds",
 // "empty_line", "no_name", "no_y", "bad_x", "bad_y", "bad_z".
 std::string_view ProblemKindName(TKV_ProblemKind kind);

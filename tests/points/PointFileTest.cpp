@@ -175,11 +175,11 @@ const ReadCase kReadCases[] = {
      {"\xEF\xBB\xBFP 1 2"},
      0,
      {}},
-    {"bytes that are no UTF-8 stay in the line",
+    {"a file that is no UTF-8 is read as Windows-1251",
      "2\n\xFF\xFE 1 2\nP 1\xFF 2\n",
-     {"\xFF\xFE 1 2"},
+     {"яю 1 2"},
      1,
-     {"Ошибка в строке 2 - ошибка считывания значения X: 1\xFF"}},
+     {"Ошибка в строке 2 - ошибка считывания значения X: 1я"}},
 };
 
 }  // namespace
@@ -431,9 +431,10 @@ TEST(PointFile, SettingsAreStoredPropertiesAfterTheFileName) {
   std::vector<std::uint32_t> codes;
   for (std::size_t i = 0; i < list.Count(); ++i)
     codes.push_back(list.Item(i).Code);
-  EXPECT_EQ((std::vector<std::uint32_t>{pcGUID, pcFlags, pcName, pcComment, pcFileName, 65540,
-                                        65541, 65542}),
-            codes);
+  EXPECT_EQ(
+      (std::vector<std::uint32_t>{pcGUID, pcFlags, pcName, pcComment, pcFileName, 65540, 65541,
+                                  65542, 65560, 65561, 65562, 65563, 65564, 65565, 65566}),
+      codes);
   TPropertyItem& s1 = *list.FindByCode(65540);
   EXPECT_EQ(tcDouble, s1.TypeCode);
   EXPECT_EQ(0.25, s1.Get<double>());

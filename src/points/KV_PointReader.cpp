@@ -1,0 +1,392 @@
+#include "points/KV_PointReader.h"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
+#include "base/Numbers.h"
+#include "base/Resources.h"
+#include "base/Text.h"
+
+namespace korvel {
+
+void TKV_ReadReport::Clear() {
+  std::vector<std::string>().swap(messages);
+  std::vector<TKV_ReadProblem>().swap(problems);
+  std::vector<TKV_ReadNotice>().swap(notices);
+  errorCount = 0;
+  noticesLeftOut_ = 0;
+}
+
+void TKV_ReadReport::AddNotice(TKV_ReadNotice notice) {
+  if (notices.size() >= static_cast<std::size_t>(kMaxMessages)) {
+    ++noticesLeftOut_;
+    return;
+  }
+  notices.push_back(std::move(notice));
+}
+
+void TKV_ReadReport::Finish() {
+  if (errorCount > kMaxMessages)
+    messages.push_back(FormatRes(RS::rskv_moreerrors, errorCount - kMaxMessages));
+  if (noticesLeftOut_ > 0)
+    notices.push_back(
+        {0, TKV_NoticeKind::MoreNotices, FormatRes(RS::rskv_notice_more, noticesLeftOut_)});
+  noticesLeftOut_ = 0;
+}
+
+namespace {
+
+// Point names met twice. Every name read leaves one 64-bit key, its 32-bit hash above its
+// line: small beside the points and cheap to add. At the end a radix sort by hash (stable,
+// so lines stay in order within a hash) brings equal names together, and only names of
+// equal hash are compared.
+class TNameKeys {
+ public:
+  void Reserve(std::size_t count) { keys_.reserve(count); }
+  void Add(std::string_view name, std::size_t line) {
+    const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
+    keys_.push_back((std::uint64_t{hash} << 32) | static_cast<std::uint32_t>(line));
+  }
+
+  // Calls `found(line, earlierLine)` for every line whose name an earlier line had (the
+  // first of them), in no particular order; `nameAt(line)` gives the name read there.
+  template <class NameAt, class Found>
+  void Duplicates(NameAt&& nameAt, Found&& found) {
+    SortByHash();
+    for (std::size_t run = 0; run < keys_.size();) {
+      std::size_t end = run + 1;
+      while (end < keys_.size() && (keys_[end] >> 32) == (keys_[run] >> 32))
+        ++end;
+      for (std::size_t k = run + 1; k < end; ++k) {
+        const auto line = static_cast<std::size_t>(keys_[k] & 0xFFFFFFFFu);
+        const std::string name(nameAt(line));
+        for (std::size_t e = run; e < k; ++e) {
+          const auto earlier = static_cast<std::size_t>(keys_[e] & 0xFFFFFFFFu);
+          if (nameAt(earlier) == name) {
+            found(line, earlier);
+            break;
+          }
+        }
+      }
+      run = end;
+    }
+    std::vector<std::uint64_t>().swap(keys_);
+  }
+
+ private:
+  void SortByHash() {
+    // Three passes of 11 bits cover the 32 bits of the hash.
+    constexpr int kBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    std::vector<std::uint64_t> other(keys_.size());
+    std::vector<std::size_t> counts(kBuckets + 1);
+    for (int shift = 32; shift < 64; shift += kBits) {
+      std::fill(counts.begin(), counts.end(), 0);
+      for (const std::uint64_t key : keys_)
+        ++counts[((key >> shift) & (kBuckets - 1)) + 1];
+      for (std::size_t b = 1; b <= kBuckets; ++b)
+        counts[b] += counts[b - 1];
+      for (const std::uint64_t key : keys_)
+        other[counts[(key >> shift) & (kBuckets - 1)]++] = key;
+      keys_.swap(other);
+    }
+  }
+
+  std::vector<std::uint64_t> keys_;
+};
+
+bool HasLetter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x80 || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+  });
+}
+
+// A line of words and no digit: "Name X Y H", "Имя;Север;Восток".
+bool LooksLikeHeader(std::string_view line) {
+  line = Trim(line);
+  const bool digit =
+      std::any_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !digit && HasLetter(line) && line.find_first_of(" \t;,") != std::string_view::npos;
+}
+
+RS SeparatorTitle(TKV_Separator separator) {
+  switch (separator) {
+    case TKV_Separator::Whitespace:
+      return RS::rskv_sep_whitespace;
+    case TKV_Separator::Tab:
+      return RS::rskv_sep_tab;
+    case TKV_Separator::Comma:
+      return RS::rskv_sep_comma;
+    case TKV_Separator::Semicolon:
+      return RS::rskv_sep_semicolon;
+    default:
+      return RS::rskv_sep_space;
+  }
+}
+
+}  // namespace
+
+struct TKV_PointReader::Impl {
+  const TKV_ReadOptions& options;
+  TKV_PointList& points;
+  TKV_ReadReport& report;
+  const TTextLines& lines;
+  std::size_t limit;  // lines from here on are not looked at
+  TKV_LineFormat format;
+  TNameKeys names;
+  std::unique_ptr<TKV_Point> scratch;  // reads lines again to compare names and guess
+  bool separatorHint = false;
+  bool headerHint = false;
+  bool fieldsHint = false;
+
+  bool IsComment(std::string_view line) const {
+    return !options.commentPrefix.empty() && TrimLeft(line).starts_with(options.commentPrefix);
+  }
+
+  TKV_Point& Scratch() {
+    if (!scratch) scratch = NewObject<TKV_Point>(points.Owner());
+    return *scratch;
+  }
+
+  void Notice(std::size_t index, TKV_NoticeKind kind, std::string text) {
+    report.AddNotice(
+        {index == kWholeFile ? 0 : static_cast<std::int64_t>(index) + 1, kind, std::move(text)});
+  }
+  static constexpr std::size_t kWholeFile = static_cast<std::size_t>(-1);
+
+  void FileError(std::size_t index, TKV_ProblemKind kind, std::string_view text) {
+    report.problems.push_back({static_cast<std::int64_t>(index) + 1, kind, std::string(text)});
+    ++report.errorCount;
+  }
+
+  void Read();
+  // Reads the count line at `index`; the number of points to read, or -1 to stop.
+  std::int64_t CountLine(std::size_t index, std::size_t readable);
+  void GuessSeparator(std::size_t from);
+  void DataLine(std::size_t index, std::int32_t number);
+  void Hints(std::size_t index, std::int32_t number, const TKV_ReadProblem& problem);
+  void ReportDuplicates();
+  void LinesAfterCount(std::size_t from, std::int64_t count);
+};
+
+TKV_PointReader::TKV_PointReader(const TKV_ReadOptions& options, TKV_PointList& points,
+                                 TKV_ReadReport& report)
+    : options_(options), points_(points), report_(report) {}
+
+void TKV_PointReader::Read(const TTextLines& lines, std::size_t lineLimit) {
+  Impl impl{options_, points_, report_, lines, std::min(lineLimit, lines.Count()), {}, {}, {}};
+  impl.format = {options_.separator, options_.columns, options_.codeColumn};
+  impl.Read();
+  report_.Finish();
+}
+
+void TKV_PointReader::Impl::Read() {
+  const std::size_t count = lines.Count();
+  std::size_t i = std::min(static_cast<std::size_t>(std::max(options.skipLines, 0)), count);
+  std::int64_t wanted = -1;  // all
+  if (options.countLine) {
+    std::size_t readable = 0;  // lines that are no comments
+    if (options.commentPrefix.empty()) {
+      readable = count - i;
+    } else {
+      for (std::size_t k = i; k < count; ++k)
+        readable += IsComment(lines[k]) ? 0 : 1;
+    }
+    while (i < count && IsComment(lines[i]))
+      ++i;
+    wanted = CountLine(i, readable);
+    if (wanted < 0) return;
+    ++i;
+  }
+  if (options.separator == TKV_Separator::Auto) GuessSeparator(i);
+  if (options.columns != TKV_Columns::XY)
+    names.Reserve(wanted >= 0 ? static_cast<std::size_t>(wanted) : limit - std::min(i, limit));
+  std::int32_t number = 0;  // of the data line, from 1
+  for (; i < limit && (wanted < 0 || number < wanted); ++i) {
+    const std::string_view line = lines[i];
+    if (IsComment(line) || (wanted < 0 && Trim(line).empty())) continue;
+    DataLine(i, ++number);
+  }
+  ReportDuplicates();
+  if (limit < count) return;  // a preview: the rest is not known
+  if (wanted >= 0) LinesAfterCount(i, wanted);
+  if (points.Count() == 0 && report.errorCount == 0)
+    Notice(kWholeFile, TKV_NoticeKind::NoPoints, Str(RS::rskv_notice_nopoints));
+}
+
+std::int64_t TKV_PointReader::Impl::CountLine(std::size_t index, std::size_t readable) {
+  const std::string_view text = index < lines.Count() ? Trim(lines[index]) : std::string_view();
+  if (readable < 2) {
+    report.messages.push_back(Str(RS::rskv_nodata));
+    FileError(index, TKV_ProblemKind::NoData, text);
+    return -1;
+  }
+  std::int32_t announced = 0;
+  if (!TryStrToInt(text, announced)) {
+    report.messages.push_back(Str(RS::rskv_badcount));
+    FileError(index, TKV_ProblemKind::BadCount, text);
+    if (LooksLikeHeader(text))
+      Notice(index, TKV_NoticeKind::HeaderHint,
+             FormatRes(RS::rskv_notice_header, static_cast<std::int64_t>(index) + 1));
+    return -1;
+  }
+  const auto dataLines = static_cast<std::int64_t>(readable - 1);
+  if (announced > dataLines) {
+    // No point is read then, not even from the lines that are there.
+    report.messages.push_back(FormatRes(RS::rskv_countexceeds, announced));
+    report.messages.push_back(FormatRes(RS::rskv_fewlines, dataLines));
+    FileError(index, TKV_ProblemKind::CountExceeds, text);
+    return -1;
+  }
+  if (announced < 0) {
+    Notice(
+        index, TKV_NoticeKind::NegativeCount,
+        FormatRes(RS::rskv_notice_negativecount, static_cast<std::int64_t>(index) + 1, announced));
+    return 0;
+  }
+  return announced;
+}
+
+void TKV_PointReader::Impl::GuessSeparator(std::size_t from) {
+  // The first data lines, at most this many.
+  constexpr std::size_t kSample = 20;
+  std::vector<std::string_view> sample;
+  for (std::size_t k = from; k < limit && sample.size() < kSample; ++k) {
+    const std::string_view line = lines[k];
+    if (!IsComment(line) && !Trim(line).empty()) sample.push_back(line);
+  }
+  // The delimiters first: a name may hold blanks, and a number a comma as its decimal sign;
+  // the lines tell which reading fits.
+  constexpr TKV_Separator kCandidates[] = {TKV_Separator::Tab, TKV_Separator::Semicolon,
+                                           TKV_Separator::Comma, TKV_Separator::Space,
+                                           TKV_Separator::Whitespace};
+  TKV_Separator best = TKV_Separator::Space;
+  std::size_t bestScore = 0;
+  TKV_ReadProblem problem;
+  for (const TKV_Separator candidate : kCandidates) {
+    const TKV_LineFormat tried{candidate, format.columns, format.codeColumn};
+    std::size_t score = 0;
+    for (const std::string_view line : sample)
+      score += Scratch().ParseLine(line, tried, problem) ? 1 : 0;
+    if (score > bestScore) best = candidate, bestScore = score;
+  }
+  format.separator = best;
+  Notice(kWholeFile, TKV_NoticeKind::SeparatorGuessed,
+         FormatRes(RS::rskv_notice_separator, Str(SeparatorTitle(best))));
+}
+
+void TKV_PointReader::Impl::DataLine(std::size_t index, std::int32_t number) {
+  const std::string_view line = lines[index];
+  auto point = NewObject<TKV_Point>(points.Owner());
+  TKV_ReadProblem problem;
+  std::string_view name;
+  if (point->ParseLine(line, format, problem, &name)) {
+    if (format.columns == TKV_Columns::XY)
+      point->SetName(std::to_string(number));
+    else
+      names.Add(name, index);
+    points.Add(std::move(point));
+    return;
+  }
+  // Messages count data lines (the line after the count line is line 1); the record counts
+  // the lines of the file, as an editor does.
+  problem.line = static_cast<std::int64_t>(index) + 1;
+  Hints(index, number, problem);
+  if (++report.errorCount > TKV_ReadReport::kMaxMessages) return;
+  report.messages.push_back(FormatRes(RS::rskv_lineerror, number, LineProblemText(problem)));
+  report.problems.push_back(std::move(problem));
+}
+
+void TKV_PointReader::Impl::Hints(std::size_t index, std::int32_t number,
+                                  const TKV_ReadProblem& problem) {
+  const std::string_view line = lines[index];
+  const auto fileLine = static_cast<std::int64_t>(index) + 1;
+  const TKV_Separator sep = format.separator;
+  auto holds = [line](char c) { return line.find(c) != std::string_view::npos; };
+  if (!separatorHint) {
+    const bool fieldsMissing =
+        problem.kind == TKV_ProblemKind::NoName || problem.kind == TKV_ProblemKind::NoY;
+    RS hint = RS::rskv_notice_tabs;
+    bool found = true;
+    if (sep != TKV_Separator::Tab && sep != TKV_Separator::Whitespace && holds('\t'))
+      hint = RS::rskv_notice_tabs;
+    else if (sep != TKV_Separator::Semicolon && holds(';'))
+      hint = RS::rskv_notice_semicolons;
+    else if (sep != TKV_Separator::Comma && fieldsMissing && holds(','))
+      hint = RS::rskv_notice_commas;
+    else
+      found = false;
+    if (found) {
+      separatorHint = true;
+      Notice(index, TKV_NoticeKind::SeparatorHint, FormatRes(hint, fileLine));
+    }
+  }
+  if (!headerHint && number == 1 && LooksLikeHeader(line)) {
+    headerHint = true;
+    Notice(index, TKV_NoticeKind::HeaderHint, FormatRes(RS::rskv_notice_header, fileLine));
+  }
+  if (!fieldsHint && problem.kind == TKV_ProblemKind::BadZ &&
+      problem.text.find_first_of(sep == TKV_Separator::Whitespace ? " \t"
+                                 : sep == TKV_Separator::Space    ? " "
+                                 : sep == TKV_Separator::Tab      ? "\t"
+                                 : sep == TKV_Separator::Comma    ? ","
+                                                                  : ";") != std::string::npos) {
+    fieldsHint = true;
+    Notice(index, TKV_NoticeKind::FieldsHint, FormatRes(RS::rskv_notice_fields, fileLine));
+  }
+}
+
+void TKV_PointReader::Impl::ReportDuplicates() {
+  std::vector<TKV_ReadNotice> found;
+  names.Duplicates(
+      [this](std::size_t at) {
+        std::string_view seen;
+        TKV_ReadProblem unused;
+        Scratch().ParseLine(lines[at], format, unused, &seen);
+        return seen;
+      },
+      [&](std::size_t line, std::size_t earlier) {
+        std::string_view name;
+        TKV_ReadProblem unused;
+        Scratch().ParseLine(lines[line], format, unused, &name);
+        found.push_back({static_cast<std::int64_t>(line) + 1, TKV_NoticeKind::DuplicateName,
+                         FormatRes(RS::rskv_notice_duplicate, static_cast<std::int64_t>(line) + 1,
+                                   std::string(name), static_cast<std::int64_t>(earlier) + 1)});
+      });
+  if (found.empty()) return;
+  std::sort(found.begin(), found.end(),
+            [](const TKV_ReadNotice& a, const TKV_ReadNotice& b) { return a.line < b.line; });
+  for (TKV_ReadNotice& notice : found)
+    report.AddNotice(std::move(notice));
+  // In the order of the lines, the notices of the whole file first.
+  std::stable_sort(
+      report.notices.begin(), report.notices.end(),
+      [](const TKV_ReadNotice& a, const TKV_ReadNotice& b) { return a.line < b.line; });
+}
+
+void TKV_PointReader::Impl::LinesAfterCount(std::size_t from, std::int64_t count) {
+  std::size_t first = 0;
+  std::int64_t left = 0;
+  for (std::size_t k = from; k < lines.Count(); ++k) {
+    const std::string_view line = lines[k];
+    if (IsComment(line) || Trim(line).empty()) continue;
+    if (left++ == 0) first = k;
+  }
+  if (left == 0) return;
+  Notice(first, TKV_NoticeKind::LinesAfterCount,
+         FormatRes(RS::rskv_notice_aftercount, static_cast<std::int64_t>(first) + 1, count, left));
+}
+
+TKV_ReadReport PreviewPointFile(std::string bytes, const TKV_ReadOptions& options,
+                                std::size_t maxLines, TKV_PointList& points) {
+  TKV_DecodedText decoded = DecodePointFileText(std::move(bytes), options.encoding);
+  const TTextLines lines(std::move(decoded.text));
+  TKV_ReadReport report;
+  points.Clear();
+  TKV_PointReader(options, points, report).Read(lines, maxLines);
+  return report;
+}
+
+}  // namespace korvel
