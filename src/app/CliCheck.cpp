@@ -19,8 +19,9 @@ struct CheckedFile {
   std::string failure;  // non-empty when the file could not be read
 };
 
-CheckedFile CheckFile(const std::string& path) {
+CheckedFile CheckFile(const std::string& path, const ReadingOptions& reading) {
   CheckedFile result{path, NewObject<TKV_PointFile>(), {}};
+  ApplyReadingOptions(*result.pointFile, reading);
   try {
     result.pointFile->OpenFile(path);
   } catch (const std::exception& e) {
@@ -48,7 +49,9 @@ void WriteJson(const CheckedFile& file, bool withPoints, std::ostream& out) {
     out << (i ? ", " : "") << "{\"line\": " << problems[i].line
         << ", \"kind\": " << JsonString(ProblemKindName(problems[i].kind))
         << ", \"text\": " << JsonString(problems[i].text) << '}';
-  out << "], \"display\": " << JsonString(pf.DisplayText(0));
+  out << "], \"notices\": ";
+  WriteNoticesJson(pf, out);
+  out << ", \"display\": " << JsonString(pf.DisplayText(0));
   if (withPoints) {
     out << ", \"points_list\": [";
     const TKV_PointList& points = pf.Points();
@@ -56,7 +59,9 @@ void WriteJson(const CheckedFile& file, bool withPoints, std::ostream& out) {
       const TKV_Point& p = *points.Point(i);
       out << (i ? ", " : "") << '[' << JsonString(p.GetName()) << ", " << JsonNumber(p.X()) << ", "
           << JsonNumber(p.Y()) << ", "
-          << (p.HasHeight() ? JsonNumber(p.Height()) : std::string("null")) << ']';
+          << (p.HasHeight() ? JsonNumber(p.Height()) : std::string("null"));
+      if (pf.ReadOptions().codeColumn) out << ", " << JsonString(p.Code());
+      out << ']';
     }
     out << ']';
   }
@@ -69,6 +74,7 @@ void WritePointFileText(const TKV_PointFile& file, std::ostream& out) {
   out << file.DisplayText(0) << '\n';
   for (const std::string& message : file.Messages())
     out << "  " << message << '\n';
+  WriteNoticesText(file, "  ", out);
 }
 
 CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
@@ -76,6 +82,7 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
   check->add_option("FILE", options.files, Str(RS::rskv_cli_files))->required();
   CLI::Option* json = check->add_flag("--json", options.json, Str(RS::rskv_cli_json));
   check->add_flag("--points", options.points, Str(RS::rskv_cli_points))->needs(json);
+  AddReadingOptions(*check, options.reading);
   return check;
 }
 
@@ -85,7 +92,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
   if (options.json) out << "[\n";
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     // One file at a time: its points are freed before the next file is read.
-    const CheckedFile file = CheckFile(options.files[i]);
+    const CheckedFile file = CheckFile(options.files[i], options.reading);
     if (!file.failure.empty()) {
       unreadable = true;
       err << "korvel-cli: " << file.failure << '\n';

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CliReading.h"
 #include "CliStatus.h"
 
 namespace CLI {
@@ -22,13 +23,14 @@ struct CheckOptions {
   std::vector<std::string> files;
   bool json = false;
   bool points = false;  // with json: list every point
+  ReadingOptions reading;
 };
 
 // Adds the "check" subcommand to the application; its options land in `options`.
 CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
 
 // The text report of a point file that was read: its display text ("pts (120 !-3)"), then
-// each message indented by two spaces.
+// each message and each notice ("замечание: ...") indented by two spaces.
 void WritePointFileText(const TKV_PointFile& file, std::ostream& out);
 
 // Checks every file in order. Text: per file its display text ("pts (120 !-3)"), then each

@@ -86,7 +86,7 @@ int RunExport(const ExportOptions& options, std::ostream& err, bool showProgress
   if (options.project.empty()) {
     project = NewObject<TKV_Project>();
   } else {
-    project = OpenProjectFile(options.project, true, err, status);
+    project = OpenProjectFile(options.project, true, err, status, &options.reading);
     if (!project) return status;
   }
   ApplyLayerOptions(*project, options);

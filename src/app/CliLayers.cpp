@@ -21,6 +21,7 @@ void AddLayerOptions(CLI::App& command, LayerOptions& options, const std::string
   CLI::Option* in3D = command.add_flag("--3d", options.use3D, Str(RS::rskv_cli_3d));
   command.add_flag("--no-3d", options.no3D, Str(RS::rskv_cli_no3d))->excludes(in3D);
   AddDrawingOptions(command, options.drawing);
+  AddReadingOptions(command, options.reading);
 }
 
 void ApplyLayerOptions(TKV_Project& project, const LayerOptions& options) {
@@ -49,6 +50,7 @@ int AddLayers(TKV_Project& project, const LayerOptions& options, std::ostream& e
       if (how.reading) how.reading(++fileNumber, fileCount, path);
       // As the main window adds a file: read it, name it after itself, put it in the layer.
       auto* file = layer->Add(NewObject<TKV_PointFile>(layer));
+      ApplyReadingOptions(*file, options.reading);
       std::string failure;
       try {
         file->OpenFile(path);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CliDrawing.h"
+#include "CliReading.h"
 
 namespace CLI {
 class App;
@@ -29,10 +30,12 @@ struct LayerOptions {
   bool use3D = false;
   bool no3D = false;
   DrawingOptions drawing;
+  // How the point files are read; given options override those stored in a project.
+  ReadingOptions reading;
 };
 
-// Adds --layer, --swap-xy, --no-swap-xy, --3d, --no-3d and the drawing options to `command`;
-// `layerTypeName` is how the help shows the arguments of --layer.
+// Adds --layer, --swap-xy, --no-swap-xy, --3d, --no-3d, the drawing options and the reading
+// options to `command`; `layerTypeName` is how the help shows the arguments of --layer.
 void AddLayerOptions(CLI::App& command, LayerOptions& options, const std::string& layerTypeName);
 
 // The options given override the project's own (a new project has swap X and Y on, 3D off

@@ -1,16 +1,21 @@
 // korvel-cli: the headless tool, for scripts, batch jobs and tests.
 //
-//   korvel-cli check [--json [--points]] FILE...
+//   korvel-cli check [--json [--points]] [READING] FILE...
 //   korvel-cli export [PROJECT.krv] -o OUT.dxf [--layer NAME FILE...]...
-//                     [--swap-xy | --no-swap-xy] [--3d | --no-3d] [drawing options]
+//                     [--swap-xy | --no-swap-xy] [--3d | --no-3d] [drawing options] [READING]
 //   korvel-cli project create OUT.krv [--layer NAME FILE...]... [--swap-xy | --no-swap-xy]
-//                     [--3d | --no-3d] [drawing options]
+//                     [--3d | --no-3d] [drawing options] [READING]
 //
-//   drawing options: --text-height H, --decimals N, --no-empty-height, --point-nodes,
-//                    --3d-markers, --layer-colours, --extents (see CliDrawing.h)
 //   korvel-cli project show FILE.krv [--json]
 //   korvel-cli project convert IN OUT     (.krv, .xml or registry:KEY)
 //   korvel-cli registry dump [--root user|machine] [KEY]
+//
+//   drawing options: --text-height H, --decimals N, --no-empty-height, --point-nodes,
+//                    --3d-markers, --layer-colours, --extents (see CliDrawing.h)
+//   READING: how point files are read (given options override those stored in a project):
+//     [--encoding auto|utf-8|cp1251|utf-16] [--separator space|whitespace|tab|comma|semicolon|auto]
+//     [--columns name,x,y[,h][,code]|name,y,x[,h][,code]|x,y[,h][,code]] [--skip-lines N]
+//     [--comment TEXT] [--no-count-line]
 //
 //   korvel-cli --lang CODE ...   messages in another language (default: the stored one)
 //

@@ -55,7 +55,8 @@ void Refresh(TKV_PointFile& file, Failures& failures) {
 }
 
 std::unique_ptr<TKV_Project> Open(const std::string& path, bool reportFiles, std::ostream& err,
-                                  int& status, Failures& failures) {
+                                  int& status, Failures& failures,
+                                  const ReadingOptions* reading = nullptr) {
   auto project = NewObject<TKV_Project>();
   try {
     project->OpenFile(path);
@@ -70,6 +71,7 @@ std::unique_ptr<TKV_Project> Open(const std::string& path, bool reportFiles, std
   }
   bool lineErrors = false;
   ForEachPointFile(*project, [&](TKV_PointFile& file) {
+    if (reading) ApplyReadingOptions(file, *reading);
     Refresh(file, failures);
     auto failure = failures.find(&file);
     if (failure != failures.end()) {
@@ -90,6 +92,7 @@ void WriteText(const TMObject& object, int level, std::ostream& out) {
   if (auto* file = As<TKV_PointFile>(&object)) {
     for (const std::string& message : file->Messages())
       out << indent << "  " << message << '\n';
+    WriteNoticesText(*file, indent + "  ", out);
   }
   if (auto* list = As<TMObjectList>(&object)) {
     for (std::int32_t i = 0; i < list->Count(); ++i)
@@ -123,6 +126,10 @@ void WriteJson(TMObject& object, const Failures& failures, std::ostream& out) {
       out << (i ? ", " : "") << JsonString(messages[i]);
   }
   out << ']';
+  if (auto* file = As<TKV_PointFile>(&object)) {
+    out << ", \"notices\": ";
+    WriteNoticesJson(*file, out);
+  }
   if (auto failure = failures.find(&object); failure != failures.end())
     out << ", \"error\": " << JsonString(failure->second);
   out << '}';
@@ -265,9 +272,10 @@ int RunProjectShow(const ProjectOptions& options, std::ostream& out, std::ostrea
 }
 
 std::unique_ptr<TKV_Project> OpenProjectFile(const std::string& path, bool reportFiles,
-                                             std::ostream& err, int& status) {
+                                             std::ostream& err, int& status,
+                                             const ReadingOptions* reading) {
   Failures failures;
-  return Open(path, reportFiles, err, status, failures);
+  return Open(path, reportFiles, err, status, failures, reading);
 }
 
 }  // namespace korvel::cli

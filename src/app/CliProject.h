@@ -61,7 +61,9 @@ int RunProjectConvert(const ProjectOptions& options, std::ostream& err);
 // and keeps no points; with `reportFiles` the others are reported too, as check does.
 // `status` becomes 5 when the project file cannot be read (the reason on `err`, the project
 // is then none), else the status check would give for the point files.
+// `reading`, when given, overrides the read options stored with the point files.
 std::unique_ptr<TKV_Project> OpenProjectFile(const std::string& path, bool reportFiles,
-                                             std::ostream& err, int& status);
+                                             std::ostream& err, int& status,
+                                             const ReadingOptions* reading = nullptr);
 
 }  // namespace korvel::cli

@@ -31,7 +31,9 @@ TEST_F(CliCheck, TextReportAndExitStatus) {
       "errors (2 !-3)\n"
       "  Ошибка в строке 3 - нет имени точки\n"
       "  Ошибка в строке 4 - ошибка считывания значения X: 1.000,5\n"
-      "  Ошибка в строке 5 - ошибка считывания значения Z: 15.3 7\n";
+      "  Ошибка в строке 5 - ошибка считывания значения Z: 15.3 7\n"
+      "  замечание: Строка 6: полей больше, чем столбцов (пробел в имени точки?): укажите "
+      "разделитель или столбцы\n";
   struct Case {
     std::vector<std::string> files;
     std::string out;
@@ -96,14 +98,14 @@ TEST_F(CliCheck, JsonIsValidAndComplete) {
     return py.out;
   };
 
-  const Result full =
-      RunProgram(kCli, {"check", "--json", "--points", kData + "stations.txt", kData + "errors.txt",
-                        kData + "odd-bytes.txt", kData + "missing.txt"});
+  const Result full = RunProgram(
+      kCli, {"check", "--json", "--points", "--encoding", "utf-8", kData + "stations.txt",
+             kData + "errors.txt", kData + "odd-bytes.txt", kData + "missing.txt"});
   EXPECT_EQ(3, full.status);
   const std::string expected =
       "[{\"file\": \"" + kData + "stations.txt\", \"name\": \"stations\", \"points\": 3, " +
-      "\"errors\": 0, \"messages\": [], \"problems\": [], \"display\": \"stations (3)\", " +
-      "\"points_list\": " +
+      "\"errors\": 0, \"messages\": [], \"problems\": [], \"notices\": [], " +
+      "\"display\": \"stations (3)\", " + "\"points_list\": " +
       "[[\"пп1021\", 6001234.512, 401876.234, 152.418], [\"Рп7\", 6001102.745, 402317.019, null]," +
       " [\"T5\", -12.5, 1000, 0]]}, " + "{\"file\": \"" + kData +
       "errors.txt\", \"name\": \"errors\", \"points\": 2, " +
@@ -113,12 +115,16 @@ TEST_F(CliCheck, JsonIsValidAndComplete) {
       "\"problems\": [{\"line\": 4, \"kind\": \"no_name\", \"text\": \"P3\"}, " +
       "{\"line\": 5, \"kind\": \"bad_x\", \"text\": \"1.000,5\"}, " +
       "{\"line\": 6, \"kind\": \"bad_z\", \"text\": \"15.3 7\"}], " +
+      "\"notices\": [{\"line\": 6, \"kind\": \"fields_hint\", \"text\": \"Строка 6: полей "
+      "больше, " +
+      "чем столбцов (пробел в имени точки?): укажите разделитель или столбцы\"}], " +
       "\"display\": \"errors (2 !-3)\", \"points_list\": [[\"P1\", 100, 200, 10.5], " +
       "[\"P2\", 100.5, 200.25, null]]}, " + "{\"file\": \"" + kData +
       "odd-bytes.txt\", \"name\": \"odd-bytes\", \"points\": 2, " +
       "\"errors\": 1, \"messages\": [\"Ошибка в строке 3 - ошибка считывания значения X: "
       "1\uFFFD\"], " +
-      "\"problems\": [{\"line\": 4, \"kind\": \"bad_x\", \"text\": \"1\uFFFD\"}], " +
+      "\"problems\": [{\"line\": 4, \"kind\": \"bad_x\", \"text\": \"1\uFFFD\"}], \"notices\": "
+      "[], " +
       "\"display\": \"odd-bytes (2 !-1)\", \"points_list\": [[\"P\\t1\", 2, 3, null], " +
       "[\"Q\uFFFD\\\"\\\\\", 4, 5, null]]}, " + "{\"file\": \"" + kData +
       "missing.txt\", \"name\": \"missing\", \"error\": " + "\"Ошибка работы с файлом \\\"" +
@@ -129,7 +135,7 @@ TEST_F(CliCheck, JsonIsValidAndComplete) {
   const Result brief = RunProgram(kCli, {"check", "--json", kData + "bom-crlf.txt"});
   EXPECT_EQ(0, brief.status);
   EXPECT_EQ("[{\"file\": \"" + kData + "bom-crlf.txt\", \"name\": \"bom-crlf\", \"points\": 2, " +
-                "\"errors\": 0, \"messages\": [], \"problems\": [], " +
+                "\"errors\": 0, \"messages\": [], \"problems\": [], \"notices\": [], " +
                 "\"display\": \"bom-crlf (2)\"}]",
             parse(brief));
 }

@@ -70,12 +70,16 @@ const std::string kRussianErrors =
     "errors (2 !-3)\n"
     "  Ошибка в строке 3 - нет имени точки\n"
     "  Ошибка в строке 4 - ошибка считывания значения X: 1.000,5\n"
-    "  Ошибка в строке 5 - ошибка считывания значения Z: 15.3 7\n";
+    "  Ошибка в строке 5 - ошибка считывания значения Z: 15.3 7\n"
+    "  замечание: Строка 6: полей больше, чем столбцов (пробел в имени точки?): укажите "
+    "разделитель или столбцы\n";
 const std::string kEnglishErrors =
     "errors (2 !-3)\n"
     "  Error in line 3 - no point name\n"
     "  Error in line 4 - error reading the X value: 1.000,5\n"
-    "  Error in line 5 - error reading the Z value: 15.3 7\n";
+    "  Error in line 5 - error reading the Z value: 15.3 7\n"
+    "  notice: Line 6: more fields than columns (a space in the point name?): set the separator or "
+    "the columns\n";
 
 }  // namespace
 
