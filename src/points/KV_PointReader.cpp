@@ -140,6 +140,7 @@ struct TKV_PointReader::Impl {
   bool separatorHint = false;
   bool headerHint = false;
   bool fieldsHint = false;
+  bool negativeCount = false;
 
   bool IsComment(std::string_view line) const {
     return !options.commentPrefix.empty() && TrimLeft(line).starts_with(options.commentPrefix);
@@ -165,10 +166,13 @@ struct TKV_PointReader::Impl {
   // Reads the count line at `index`; the number of points to read, or -1 to stop.
   std::int64_t CountLine(std::size_t index, std::size_t readable);
   void GuessSeparator(std::size_t from);
+  // True when `line` reads as a point with one of the separators.
+  bool ReadsAsPoint(std::string_view line);
   void DataLine(std::size_t index, std::int32_t number);
   void Hints(std::size_t index, std::int32_t number, const TKV_ReadProblem& problem);
   void ReportDuplicates();
-  void LinesAfterCount(std::size_t from, std::int64_t count);
+  // True when there were such lines.
+  bool LinesAfterCount(std::size_t from, std::int64_t count);
 };
 
 TKV_PointReader::TKV_PointReader(const TKV_ReadOptions& options, TKV_PointList& points,
@@ -211,8 +215,10 @@ void TKV_PointReader::Impl::Read() {
   }
   ReportDuplicates();
   if (limit < count) return;  // a preview: the rest is not known
-  if (wanted >= 0) LinesAfterCount(i, wanted);
-  if (points.Count() == 0 && report.errorCount == 0)
+  // What the count line left unread (a negative count has said so already).
+  const bool unread = wanted >= 0 && !negativeCount && LinesAfterCount(i, wanted);
+  // No point, and nothing said why.
+  if (points.Count() == 0 && report.errorCount == 0 && !negativeCount && !unread)
     Notice(kWholeFile, TKV_NoticeKind::NoPoints, Str(RS::rskv_notice_nopoints));
 }
 
@@ -227,9 +233,13 @@ std::int64_t TKV_PointReader::Impl::CountLine(std::size_t index, std::size_t rea
   if (!TryStrToInt(text, announced)) {
     report.messages.push_back(Str(RS::rskv_badcount));
     FileError(index, TKV_ProblemKind::BadCount, text);
-    if (LooksLikeHeader(text))
-      Notice(index, TKV_NoticeKind::HeaderHint,
-             FormatRes(RS::rskv_notice_header, static_cast<std::int64_t>(index) + 1));
+    const auto fileLine = static_cast<std::int64_t>(index) + 1;
+    if (LooksLikeHeader(text)) {
+      Notice(index, TKV_NoticeKind::HeaderHint, FormatRes(RS::rskv_notice_header, fileLine));
+    } else if (ReadsAsPoint(text)) {
+      // A point where the number of points should be: a file without a count line.
+      Notice(index, TKV_NoticeKind::HeaderHint, FormatRes(RS::rskv_notice_nocount, fileLine));
+    }
     return -1;
   }
   const auto dataLines = static_cast<std::int64_t>(readable - 1);
@@ -241,12 +251,26 @@ std::int64_t TKV_PointReader::Impl::CountLine(std::size_t index, std::size_t rea
     return -1;
   }
   if (announced < 0) {
+    negativeCount = true;
     Notice(
         index, TKV_NoticeKind::NegativeCount,
         FormatRes(RS::rskv_notice_negativecount, static_cast<std::int64_t>(index) + 1, announced));
     return 0;
   }
   return announced;
+}
+
+// The separators in the order the automatic choice tries them: the delimiters first, since a
+// name may hold blanks and a number a comma as its decimal sign.
+constexpr TKV_Separator kGuesses[] = {TKV_Separator::Tab, TKV_Separator::Semicolon,
+                                      TKV_Separator::Comma, TKV_Separator::Space,
+                                      TKV_Separator::Whitespace};
+
+bool TKV_PointReader::Impl::ReadsAsPoint(std::string_view line) {
+  TKV_ReadProblem problem;
+  return std::any_of(std::begin(kGuesses), std::end(kGuesses), [&](TKV_Separator separator) {
+    return Scratch().ParseLine(line, {separator, format.columns, format.codeColumn}, problem);
+  });
 }
 
 void TKV_PointReader::Impl::GuessSeparator(std::size_t from) {
@@ -257,15 +281,11 @@ void TKV_PointReader::Impl::GuessSeparator(std::size_t from) {
     const std::string_view line = lines[k];
     if (!IsComment(line) && !Trim(line).empty()) sample.push_back(line);
   }
-  // The delimiters first: a name may hold blanks, and a number a comma as its decimal sign;
-  // the lines tell which reading fits.
-  constexpr TKV_Separator kCandidates[] = {TKV_Separator::Tab, TKV_Separator::Semicolon,
-                                           TKV_Separator::Comma, TKV_Separator::Space,
-                                           TKV_Separator::Whitespace};
   TKV_Separator best = TKV_Separator::Space;
   std::size_t bestScore = 0;
   TKV_ReadProblem problem;
-  for (const TKV_Separator candidate : kCandidates) {
+  // The first that reads the most lines.
+  for (const TKV_Separator candidate : kGuesses) {
     const TKV_LineFormat tried{candidate, format.columns, format.codeColumn};
     std::size_t score = 0;
     for (const std::string_view line : sample)
@@ -325,7 +345,12 @@ void TKV_PointReader::Impl::Hints(std::size_t index, std::int32_t number,
   }
   if (!headerHint && number == 1 && LooksLikeHeader(line)) {
     headerHint = true;
-    Notice(index, TKV_NoticeKind::HeaderHint, FormatRes(RS::rskv_notice_header, fileLine));
+    // After a count line the lines up to the header are skipped, and the count with them.
+    if (options.countLine)
+      Notice(index, TKV_NoticeKind::HeaderHint,
+             FormatRes(RS::rskv_notice_headerdata, fileLine, fileLine));
+    else
+      Notice(index, TKV_NoticeKind::HeaderHint, FormatRes(RS::rskv_notice_header, fileLine));
   }
   if (!fieldsHint && problem.kind == TKV_ProblemKind::BadZ &&
       problem.text.find_first_of(sep == TKV_Separator::Whitespace ? " \t"
@@ -366,7 +391,7 @@ void TKV_PointReader::Impl::ReportDuplicates() {
       [](const TKV_ReadNotice& a, const TKV_ReadNotice& b) { return a.line < b.line; });
 }
 
-void TKV_PointReader::Impl::LinesAfterCount(std::size_t from, std::int64_t count) {
+bool TKV_PointReader::Impl::LinesAfterCount(std::size_t from, std::int64_t count) {
   std::size_t first = 0;
   std::int64_t left = 0;
   for (std::size_t k = from; k < lines.Count(); ++k) {
@@ -374,9 +399,10 @@ void TKV_PointReader::Impl::LinesAfterCount(std::size_t from, std::int64_t count
     if (IsComment(line) || Trim(line).empty()) continue;
     if (left++ == 0) first = k;
   }
-  if (left == 0) return;
+  if (left == 0) return false;
   Notice(first, TKV_NoticeKind::LinesAfterCount,
          FormatRes(RS::rskv_notice_aftercount, static_cast<std::int64_t>(first) + 1, count, left));
+  return true;
 }
 
 TKV_ReadReport PreviewPointFile(std::string bytes, const TKV_ReadOptions& options,
