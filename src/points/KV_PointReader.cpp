@@ -166,7 +166,7 @@ struct TKV_PointReader::Impl {
   // Reads the count line at `index`; the number of points to read, or -1 to stop.
   std::int64_t CountLine(std::size_t index, std::size_t readable);
   void GuessSeparator(std::size_t from);
-  // True when `line` reads as a point with one of the separators.
+  // True when `line` reads as a point with one of the separators (and maybe a code).
   bool ReadsAsPoint(std::string_view line);
   void DataLine(std::size_t index, std::int32_t number);
   void Hints(std::size_t index, std::int32_t number, const TKV_ReadProblem& problem);
@@ -269,7 +269,8 @@ constexpr TKV_Separator kGuesses[] = {TKV_Separator::Tab, TKV_Separator::Semicol
 bool TKV_PointReader::Impl::ReadsAsPoint(std::string_view line) {
   TKV_ReadProblem problem;
   return std::any_of(std::begin(kGuesses), std::end(kGuesses), [&](TKV_Separator separator) {
-    return Scratch().ParseLine(line, {separator, format.columns, format.codeColumn}, problem);
+    // Fields after the height may be a code.
+    return Scratch().ParseLine(line, {separator, format.columns, true}, problem);
   });
 }
 
