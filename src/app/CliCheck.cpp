@@ -43,13 +43,9 @@ void WriteJson(const CheckedFile& file, bool withPoints, std::ostream& out) {
   const auto& messages = pf.Messages();
   for (std::size_t i = 0; i < messages.size(); ++i)
     out << (i ? ", " : "") << JsonString(messages[i]);
-  out << "], \"problems\": [";
-  const auto& problems = pf.Problems();
-  for (std::size_t i = 0; i < problems.size(); ++i)
-    out << (i ? ", " : "") << "{\"line\": " << problems[i].line
-        << ", \"kind\": " << JsonString(ProblemKindName(problems[i].kind))
-        << ", \"text\": " << JsonString(problems[i].text) << '}';
-  out << "], \"notices\": ";
+  out << "], \"problems\": ";
+  WriteProblemsJson(pf, out);
+  out << ", \"notices\": ";
   WriteNoticesJson(pf, out);
   out << ", \"display\": " << JsonString(pf.DisplayText(0));
   if (withPoints) {

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <ostream>
+#include <vector>
 
 #include "CliJson.h"
 #include "base/Resources.h"
@@ -73,14 +74,27 @@ void WriteNoticesText(const TKV_PointFile& file, const std::string& indent, std:
     out << indent << FormatRes(RS::rskv_cli_notice, notice.text) << '\n';
 }
 
-void WriteNoticesJson(const TKV_PointFile& file, std::ostream& out) {
+namespace {
+
+// Records of a line, a kind and a text (problems and notices) as a JSON array.
+template <class Record, class KindName>
+void WriteLineRecords(const std::vector<Record>& records, KindName kindName, std::ostream& out) {
   out << '[';
-  const auto& notices = file.Notices();
-  for (std::size_t i = 0; i < notices.size(); ++i)
-    out << (i ? ", " : "") << "{\"line\": " << notices[i].line
-        << ", \"kind\": " << JsonString(NoticeKindName(notices[i].kind))
-        << ", \"text\": " << JsonString(notices[i].text) << '}';
+  for (std::size_t i = 0; i < records.size(); ++i)
+    out << (i ? ", " : "") << "{\"line\": " << records[i].line
+        << ", \"kind\": " << JsonString(kindName(records[i].kind))
+        << ", \"text\": " << JsonString(records[i].text) << '}';
   out << ']';
+}
+
+}  // namespace
+
+void WriteNoticesJson(const TKV_PointFile& file, std::ostream& out) {
+  WriteLineRecords(file.Notices(), NoticeKindName, out);
+}
+
+void WriteProblemsJson(const TKV_PointFile& file, std::ostream& out) {
+  WriteLineRecords(file.Problems(), ProblemKindName, out);
 }
 
 }  // namespace korvel::cli

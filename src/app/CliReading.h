@@ -39,5 +39,7 @@ void ApplyReadingOptions(TKV_PointFile& file, const ReadingOptions& options);
 void WriteNoticesText(const TKV_PointFile& file, const std::string& indent, std::ostream& out);
 // The notices as a JSON array of {"line", "kind", "text"} (line 0: the whole file).
 void WriteNoticesJson(const TKV_PointFile& file, std::ostream& out);
+// The problems of the last read as a JSON array of {"line", "kind", "text"}.
+void WriteProblemsJson(const TKV_PointFile& file, std::ostream& out);
 
 }  // namespace korvel::cli
