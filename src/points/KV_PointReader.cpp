@@ -238,7 +238,7 @@ std::int64_t TKV_PointReader::Impl::CountLine(std::size_t index, std::size_t rea
       Notice(index, TKV_NoticeKind::HeaderHint, FormatRes(RS::rskv_notice_header, fileLine));
     } else if (ReadsAsPoint(text)) {
       // A point where the number of points should be: a file without a count line.
-      Notice(index, TKV_NoticeKind::HeaderHint, FormatRes(RS::rskv_notice_nocount, fileLine));
+      Notice(index, TKV_NoticeKind::CountLineHint, FormatRes(RS::rskv_notice_nocount, fileLine));
     }
     return -1;
   }

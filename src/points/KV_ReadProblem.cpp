@@ -18,8 +18,9 @@ std::string_view ProblemKindName(TKV_ProblemKind kind) {
 std::string_view NoticeKindName(TKV_NoticeKind kind) {
   // In the order of the kinds.
   constexpr std::string_view kNames[] = {
-      "encoding",       "separator_guessed", "lines_after_count", "negative_count", "no_points",
-      "duplicate_name", "separator_hint",    "header_hint",       "fields_hint",    "more_notices"};
+      "encoding",    "separator_guessed", "lines_after_count", "negative_count",
+      "no_points",   "duplicate_name",    "separator_hint",    "header_hint",
+      "fields_hint", "count_line_hint",   "more_notices"};
   const auto index = static_cast<std::size_t>(kind);
   return index < std::size(kNames) ? kNames[index] : "unknown";
 }

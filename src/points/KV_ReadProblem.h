@@ -43,6 +43,7 @@ enum class TKV_NoticeKind : std::uint8_t {
   SeparatorHint,     // a failing line holds tabs, semicolons or commas between its fields
   HeaderHint,        // a failing line looks like a header
   FieldsHint,        // a failing line holds more fields than there are columns
+  CountLineHint,     // a point stands where the number of points should be
   MoreNotices,       // how many notices were left out
 };
 
@@ -56,7 +57,7 @@ struct TKV_ReadNotice {
 
 // The name of a notice kind in machine-readable reports: "encoding", "separator_guessed",
 // "lines_after_count", "negative_count", "no_points", "duplicate_name", "separator_hint",
-// "header_hint", "fields_hint", "more_notices".
+// "header_hint", "fields_hint", "count_line_hint", "more_notices".
 std::string_view NoticeKindName(TKV_NoticeKind kind);
 
 // The name of a kind in machine-readable reports: "no_data", "bad_count", "count_exceeds",
