@@ -64,12 +64,12 @@ std::string ValidUtf8(std::string_view text) {
 bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
-    // Runs of ASCII eight bytes at a time: most point files hold little else.
-    if (text.size() - i >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + i, sizeof word);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += 8;
+    // Runs of ASCII 32 bytes at a time: most point files hold little else.
+    if (text.size() - i >= 32) {
+      std::uint64_t words[4];
+      std::memcpy(words, text.data() + i, sizeof words);
+      if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) == 0) {
+        i += 32;
         continue;
       }
     }

@@ -71,7 +71,7 @@ char Delimiter(TKV_Separator separator) {
 // it; false when `rest` holds no separator. Blanks and tabs separate fields only in their
 // own modes: after a space the rest is trimmed (runs of spaces are one separator), after a
 // delimiter each field is trimmed on its own (two delimiters enclose an empty field).
-bool SplitField(std::string_view& rest, std::string_view& field, TKV_Separator separator) {
+[[gnu::always_inline]] inline bool SplitField(std::string_view& rest, std::string_view& field, TKV_Separator separator) {
   std::size_t at;
   if (separator == TKV_Separator::Space)
     at = rest.find(' ');
@@ -132,22 +132,24 @@ bool TKV_Point::ParseLine(std::string_view line, const TKV_LineFormat& format,
   if (!ReadNumber(field, value, problem, firstBad)) return false;
   set(yFirst, value);
 
+  // After a blank separator the rest is trimmed already; after a delimiter it is not.
+  const bool delimited = IsDelimited(sep);
   if (!SplitField(rest, field, sep)) {  // no height
-    if (!ReadNumber(Trim(rest), value, problem, secondBad)) return false;
+    if (!ReadNumber(delimited ? Trim(rest) : rest, value, problem, secondBad)) return false;
     set(!yFirst, value);
     return true;
   }
   // Everything after the separator that follows the second number is the height text,
   // unless a code column takes the fields after the height.
   const std::string_view second = field;
-  std::string_view height = Trim(rest);
+  std::string_view height = delimited ? Trim(rest) : rest;
   if (format.codeColumn && SplitField(rest, field, sep)) {
     height = Trim(field);
     SetComment(std::string(Trim(rest)));
   }
   if (!ReadNumber(second, value, problem, secondBad)) return false;
   set(!yFirst, value);
-  if (height.empty() && IsDelimited(sep)) return true;  // an empty height field: no height
+  if (height.empty() && delimited) return true;  // an empty height field: no height
   hasHeight_ = true;
   if (!ReadNumber(height, value, problem, Kind::BadZ)) return false;
   SetHeight(value);

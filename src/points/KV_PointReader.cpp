@@ -37,13 +37,12 @@ void TKV_ReadReport::Finish() {
 
 namespace {
 
-// Point names met twice. Every name read leaves one 64-bit key, its 32-bit hash above its
+// Point names met twice. Every name noted leaves one 64-bit key, its 32-bit hash above its
 // line: small beside the points and cheap to add. At the end a radix sort by hash (stable,
 // so lines stay in order within a hash) brings equal names together, and only names of
 // equal hash are compared.
 class TNameKeys {
  public:
-  void Reserve(std::size_t count) { keys_.reserve(count); }
   void Add(std::string_view name, std::size_t line) {
     const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
     keys_.push_back((std::uint64_t{hash} << 32) | static_cast<std::uint32_t>(line));
@@ -129,6 +128,15 @@ RS SeparatorTitle(TKV_Separator separator) {
 }  // namespace
 
 struct TKV_PointReader::Impl {
+  Impl(const TKV_ReadOptions& o, TKV_PointList& p, TKV_ReadReport& r, const TTextLines& l,
+       std::size_t lineLimit)
+      : options(o),
+        points(p),
+        report(r),
+        lines(l),
+        limit(std::min(lineLimit, l.Count())),
+        format{o.separator, o.columns, o.codeColumn} {}
+
   const TKV_ReadOptions& options;
   TKV_PointList& points;
   TKV_ReadReport& report;
@@ -141,6 +149,13 @@ struct TKV_PointReader::Impl {
   bool headerHint = false;
   bool fieldsHint = false;
   bool negativeCount = false;
+  std::size_t dataStart = 0;  // the first line after the count line (or the skipped lines)
+  // While the names come in strictly increasing order (as numbered exports have them), no
+  // name can have come before: only the last one is kept, and keys are made once the order
+  // breaks.
+  bool namesInOrder = true;
+  bool haveName = false;
+  std::string_view lastName;
 
   bool IsComment(std::string_view line) const {
     return !options.commentPrefix.empty() && TrimLeft(line).starts_with(options.commentPrefix);
@@ -170,6 +185,8 @@ struct TKV_PointReader::Impl {
   bool ReadsAsPoint(std::string_view line);
   void DataLine(std::size_t index, std::int32_t number);
   void Hints(std::size_t index, std::int32_t number, const TKV_ReadProblem& problem);
+  // Notes the name of the point read from line `index`, to find names met twice.
+  void NoteName(std::size_t index, std::string_view name);
   void ReportDuplicates();
   // True when there were such lines.
   bool LinesAfterCount(std::size_t from, std::int64_t count);
@@ -180,9 +197,7 @@ TKV_PointReader::TKV_PointReader(const TKV_ReadOptions& options, TKV_PointList& 
     : options_(options), points_(points), report_(report) {}
 
 void TKV_PointReader::Read(const TTextLines& lines, std::size_t lineLimit) {
-  Impl impl{options_, points_, report_, lines, std::min(lineLimit, lines.Count()), {}, {}, {}};
-  impl.format = {options_.separator, options_.columns, options_.codeColumn};
-  impl.Read();
+  Impl(options_, points_, report_, lines, lineLimit).Read();
   report_.Finish();
 }
 
@@ -205,9 +220,8 @@ void TKV_PointReader::Impl::Read() {
     ++i;
   }
   if (options.separator == TKV_Separator::Auto) GuessSeparator(i);
-  if (options.columns != TKV_Columns::XY)
-    names.Reserve(wanted >= 0 ? static_cast<std::size_t>(wanted) : limit - std::min(i, limit));
   std::int32_t number = 0;  // of the data line, from 1
+  dataStart = i;
   for (; i < limit && (wanted < 0 || number < wanted); ++i) {
     const std::string_view line = lines[i];
     if (IsComment(line) || (wanted < 0 && Trim(line).empty())) continue;
@@ -307,7 +321,7 @@ void TKV_PointReader::Impl::DataLine(std::size_t index, std::int32_t number) {
     if (format.columns == TKV_Columns::XY)
       point->SetName(std::to_string(number));
     else
-      names.Add(name, index);
+      NoteName(index, name);
     points.Add(std::move(point));
     return;
   }
@@ -362,6 +376,26 @@ void TKV_PointReader::Impl::Hints(std::size_t index, std::int32_t number,
     fieldsHint = true;
     Notice(index, TKV_NoticeKind::FieldsHint, FormatRes(RS::rskv_notice_fields, fileLine));
   }
+}
+
+void TKV_PointReader::Impl::NoteName(std::size_t index, std::string_view name) {
+  if (namesInOrder) {
+    if (!haveName || lastName < name) {
+      haveName = true;
+      lastName = name;
+      return;
+    }
+    // The order breaks: the names of the points read so far, from their lines again.
+    namesInOrder = false;
+    TKV_ReadProblem unused;
+    for (std::size_t k = dataStart; k < index; ++k) {
+      const std::string_view line = lines[k];
+      std::string_view earlier;
+      if (!IsComment(line) && Scratch().ParseLine(line, format, unused, &earlier))
+        names.Add(earlier, k);
+    }
+  }
+  names.Add(name, index);
 }
 
 void TKV_PointReader::Impl::ReportDuplicates() {
