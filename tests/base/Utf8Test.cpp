@@ -63,5 +63,21 @@ TEST(Utf8, ValidUtf8ReplacesEveryBadByte) {
   EXPECT_EQ("\uFFFDЖ\uFFFD", ValidUtf8("\xFFЖ\xD0"));
 }
 
+// Long runs of ASCII are checked in blocks: a bad byte is found wherever it stands.
+TEST(Utf8, IsValidUtf8FindsABadByteAnywhere) {
+  const std::string ascii(100, 'a');
+  EXPECT_TRUE(IsValidUtf8(""));
+  EXPECT_TRUE(IsValidUtf8(ascii + "пп1021" + ascii));
+  for (std::size_t at : {0u, 7u, 31u, 32u, 63u, 99u, 100u}) {
+    std::string text = ascii;
+    text.insert(at, "\xFF");
+    EXPECT_FALSE(IsValidUtf8(text)) << at;
+    text = ascii;
+    text.insert(at, "\xD0");  // a sequence cut short
+    EXPECT_FALSE(IsValidUtf8(text)) << at;
+  }
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // a surrogate
+}
+
 }  // namespace
 }  // namespace korvel

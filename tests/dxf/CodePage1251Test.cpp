@@ -59,7 +59,7 @@ TEST(CodePage1251, AppendKeepsWhatIsThere) {
 }
 
 // Python's own cp1251 codec is an independent table: every character it decodes from a byte
-// above 0x7F must convert back to that byte.
+// above 0x7F must convert back to that byte, and the byte read as that character.
 TEST(CodePage1251, AgreesWithPythonsTable) {
   if (!test::PythonHas("codecs")) GTEST_SKIP() << test::kPython << " is not available";
   int status = 0;
@@ -80,9 +80,15 @@ TEST(CodePage1251, AgreesWithPythonsTable) {
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
       utf8.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     EXPECT_EQ(Utf8ToCp1251(utf8), std::string(1, static_cast<char>(byte))) << "byte " << byte;
+    std::string decoded;
+    AppendCp1251AsUtf8(decoded, std::string(1, static_cast<char>(byte)));
+    EXPECT_EQ(decoded, utf8) << "byte " << byte << " read back";
     ++mapped;
   }
   EXPECT_EQ(mapped, 127);  // all bytes above 0x7F but 0x98
+  std::string undefined;
+  AppendCp1251AsUtf8(undefined, "\x98");
+  EXPECT_EQ(undefined, "\xEF\xBF\xBD");
 }
 
 }  // namespace
