@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "PeakMemory.h"
+#include "Workload.h"
 #include "base/FileTime.h"
 #include "points/KV_Data.h"
 
@@ -44,30 +45,6 @@ std::int64_t g_pointsPerFile = 100'000;
 std::vector<std::string> g_paths;
 std::string g_output;
 double g_peakBytesPerPoint = 0;  // measured once in main, before the timed runs
-
-// Writes a point file of `points` lines "name X Y height" in small pieces.
-void WritePointFile(const std::string& path, std::int64_t points, std::uint64_t seed) {
-  std::ofstream out(ToPath(path), std::ios::binary | std::ios::trunc);
-  std::uint64_t state = seed;
-  auto next = [&state] {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return state >> 33;
-  };
-  std::string chunk = std::to_string(points) + "\n";
-  char line[96];
-  for (std::int64_t i = 0; i < points; ++i) {
-    const int n =
-        std::snprintf(line, sizeof line, "P%06lld %.3f %.3f %.3f\n", static_cast<long long>(i),
-                      6000000.0 + next() % 1000000000 / 1e3, 400000.0 + next() % 1000000000 / 1e3,
-                      100.0 + next() % 100000 / 1e3);
-    chunk.append(line, static_cast<std::size_t>(n));
-    if (chunk.size() > (1 << 20)) {
-      out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-      chunk.clear();
-    }
-  }
-  out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-}
 
 // The job: a project with one layer holding every file, read, exported, freed. Returns the
 // number of points exported.
@@ -151,8 +128,8 @@ int main(int argc, char** argv) {
   std::uintmax_t inputBytes = 0;
   for (int i = 0; i < g_files; ++i) {
     g_paths.push_back(FromPath(dir / ("points" + std::to_string(i + 1) + ".txt")));
-    WritePointFile(g_paths.back(), g_pointsPerFile,
-                   0x2545F4914F6CDD1Dull + static_cast<unsigned>(i));
+    bench::WritePointFile(g_paths.back(), g_pointsPerFile,
+                          bench::kWorkloadSeed + static_cast<unsigned>(i));
     inputBytes += std::filesystem::file_size(ToPath(g_paths.back()));
   }
   g_output = FromPath(dir / "export.dxf");

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "PeakMemory.h"
+#include "Workload.h"
 #include "base/FileTime.h"
 #include "points/KV_PointFile.h"
 
@@ -32,30 +33,6 @@ namespace {
 std::int64_t g_lines = 1'000'000;
 std::string g_path;
 double g_peakBytesPerPoint = 0;  // measured once in main, before the timed runs
-
-// Writes the point file in small pieces, so that writing it costs no memory worth noting.
-void WritePointFile(const std::string& path, std::int64_t lines) {
-  std::ofstream out(ToPath(path), std::ios::binary | std::ios::trunc);
-  std::uint64_t state = 0x2545F4914F6CDD1Dull;
-  auto next = [&state] {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return state >> 33;
-  };
-  std::string chunk = std::to_string(lines) + "\n";
-  char line[96];
-  for (std::int64_t i = 0; i < lines; ++i) {
-    const int n =
-        std::snprintf(line, sizeof line, "P%06lld %.3f %.3f %.3f\n", static_cast<long long>(i),
-                      6000000.0 + next() % 1000000000 / 1e3, 400000.0 + next() % 1000000000 / 1e3,
-                      100.0 + next() % 100000 / 1e3);
-    chunk.append(line, static_cast<std::size_t>(n));
-    if (chunk.size() > (1 << 20)) {
-      out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-      chunk.clear();
-    }
-  }
-  out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-}
 
 void BM_ReadPointFile(benchmark::State& state) {
   for (auto _ : state) {
@@ -83,7 +60,7 @@ int main(int argc, char** argv) {
                    ("korvel-bench-points-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   g_path = FromPath(dir / "points.txt");
-  WritePointFile(g_path, g_lines);
+  bench::WritePointFile(g_path, g_lines);
   const auto fileSize = std::filesystem::file_size(ToPath(g_path));
 
   // Peak memory of one read, measured before anything else has used the heap for points.
