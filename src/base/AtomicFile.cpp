@@ -24,6 +24,9 @@ namespace {
 
 std::atomic<bool> gUnnamedAllowed{true};
 
+// Bytes written between two starts of writeback.
+constexpr std::uint64_t kWritebackStep = std::uint64_t{32} << 20;
+
 std::error_code ErrorOf(int error) { return {error != 0 ? error : EIO, std::generic_category()}; }
 std::error_code LastError() { return ErrorOf(errno); }
 
@@ -168,6 +171,21 @@ void TAtomicFile::Write(std::string_view bytes) {
   if (bytes.empty()) return;
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail(LastError());
+  written_ += bytes.size();
+  if (written_ - writebackFrom_ >= kWritebackStep) StartWriteback();
+}
+
+void TAtomicFile::StartWriteback() {
+#ifdef __linux__
+  if (sync_ != Sync::Yes || mode_ == Mode::Direct) return;
+  errno = 0;
+  if (std::fflush(file_) != 0) Fail(LastError());
+  // Only a start: it does not wait, and what it cannot do the flush at Commit does (and
+  // reports), so its own result does not matter.
+  ::sync_file_range(fileno(file_), static_cast<off64_t>(writebackFrom_),
+                    static_cast<off64_t>(written_ - writebackFrom_), SYNC_FILE_RANGE_WRITE);
+#endif
+  writebackFrom_ = written_;
 }
 
 void TAtomicFile::Commit() {

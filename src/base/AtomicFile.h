@@ -3,6 +3,7 @@
 // temporary file is renamed over the target.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -27,6 +28,10 @@ namespace korvel {
 // allows it, and gets one only at Commit, for the rename: a process killed while writing
 // leaves nothing behind. Elsewhere it is a hidden file ".name.xxxxxx.tmp" beside the target,
 // which SIGINT, SIGTERM and SIGHUP remove before the process ends (TempFileSignals.h).
+//
+// With Sync::Yes on Linux, writeback of what has been written starts every few tens of
+// megabytes while writing continues (sync_file_range), so that the flush at Commit has little
+// left to wait for; Commit still waits for all of it before the rename.
 //
 // A target that exists and is no regular file (a character device such as /dev/null or
 // /dev/stdout on a pipe, a FIFO) cannot be replaced, and never is: its bytes are written to
@@ -72,6 +77,8 @@ class TAtomicFile {
   void LinkUnnamed();
   [[noreturn]] void Fail(std::error_code error);
   void Discard() noexcept;
+  // Starts writeback of what was written since the last start, once that is enough.
+  void StartWriteback();
 
   std::string path_;      // the target as given; named in errors
   std::string realPath_;  // the file that is replaced (symbolic links followed)
@@ -79,6 +86,8 @@ class TAtomicFile {
   std::FILE* file_ = nullptr;
   Sync sync_;
   Mode mode_ = Mode::Named;
+  std::uint64_t written_ = 0;         // bytes written so far
+  std::uint64_t writebackFrom_ = 0;   // where writeback has not been started yet
   TTempFileSignalGuard signalGuard_;  // the named temporary file, for the signal handlers
 };
 

@@ -133,6 +133,24 @@ class FailingItem : public TDXFItem {
   void WriteTo(TMDXFile&) const override { throw std::runtime_error("disk on fire"); }
 };
 
+// A file of two writeback steps (32 MB each) and some, written in pieces of odd sizes that
+// end nowhere near a step, arrives whole and in order.
+TEST_F(AtomicFile, ALargeFileArrivesWholeWhileWritebackRuns) {
+  std::string expected;
+  TAtomicFile file(Utf8(target_));
+  std::string piece;
+  for (int i = 0; expected.size() < (std::size_t{70} << 20); ++i) {
+    piece.assign(std::size_t{1} << 20 | static_cast<std::size_t>(i * 7919 % 4093),
+                 static_cast<char>('a' + i % 26));
+    file.Write(piece);
+    expected += piece;
+  }
+  EXPECT_TRUE(ReadBytes(target_) == old_);  // untouched until the commit
+  file.Commit();
+  EXPECT_TRUE(ReadBytes(target_) == expected);
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"чертёж.dxf"});
+}
+
 TEST_F(AtomicFile, SaveToFileWritesWhatSaveToWrites) {
   TMDXFile dxf;
   TDXFBlock& block = dxf.Blocks().AddBlock("Слой", "Блок", 0, 0);
