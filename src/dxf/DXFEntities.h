@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -11,13 +12,27 @@
 
 namespace korvel {
 
+// Entities that the drawing does not keep: a source hands them out as records each time
+// they are needed, when the ENTITIES section is written and when the list is walked
+// (ForEach, EntitiesExtents). A drawing of a million points thus holds no copy of them;
+// whatever the source reads from must stay unchanged until the drawing is written.
+class TDXFEntitySource {
+ public:
+  using TRecord = TDXFCompactItems::TRecord;
+  virtual ~TDXFEntitySource() = default;
+  // Hands every entity, in order, to `take`; a record and the text its views point to need
+  // to live only during that call. Records of kind Object are not allowed.
+  virtual void Records(const std::function<void(const TRecord&)>& take) const = 0;
+};
+
 // The draw items of a drawing or a block, written in the order they were added.
 //
 // New items take the layer that DrawInfo names at the moment they are added; to put items
 // on another layer, assign DrawInfo's layer between the calls. Items added through
 // AddCircle, AddText, AddText3D, AddInsert, AddInsert3D, AddPoint and AddPoint3D are kept in
 // compact form (see TDXFCompactItems); ForEach shows them as temporary TDXFCircle, TDXFText,
-// TDXFInsBlock and TDXFPoint objects.
+// TDXFInsBlock and TDXFPoint objects. The entities of a source (AddSource) are written and
+// shown in the same way, at the place where the source was added.
 class TDXFEntities : public TDXFItem {
  public:
   // DrawInfo starts as a copy of `info` (empty layer and no 3D without one).
@@ -47,6 +62,10 @@ class TDXFEntities : public TDXFItem {
   // A point entity at X, Y, Z on the current layer, 3D.
   void AddPoint3D(double x, double y, double z);
 
+  // Entities that `source` hands out whenever they are needed, after the items added so far.
+  void AddSource(std::unique_ptr<TDXFEntitySource> source);
+
+  // The number of items kept; a source counts as one.
   std::size_t Count() const override { return items_.Count(); }
   // Children added as compact items are shown as temporary objects that live only during
   // the call of `visit`; their Owner is this list.
@@ -57,7 +76,12 @@ class TDXFEntities : public TDXFItem {
   // The WriteTo of every child, in order.
   void WriteTo(TMDXFile& file) const override;
 
-  // The children as stored (see TDXFCompactItems::TReader).
+  using TRecord = TDXFCompactItems::TRecord;
+  // Hands every entity to `take` in order, those of the sources included: the compact items
+  // and the sources' entities as records, other items as records of kind Object.
+  void Records(const std::function<void(const TRecord&)>& take) const;
+  // The children as stored, a source as one item of kind Object (see
+  // TDXFCompactItems::TReader).
   const TDXFCompactItems& Items() const { return items_; }
   // Bytes held by the compact items, for measurements.
   std::size_t BytesReserved() const { return items_.BytesReserved(); }

@@ -96,15 +96,13 @@ void AddRecord(TDXFExtents& box, const TRecord& r, bool fileIs3D, const TBlockBo
 
 void AddEntities(TDXFExtents& box, const TDXFEntities& entities, bool fileIs3D,
                  const TBlockBoxes* blocks) {
-  TDXFCompactItems::TReader reader(entities.Items());
-  TRecord r;
   TRecord object;
-  while (reader.Next(r)) {
+  entities.Records([&](const TRecord& r) {
     if (r.Kind != TKind::Object)
       AddRecord(box, r, fileIs3D, blocks);
     else if (AsRecord(*r.Object, object))
       AddRecord(box, object, fileIs3D, blocks);
-  }
+  });
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "points/KV_Export.h"
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "dxf/MDXFile.h"
 #include "points/KV_Project.h"
@@ -10,14 +14,85 @@ namespace {
 
 constexpr double kMarkerAngle = 0;
 
-// Points between two progress reports.
-constexpr std::size_t kProgressStep = 16384;
-
 // What the layers of the labels and point entities add to the layer's name; "_Height" is the
 // longest.
 constexpr std::string_view kNameLayerSuffix = "_Name";
 constexpr std::string_view kHeightLayerSuffix = "_Height";
 constexpr std::string_view kNodeLayerSuffix = "_Node";
+
+// The entities of one point file, placed from its points each time the drawing asks for
+// them: per point the marker, the name label, the height label (unless the point has none)
+// and the point entity (with point nodes).
+class TPointFileEntities : public TDXFEntitySource {
+ public:
+  TPointFileEntities(const TKV_PointList& points, const TKV_DxfExport& job,
+                     const std::string& layer, std::string block)
+      : points_(points),
+        layout_(job.Layout()),
+        block_(std::move(block)),
+        markers_(layer),
+        names_(layer + std::string(kNameLayerSuffix)),
+        heights_(layer + std::string(kHeightLayerSuffix)),
+        nodes_(layer + std::string(kNodeLayerSuffix)),
+        textAngle_(job.Dxf().Entities().TextAngle()),
+        use3D_(job.Use3D()),
+        markerAtHeight_(job.Use3D() && job.Draw().MarkerAtHeight),
+        pointNodes_(job.Draw().PointNodes) {}
+
+  // The layers the entities are drawn on, in the order they first appear.
+  std::vector<const std::string*> Layers() const {
+    std::vector<const std::string*> layers{&markers_, &names_, &heights_};
+    if (pointNodes_) layers.push_back(&nodes_);
+    return layers;
+  }
+
+  void Records(const std::function<void(const TRecord&)>& take) const override {
+    TKV_PointGeometry g;
+    TRecord r;
+    // A label of the point in `g`: at the point's height in 3D.
+    auto label = [&](const std::string& layer, std::string_view text, double x, double y) {
+      r = TRecord{TDXFCompactItems::TKind::Text,
+                  use3D_,
+                  layer,
+                  text,
+                  x,
+                  y,
+                  use3D_ ? g.Z : 0,
+                  g.TextHeight,
+                  textAngle_};
+      take(r);
+    };
+    for (std::int32_t i = 0; i < points_.Count(); ++i) {
+      layout_.Place(*points_.Point(i), g);
+      r = TRecord{TDXFCompactItems::TKind::Insert,
+                  markerAtHeight_,
+                  markers_,
+                  block_,
+                  g.X,
+                  g.Y,
+                  markerAtHeight_ ? g.Z : 0,
+                  0,
+                  kMarkerAngle};
+      take(r);
+      label(names_, g.Name, g.NameX, g.NameY);
+      if (g.HasHeightLabel) label(heights_, g.HeightText, g.HeightX, g.HeightY);
+      if (pointNodes_) {
+        r = TRecord{TDXFCompactItems::TKind::Point, true, nodes_, {}, g.X, g.Y, g.Z};
+        take(r);
+      }
+    }
+  }
+
+ private:
+  const TKV_PointList& points_;
+  TKV_PointLayout layout_;
+  std::string block_;
+  std::string markers_, names_, heights_, nodes_;
+  double textAngle_;
+  bool use3D_;
+  bool markerAtHeight_;
+  bool pointNodes_;
+};
 
 }  // namespace
 
@@ -53,64 +128,20 @@ void TKV_PointFile::ExportPointFile(const std::string& layer, TMDXFile& dxf, boo
 void TKV_PointFile::ExportPointFile(const std::string& layer, TKV_DxfExport& job) const {
   TMDXFile& dxf = job.Dxf();
   const TKV_DrawOptions& draw = job.Draw();
-  const std::string block = job.BlockNames().Claim(GetName());
+  std::string block = job.BlockNames().Claim(GetName());
   dxf.Blocks()
       .AddBlock(layer, block, 0, 0)
       .Entities()
       .AddCircle(0, 0, TKV_PointLayout::kMarkerRadius);
-
-  TDXFEntities& entities = dxf.Entities();
-  // The layers as draw infos: assigning one reuses the current layer's storage, so
-  // switching layers for every item costs no allocation.
-  const bool is3D = entities.DrawInfo().Is3D();
-  const TDXFDrawInfo markers(layer, is3D);
-  const TDXFDrawInfo names(layer + std::string(kNameLayerSuffix), is3D);
-  const TDXFDrawInfo heights(layer + std::string(kHeightLayerSuffix), is3D);
-  const TDXFDrawInfo nodes(layer + std::string(kNodeLayerSuffix), is3D);
+  auto entities = std::make_unique<TPointFileEntities>(Points(), job, layer, std::move(block));
   if (draw.LayerColours) {
     TDXFLayerTable& table = dxf.Layers();
-    for (const TDXFDrawInfo* info : {&markers, &names, &heights, &nodes})
-      if (info != &nodes || draw.PointNodes)
-        table.AddLayer(info->Layer(), DXFDistinctColour(table.Entries().size()));
+    for (const std::string* name : entities->Layers())
+      table.AddLayer(*name, DXFDistinctColour(table.Entries().size()));
   }
-  const bool use3D = job.Use3D();
-  const bool markerAtHeight = use3D && draw.MarkerAtHeight;
-  const TKV_PointLayout& layout = job.Layout();
-
-  const TKV_PointList& points = Points();
-  TKV_PointGeometry g;
-  // A label of the point in `g` on the layer of `info`: at the point's height in 3D.
-  auto label = [&](const TDXFDrawInfo& info, std::string_view text, double x, double y) {
-    entities.DrawInfo().Assign(info);
-    if (use3D)
-      entities.AddText3D(text, x, y, g.Z, g.TextHeight);
-    else
-      entities.AddText(text, x, y, g.TextHeight);
-  };
-  std::size_t pending = 0;
-  for (std::int32_t i = 0; i < points.Count(); ++i) {
-    layout.Place(*points.Point(i), g);
-
-    entities.DrawInfo().Assign(markers);
-    if (markerAtHeight)
-      entities.AddInsert3D(block, g.X, g.Y, g.Z, kMarkerAngle);
-    else
-      entities.AddInsert(block, g.X, g.Y, kMarkerAngle);
-
-    label(names, g.Name, g.NameX, g.NameY);
-    if (g.HasHeightLabel) label(heights, g.HeightText, g.HeightX, g.HeightY);
-
-    if (draw.PointNodes) {
-      entities.DrawInfo().Assign(nodes);
-      entities.AddPoint3D(g.X, g.Y, g.Z);
-    }
-
-    if (++pending == kProgressStep) {
-      job.PointsAdded(pending);
-      pending = 0;
-    }
-  }
-  job.PointsAdded(pending);
+  // The points are placed and written only when the drawing is written.
+  dxf.Entities().AddSource(std::move(entities));
+  job.PointsAdded(static_cast<std::size_t>(Points().Count()));
 }
 
 // ---------------------------------------------------------------- TKV_DxfLayer

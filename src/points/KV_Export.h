@@ -12,6 +12,10 @@
 // marker, the name label, the height label (unless the point has none), the point entity
 // (with TKV_DrawOptions::PointNodes).
 //
+// The drawing keeps no copy of these entities: a point file adds an entity source
+// (TDXFEntitySource) that places its points whenever the drawing is written or walked, so
+// the point file must stay unchanged and alive until then.
+//
 // Names (the rules are the drawing's, see dxf/DXFNames.h): the markers and the block go onto
 // layer L = DxfName(layer name), cut to leave room for "_Height"; name labels onto
 // L + "_Name", height labels onto L + "_Height", point entities onto L + "_Node". A block is
@@ -36,7 +40,8 @@ class TMDXFile;
 // What an export reports while it runs, for a caller that shows progress. Either may be
 // empty. Called now and then, never for every point.
 struct TKV_ExportProgress {
-  // `done` of `total` points have gone into the drawing.
+  // `done` of `total` points have gone into the drawing: reported once per point file, as
+  // its entities join the drawing (they are placed and formatted while the file is written).
   std::function<void(std::size_t done, std::size_t total)> pointsAdded;
   // `bytes` of the file have been written so far.
   std::function<void(std::uint64_t bytes)> bytesWritten;

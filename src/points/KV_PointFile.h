@@ -99,6 +99,8 @@ class TKV_PointFile : public TMObject {
   // holding the marker circle, also when the file has no points, and for every point its
   // marker on `layer`, its name label on layer + "_Name", its height label on
   // layer + "_Height" and, as the drawing options say, its point entity on layer + "_Node".
+  // The entities are taken from the points when `dxf` is written: this file must stay
+  // unchanged until then.
   void ExportPointFile(const std::string& layer, TMDXFile& dxf, bool use3D, bool swapXY) const;
   // The same within an export that is already running.
   void ExportPointFile(const std::string& layer, TKV_DxfExport& job) const;

@@ -334,9 +334,9 @@ TEST(Export, ProgressReachesTheTotals) {
   progress.bytesWritten = [&](std::uint64_t bytes) { written.push_back(bytes); };
   project->ExportToDxf(dir.Path("out.dxf"), &progress);
 
-  ASSERT_GT(done.size(), 2u);
-  EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
-  EXPECT_EQ(done.back(), 80000u);
+  // The points of a file count as added when its entities join the drawing, before any of
+  // them is placed: they are placed while the file is written.
+  EXPECT_EQ(done, (std::vector<std::size_t>{40000u, 80000u}));
   ASSERT_GT(written.size(), 2u);
   EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
   EXPECT_EQ(written.back(), std::filesystem::file_size(ToPath(dir.Path("out.dxf"))));
