@@ -25,6 +25,8 @@ constexpr const char* kCreateSchema =
     "PRAGMA application_id = 1263687244;"
     "PRAGMA user_version = 1;";
 
+constexpr const char* kCacheSize = "PRAGMA cache_size = -32768";  // KiB
+
 constexpr const char* kFindChild = "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2";
 constexpr const char* kCreateChild = "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)";
 constexpr const char* kChildNames = "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded, name";
@@ -58,7 +60,8 @@ bool EmptyOrDatabase(const std::filesystem::path& path) {
 
 }  // namespace
 
-// A prepared statement of the store, reset when it goes out of scope.
+// A prepared statement of the store, reset when it goes out of scope. Texts and blobs are
+// bound without a copy: what they view must live as long as the statement.
 class SqliteStore::Statement {
  public:
   Statement(SqliteStore& store, const char* sql) : store_(store), stmt_(store.Prepare(sql)) {}
@@ -74,15 +77,15 @@ class SqliteStore::Statement {
     return *this;
   }
   Statement& BindText(int index, std::string_view text) {
-    Check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                            SQLITE_TRANSIENT));
+    Check(
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
     return *this;
   }
   Statement& BindBlob(int index, std::string_view bytes) {
     // A non-null pointer also for no bytes: a null one would bind NULL.
     static const char kNone = 0;
     Check(sqlite3_bind_blob(stmt_, index, bytes.empty() ? &kNone : bytes.data(),
-                            static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+                            static_cast<int>(bytes.size()), SQLITE_STATIC));
     return *this;
   }
   // Answers true when a row is ready, false when the statement is done.
@@ -132,7 +135,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, bool wan
   // A reader opens a file it could write for writing too, though it never writes: only so
   // can SQLite roll back the journal of a writer that died before it committed.
   sqlite3* db = nullptr;
-  const int flags = canWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+  // A store belongs to one access object, used by one thread at a time: no locks of its own.
+  const int flags = (canWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+                    SQLITE_OPEN_NOMUTEX;
   const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     const std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -163,6 +168,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, bool wan
 SqliteStore::SqliteStore(std::string path, sqlite3* db, bool writable, int busyTimeoutMs)
     : path_(std::move(path)), db_(db), writable_(writable), busyTimeoutMs_(busyTimeoutMs) {
   sqlite3_busy_timeout(db_, busyTimeoutMs_);
+  // Room for the pages of a large tree saved in one transaction, which would otherwise be
+  // written out and read back while it runs (taken only as needed).
+  sqlite3_exec(db_, kCacheSize, nullptr, nullptr, nullptr);
 }
 
 SqliteStore::~SqliteStore() {

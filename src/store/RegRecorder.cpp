@@ -55,11 +55,12 @@ class TEnteredKey {
     path_ = std::move(path);
   }
   ~TEnteredKey() {
+    // The parent begins the open key's path, so it is opened again without a look-up.
     try {
-      registry_.CloseKey();
-      registry_.OpenKey(parent_, false);
+      if (registry_.OpenKey(parent_, false)) return;
     } catch (...) {  // NOLINT(bugprone-empty-catch): the next access reports the store's error
     }
+    registry_.CloseKey();
   }
   TEnteredKey(const TEnteredKey&) = delete;
   TEnteredKey& operator=(const TEnteredKey&) = delete;
@@ -280,10 +281,12 @@ class TRegLoader {
   // The binary value read into a buffer of at most `limit` bytes: a larger value, a
   // missing one or one of another kind fails with the registry's error.
   std::vector<std::uint8_t> Block(const std::string& name, std::size_t limit) {
-    const std::optional<TRegValueInfo> info = reg_.GetValueInfo(name);
-    std::vector<std::uint8_t> buffer(info ? std::min(limit, info->Size) : 0);
-    buffer.resize(reg_.ReadBinaryData(name, buffer));
-    return buffer;
+    std::vector<std::uint8_t> bytes = reg_.ReadBinary(name);
+    if (bytes.size() > limit) {  // raises the registry's error for a buffer too small
+      bytes.resize(limit);
+      reg_.ReadBinaryData(name, bytes);
+    }
+    return bytes;
   }
 
   TRegistry& reg_;
