@@ -21,13 +21,10 @@
 // the children lies in that folder too (XDG_CONFIG_HOME). Wall time is measured by the
 // parent, CPU time (user + system) and peak memory (ru_maxrss) are the child's.
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ChildRun.h"
 #include "Workload.h"
 #include "base/Format.h"
 #include "base/Numbers.h"
@@ -181,39 +179,8 @@ int FloorCheck(const std::string& input) {
 
 // ---------------------------------------------------------------- the parent
 
-struct TRun {
-  double wall = 0;
-  double cpu = 0;
-  double peak = 0;  // bytes
-  int status = 0;
-};
-
-TRun RunChild(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& arg : args)
-    argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::fflush(stdout);  // else the child's freopen writes out what is still buffered
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    // What the children report is not part of the measurement.
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    ::execv(argv[0], argv.data());
-    std::_Exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  TRun run;
-  run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  run.peak = static_cast<double>(usage.ru_maxrss) * 1024;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using bench::RunChild;
+using TRun = bench::TChildRun;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -225,7 +192,7 @@ struct TSeries {
   std::vector<double> wall, cpu, peak;
   void Add(const TRun& run) {
     wall.push_back(run.wall);
-    cpu.push_back(run.cpu);
+    cpu.push_back(run.Cpu());
     peak.push_back(run.peak);
   }
 };
@@ -255,21 +222,6 @@ void Compare(const char* title, const char* floorName, int runs,
   std::printf("  ratio    wall %.2f  cpu %.2f  (target %s)\n", Median(a.wall) / Median(b.wall),
               Median(a.cpu) / Median(b.cpu), target);
   std::fflush(stdout);
-}
-
-void MakeProject(const std::string& path) {
-  auto project = NewObject<TKV_Project>();
-  project->SetName("Съёмка");
-  for (int l = 0; l < kLayers; ++l) {
-    auto* layer = static_cast<TKV_DxfLayer*>(project->AddNew());
-    layer->SetName(Format("Слой %.3d", l + 1));
-    for (int f = 0; f < kFilesPerLayer; ++f) {
-      auto* file = static_cast<TKV_PointFile*>(layer->AddNew());
-      file->SetFileName(Format("/home/surveyor/Съёмка/участок %.3d/станция %.3d.txt", l, f));
-      file->SetNameFromFile();
-    }
-  }
-  project->SaveFile(path);
 }
 
 }  // namespace
@@ -310,7 +262,7 @@ int main(int argc, char** argv) {
   const std::string big = at("million.txt");
   bench::WritePointFile(big, kCheckLines);
   const std::string project = at("project.krv");
-  MakeProject(project);
+  bench::MakeProject(kLayers, kFilesPerLayer)->SaveFile(project);
 
   // Export of W.
   {

@@ -17,8 +17,6 @@
 // peak resident set divided by the number of points. The timed job builds the project,
 // reads the files, exports and frees everything, as korvel-cli export does.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildRun.h"
 #include "PeakMemory.h"
 #include "Workload.h"
 #include "base/FileTime.h"
@@ -80,32 +79,13 @@ BENCHMARK(BM_ExportJob)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTim
 void TimeCli(const std::string& cli, std::int64_t points) {
   std::vector<std::string> args{cli, "export", "-o", g_output, "--layer", "Пункты"};
   args.insert(args.end(), g_paths.begin(), g_paths.end());
-  std::vector<char*> argv;
-  for (std::string& arg : args)
-    argv.push_back(arg.data());
-  argv.push_back(nullptr);
   for (int run = 1; run <= 3; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      // The reports of the files are not part of the measurement.
-      std::freopen("/dev/null", "w", stderr);
-      ::execv(argv[0], argv.data());
-      std::_Exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double peak = static_cast<double>(usage.ru_maxrss) * 1024;
+    const bench::TChildRun r = bench::RunChild(args, false);
     std::printf(
         "korvel-cli export, run %d: exit %d, %.2f s wall, %.2f s user, %.2f s system, "
         "peak %.1f MB = %.1f bytes per point\n",
-        run, WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds,
-        static_cast<double>(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6,
-        static_cast<double>(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6, peak / 1e6,
-        peak / static_cast<double>(points));
+        run, r.status, r.wall, r.user, r.system, r.peak / 1e6,
+        r.peak / static_cast<double>(points));
   }
 }
 

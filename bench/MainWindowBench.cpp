@@ -34,8 +34,7 @@ const QString& ProjectFile() {
       auto* layer = static_cast<TKV_DxfLayer*>(project->AddNew());
       layer->SetName("L" + std::to_string(l));
       for (int f = 0; f < kFiles; ++f) {
-        const std::string file =
-            folder.filePath(QString("p%1_%2.txt").arg(l).arg(f)).toStdString();
+        const std::string file = folder.filePath(QString("p%1_%2.txt").arg(l).arg(f)).toStdString();
         std::ofstream out(file, std::ios::binary);
         out << kPoints << "\n";
         for (int p = 0; p < kPoints; ++p)
@@ -74,7 +73,8 @@ void BM_OpenProject(benchmark::State& state) {
 void BM_RefreshUnchanged(benchmark::State& state) {
   auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
   window->OpenDocumentFile(ProjectFile());
-  for (auto _ : state) window->acRefreshDataExecute();
+  for (auto _ : state)
+    window->acRefreshDataExecute();
 }
 
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(3);

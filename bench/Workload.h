@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "base/FileTime.h"
+#include "base/Format.h"
+#include "points/KV_Data.h"
 
 namespace korvel::bench {
 
@@ -37,6 +40,23 @@ inline void WritePointFile(const std::string& path, std::int64_t points,
     }
   }
   out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+}
+
+// A project of `layers` layers with `files` point files each, which are not read: the tree
+// that saving and converting projects is measured with.
+inline std::unique_ptr<TKV_Project> MakeProject(int layers, int files) {
+  auto project = NewObject<TKV_Project>();
+  project->SetName("Съёмка");
+  for (int l = 0; l < layers; ++l) {
+    auto* layer = static_cast<TKV_DxfLayer*>(project->AddNew());
+    layer->SetName(Format("Слой %.3d", l + 1));
+    for (int f = 0; f < files; ++f) {
+      auto* file = static_cast<TKV_PointFile*>(layer->AddNew());
+      file->SetFileName(Format("/home/surveyor/Съёмка/участок %.3d/станция %.3d.txt", l, f));
+      file->SetNameFromFile();
+    }
+  }
+  return project;
 }
 
 }  // namespace korvel::bench

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "base/Format.h"
+#include "Workload.h"
 #include "points/KV_Data.h"
 
 namespace {
@@ -22,20 +22,7 @@ using namespace korvel;
 constexpr int kLayers = 100;
 constexpr int kFilesPerLayer = 100;
 
-std::unique_ptr<TKV_Project> MakeProject() {
-  auto project = NewObject<TKV_Project>();
-  project->SetName("Съёмка");
-  for (int l = 0; l < kLayers; ++l) {
-    auto* layer = static_cast<TKV_DxfLayer*>(project->AddNew());
-    layer->SetName(Format("Слой %.3d", l + 1));
-    for (int f = 0; f < kFilesPerLayer; ++f) {
-      auto* file = static_cast<TKV_PointFile*>(layer->AddNew());
-      file->SetFileName(Format("/home/surveyor/Съёмка/участок %.3d/станция %.3d.txt", l, f));
-      file->SetNameFromFile();
-    }
-  }
-  return project;
-}
+std::unique_ptr<TKV_Project> MakeProject() { return bench::MakeProject(kLayers, kFilesPerLayer); }
 
 std::string ProjectPath() {
   return (std::filesystem::temp_directory_path() / "korvel-bench-store.krv").string();
