@@ -12,6 +12,7 @@
 #include <exception>
 #include <iterator>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,12 @@ struct TRegistry::Impl {
   KeyParts path;           // of the open key
   std::vector<KeyId> ids;  // ids[i]: the key that path[0..i] names (kept, so that a key
                            // opened below or beside the open one is found from there)
+  // The values of one key of a store in a transaction, read at once with the first value
+  // read from it; any change of the store drops them.
+  bool cached = false;
+  const SqliteStore* cachedStore = nullptr;
+  KeyId cachedKey = kRootKeyId;
+  std::unordered_map<std::string, StoredValue> values;
 
   std::string KeyName(const KeyParts& parts) const {
     std::string name(RootName(root));
@@ -167,7 +174,18 @@ struct TRegistry::Impl {
   std::optional<StoredValue> Get(std::string_view name) {
     SqliteStore* store = Store(false);
     if (!store) return std::nullopt;
-    return store->GetValue(CurrentKey(), FoldCase(name));
+    // A store without a transaction may change between two reads: nothing is kept.
+    if (!store->Writable()) return store->GetValue(CurrentKey(), FoldCase(name));
+    if (!cached || cachedStore != store || cachedKey != CurrentKey()) {
+      cached = false;
+      values = store->Values(CurrentKey());
+      cachedStore = store;
+      cachedKey = CurrentKey();
+      cached = true;
+    }
+    const auto found = values.find(FoldCase(name));
+    if (found == values.end()) return std::nullopt;
+    return found->second;
   }
 
   StoredValue Read(std::string_view name, std::uint32_t kind) {
@@ -183,6 +201,7 @@ struct TRegistry::Impl {
   }
 
   void Write(std::string_view name, const StoredValue& value) {
+    cached = false;
     Guard(name, [&] {
       WritableStore(name).SetValue(CurrentKey(), name, FoldCase(name), value);
       return 0;
@@ -211,6 +230,7 @@ struct TRegistry::Impl {
 
   // Ends the transactions: commits them (raising the first failure) or rolls them back.
   void Finish(bool commit) {
+    cached = false;
     std::exception_ptr failure;
     for (auto& store : stores) {
       if (!store) continue;
@@ -382,6 +402,7 @@ bool TRegistry::DeleteKey(std::string_view key) {
     if (!store->Writable())
       impl_->KeyError(impl_->KeyName(parts), FormatRes(RS::rsregnorights, store->Path()));
     if (impl_->keyOpen && KeyIsInside(impl_->path, parts)) CloseKey();
+    impl_->cached = false;
     store->DeleteTree(ids->back());
     return true;
   });
@@ -390,6 +411,7 @@ bool TRegistry::DeleteKey(std::string_view key) {
 bool TRegistry::DeleteValue(std::string_view name) {
   return impl_->Guard(name, [&] {
     if (!impl_->Get(name)) return false;
+    impl_->cached = false;
     return impl_->WritableStore(name).DeleteValue(impl_->CurrentKey(), FoldCase(name));
   });
 }

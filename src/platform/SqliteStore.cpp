@@ -39,6 +39,7 @@ constexpr const char* kDeleteTreeKeys =
     " SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id)"
     " DELETE FROM keys WHERE id IN (SELECT id FROM sub)";
 constexpr const char* kGetValue = "SELECT kind, data FROM vals WHERE keyid = ?1 AND folded = ?2";
+constexpr const char* kValues = "SELECT folded, kind, data FROM vals WHERE keyid = ?1";
 constexpr const char* kValueNames = "SELECT name FROM vals WHERE keyid = ?1 ORDER BY id";
 constexpr const char* kSetValue =
     "INSERT INTO vals(keyid, name, folded, kind, data) VALUES(?1, ?2, ?3, ?4, ?5)"
@@ -96,6 +97,16 @@ class SqliteStore::Statement {
     store_.Fail(rc);
   }
   std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+  // A value from the columns kind and data that begin at `column`.
+  StoredValue Value(int column) const {
+    StoredValue value;
+    value.kind = static_cast<std::uint32_t>(Int(column));
+    if (value.kind == kKindDWord)
+      value.number = static_cast<std::uint32_t>(Int(column + 1));
+    else
+      value.bytes = Bytes(column + 1);
+    return value;
+  }
   std::string Bytes(int column) const {
     const void* data = sqlite3_column_blob(stmt_, column);
     const int size = sqlite3_column_bytes(stmt_, column);
@@ -267,13 +278,16 @@ std::optional<StoredValue> SqliteStore::GetValue(KeyId key, std::string_view fol
   Statement select(*this, kGetValue);
   select.Bind(1, key).BindText(2, folded);
   if (!select.Step()) return std::nullopt;
-  StoredValue value;
-  value.kind = static_cast<std::uint32_t>(select.Int(0));
-  if (value.kind == kKindDWord)
-    value.number = static_cast<std::uint32_t>(select.Int(1));
-  else
-    value.bytes = select.Bytes(1);
-  return value;
+  return select.Value(0);
+}
+
+std::unordered_map<std::string, StoredValue> SqliteStore::Values(KeyId key) {
+  std::unordered_map<std::string, StoredValue> values;
+  Statement select(*this, kValues);
+  select.Bind(1, key);
+  while (select.Step())
+    values.emplace(select.Bytes(0), select.Value(1));
+  return values;
 }
 
 std::vector<std::string> SqliteStore::ValueNames(KeyId key) {

@@ -27,6 +27,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace korvel::registry_detail {
@@ -75,6 +76,8 @@ class SqliteStore {
   void DeleteTree(KeyId key);
 
   std::optional<StoredValue> GetValue(KeyId key, std::string_view folded);
+  // Every value of the key, by folded name.
+  std::unordered_map<std::string, StoredValue> Values(KeyId key);
   std::vector<std::string> ValueNames(KeyId key);
   // Replaces the kind and data of a value of that name, or adds the value.
   void SetValue(KeyId key, std::string_view name, std::string_view folded,
