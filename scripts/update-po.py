@@ -13,6 +13,10 @@ src/base/res/AllStrings.inc includes, in that order. Each becomes one entry:
     msgid "Ошибка в строке %d - %s"  (the built-in Russian text)
     msgstr "Error in line %d - %s"   (the translation)
 
+A resource string declared RS_PLURAL(identifier, "text") takes a count: its entry is a
+plural one (msgid_plural, msgstr[0], msgstr[1], ...) with as many forms as the language's
+"Plural-Forms" header names.
+
 Translations are kept by identifier. An entry whose built-in text changed is marked fuzzy
 (the program ignores fuzzy entries) with the former text as "#| msgid"; new strings get an
 empty msgstr. Entries of identifiers that no longer exist are dropped. The script prints
@@ -28,6 +32,10 @@ LOCALE = ROOT / "locale"
 
 HEADER = {
     "en": "English",
+}
+
+PLURAL_FORMS = {
+    "en": "nplurals=2; plural=(n != 1);",
 }
 
 
@@ -59,7 +67,7 @@ def c_unescape(body):
     return raw.decode("utf-8")
 
 
-ENTRY = re.compile(r'RS_ENTRY\(\s*([A-Za-z_][A-Za-z0-9_]*)\s*,\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+)\)')
+ENTRY = re.compile(r'RS_(ENTRY|PLURAL)\(\s*([A-Za-z_][A-Za-z0-9_]*)\s*,\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+)\)')
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 
 
@@ -86,15 +94,16 @@ def strip_comments(text):
 
 
 def resource_strings():
-    """[(identifier, text, def file)] in table order."""
+    """[(identifier, text, def file, plural)] in table order."""
     result = []
     inc = (RES / "AllStrings.inc").read_text(encoding="utf-8")
     for rel in re.findall(r'#include\s+"base/res/([^"]+)"', strip_comments(inc)):
         path = RES / rel
         text = strip_comments(path.read_text(encoding="utf-8"))
         for m in ENTRY.finditer(text):
-            value = "".join(c_unescape(s) for s in LITERAL.findall(m.group(2)))
-            result.append((m.group(1), value, path.relative_to(ROOT).as_posix()))
+            value = "".join(c_unescape(s) for s in LITERAL.findall(m.group(3)))
+            result.append((m.group(2), value, path.relative_to(ROOT).as_posix(),
+                           m.group(1) == "PLURAL"))
     return result
 
 
@@ -122,14 +131,19 @@ def po_unquote(chunks):
 
 
 def read_po(path):
-    """{context: {"msgid", "msgstr", "fuzzy"}} of the entries with a context."""
+    """{context: {"msgid", "msgstr", "fuzzy"}} of the entries with a context; the msgstr of a
+    plural entry is the list of its forms."""
     entries, cur, field = {}, None, None
 
     def flush():
         if cur and "msgctxt" in cur:
+            forms = sorted(k for k in cur if k.startswith("msgstr["))
+            forms.sort(key=lambda k: int(k[7:-1]))
+            msgstr = ([po_unquote(cur[k]) for k in forms] if forms
+                      else po_unquote(cur.get("msgstr", [])))
             entries[po_unquote(cur["msgctxt"])] = {
                 "msgid": po_unquote(cur.get("msgid", [])),
-                "msgstr": po_unquote(cur.get("msgstr", [])),
+                "msgstr": msgstr,
                 "fuzzy": cur.get("fuzzy", False),
             }
 
@@ -170,10 +184,14 @@ def render(lang, strings, old):
         '"MIME-Version: 1.0\\n"',
         '"Content-Type: text/plain; charset=UTF-8\\n"',
         '"Content-Transfer-Encoding: 8bit\\n"',
-        "",
     ]
+    nplurals = 2
+    if lang in PLURAL_FORMS:
+        out.append(f'"Plural-Forms: {PLURAL_FORMS[lang]}\\n"')
+        nplurals = int(re.search(r"nplurals\s*=\s*(\d+)", PLURAL_FORMS[lang]).group(1))
+    out.append("")
     todo = []
-    for ident, text, origin in strings:
+    for ident, text, origin, plural in strings:
         prev = old.get(ident)
         msgstr, fuzzy, previous = "", False, None
         if prev:
@@ -181,7 +199,15 @@ def render(lang, strings, old):
             fuzzy = prev["fuzzy"]
             if prev["msgid"] != text and msgstr:
                 fuzzy, previous = True, prev["msgid"]
-        if not msgstr or fuzzy:
+        if plural:
+            # A former single text becomes every form, to be checked by a translator.
+            if isinstance(msgstr, str):
+                fuzzy = fuzzy or bool(msgstr)
+                msgstr = [msgstr] * nplurals
+            msgstr = (msgstr + [""] * nplurals)[:nplurals]
+        elif isinstance(msgstr, list):
+            fuzzy, msgstr = True, msgstr[-1] if msgstr else ""
+        if not all(msgstr if plural else [msgstr]) or fuzzy:
             todo.append(ident)
         out.append(f"#: {origin}")
         flags = []
@@ -196,7 +222,11 @@ def render(lang, strings, old):
                        for i, l in enumerate(po_quote(previous).split("\n")))
         out.append("msgctxt " + po_quote(ident))
         out.append("msgid " + po_quote(text))
-        out.append("msgstr " + po_quote(msgstr))
+        if plural:
+            out.append("msgid_plural " + po_quote(text))
+            out.extend(f"msgstr[{i}] " + po_quote(form) for i, form in enumerate(msgstr))
+        else:
+            out.append("msgstr " + po_quote(msgstr))
         out.append("")
     return "\n".join(out), todo
 

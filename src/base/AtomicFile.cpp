@@ -93,7 +93,7 @@ TAtomicFile::TAtomicFile(std::string path, Sync sync) : path_(std::move(path)), 
 #else
     file_ = std::fopen(target.c_str(), "wb");
 #endif
-    if (file_ == nullptr) throw EFileError(path_, LastError().message());
+    if (file_ == nullptr) throw EFileError(path_, ErrorReason(LastError()));
     return;
   }
   std::error_code ec;
@@ -141,7 +141,7 @@ void TAtomicFile::OpenNamed(const std::string& folder, const std::string& title)
     signalGuard_.Release();
     if (errno != EEXIST) break;
   }
-  throw EFileError(path_, LastError().message());
+  throw EFileError(path_, ErrorReason(LastError()));
 }
 
 // Gives the unnamed temporary file a name beside the target, for the rename.
@@ -217,7 +217,7 @@ void TAtomicFile::Commit() {
 
 void TAtomicFile::Fail(std::error_code error) {
   Discard();
-  throw EFileError(path_, error.message());
+  throw EFileError(path_, ErrorReason(error));
 }
 
 void TAtomicFile::Discard() noexcept {

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace korvel {
 
@@ -45,5 +46,11 @@ class EFileError : public Exception {
   std::string path_;
   std::string reason_;
 };
+
+// The reason of an operating-system error in the current language: the common reasons a
+// file operation fails come from the resource strings, any other from the system's own text.
+std::string ErrorReason(const std::error_code& error);
+// ErrorReason of an errno value.
+std::string ErrnoReason(int error);
 
 }  // namespace korvel

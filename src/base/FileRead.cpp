@@ -21,7 +21,7 @@ namespace korvel {
 namespace {
 
 std::string Reason(int error) {
-  return std::error_code(error != 0 ? error : EIO, std::generic_category()).message();
+  return ErrnoReason(error != 0 ? error : EIO);
 }
 
 // Closes the descriptor when the read is over, also when an error passes.

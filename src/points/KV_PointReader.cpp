@@ -28,7 +28,9 @@ void TKV_ReadReport::AddNotice(TKV_ReadNotice notice) {
 
 void TKV_ReadReport::Finish() {
   if (errorCount > kMaxMessages)
-    messages.push_back(FormatRes(RS::rskv_moreerrors, errorCount - kMaxMessages));
+    messages.push_back(FormatResN(RS::rskv_moreerrors,
+                                  static_cast<std::uint64_t>(errorCount - kMaxMessages),
+                                  errorCount - kMaxMessages));
   if (noticesLeftOut_ > 0)
     notices.push_back(
         {0, TKV_NoticeKind::MoreNotices, FormatRes(RS::rskv_notice_more, noticesLeftOut_)});
@@ -259,8 +261,10 @@ std::int64_t TKV_PointReader::Impl::CountLine(std::size_t index, std::size_t rea
   const auto dataLines = static_cast<std::int64_t>(readable - 1);
   if (announced > dataLines) {
     // No point is read then, not even from the lines that are there.
-    report.messages.push_back(FormatRes(RS::rskv_countexceeds, announced));
-    report.messages.push_back(FormatRes(RS::rskv_fewlines, dataLines));
+    report.messages.push_back(
+        FormatResN(RS::rskv_countexceeds, static_cast<std::uint64_t>(announced), announced));
+    report.messages.push_back(
+        FormatResN(RS::rskv_fewlines, static_cast<std::uint64_t>(dataLines), dataLines));
     FileError(index, TKV_ProblemKind::CountExceeds, text);
     return -1;
   }

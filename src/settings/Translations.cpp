@@ -13,6 +13,7 @@
 #include "base/Resources.h"
 #include "platform/CaseFold.h"
 #include "platform/ProgramFile.h"
+#include "settings/PluralRule.h"
 
 namespace korvel {
 
@@ -110,33 +111,46 @@ bool IsFile(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
-}  // namespace
-
-std::vector<TCatalogueEntry> ReadCatalogueEntries(const std::string& path) {
-  if (!IsFile(ToPath(path))) FailRead(path, std::generic_category().message(ENOENT));
+// The PO file read with libgettextpo; raises as ReadCatalogueEntries.
+std::unique_ptr<struct po_file, PoFileDeleter> ReadPoFile(const std::string& path) {
+  if (!IsFile(ToPath(path))) FailRead(path, ErrnoReason(ENOENT));
   CurrentProblem() = ReadProblem{};
   static const po_xerror_handler handler{&XError, &XError2};
   std::unique_ptr<struct po_file, PoFileDeleter> file(po_file_read(path.c_str(), &handler));
   const ReadProblem problem = CurrentProblem();
   if (!file) FailRead(path, problem.failed ? problem.text : std::string("?"));
   if (problem.failed) FailRead(path, FormatRes(RS::rscatalogueerror, problem.line, problem.text));
-
-  std::vector<TCatalogueEntry> entries;
   const char* const* domains = po_file_domains(file.get());
   for (std::size_t d = 0; domains && domains[d]; ++d) {
     const std::string charset = DeclaredCharset(file.get(), domains[d]);
     if (!IsUtf8Charset(charset)) FailRead(path, FormatRes(RS::rscataloguecharset, charset));
+  }
+  return file;
+}
+
+}  // namespace
+
+std::vector<TCatalogueEntry> ReadCatalogueEntries(const std::string& path) {
+  const auto file = ReadPoFile(path);
+  std::vector<TCatalogueEntry> entries;
+  const char* const* domains = po_file_domains(file.get());
+  for (std::size_t d = 0; domains && domains[d]; ++d) {
     std::unique_ptr<struct po_message_iterator, PoIteratorDeleter> it(
         po_message_iterator(file.get(), domains[d]));
     while (po_message_t message = po_next_message(it.get())) {
       const char* msgid = po_message_msgid(message);
       const char* context = po_message_msgctxt(message);
       if (po_message_is_obsolete(message) || (msgid[0] == '\0' && !context)) continue;
-      if (po_message_msgid_plural(message)) continue;
       TCatalogueEntry entry;
       entry.Context = context ? context : "";
       entry.MsgId = msgid;
-      entry.MsgStr = po_message_msgstr(message);
+      if (po_message_msgid_plural(message)) {
+        for (int i = 0; const char* form = po_message_msgstr_plural(message, i); ++i)
+          entry.PluralStrs.emplace_back(form);
+        if (!entry.PluralStrs.empty()) entry.MsgStr = entry.PluralStrs.back();
+      } else {
+        entry.MsgStr = po_message_msgstr(message);
+      }
       entry.Fuzzy = po_message_is_fuzzy(message) != 0;
       for (int i = 0; po_filepos_t position = po_message_filepos(message, i); ++i)
         entry.References.emplace_back(po_filepos_file(position));
@@ -144,6 +158,31 @@ std::vector<TCatalogueEntry> ReadCatalogueEntries(const std::string& path) {
     }
   }
   return entries;
+}
+
+std::string ReadPluralFormsField(const std::string& path) {
+  const auto file = ReadPoFile(path);
+  const char* const* domains = po_file_domains(file.get());
+  for (std::size_t d = 0; domains && domains[d]; ++d) {
+    const char* header = po_file_domain_header(file.get(), domains[d]);
+    if (!header) continue;
+    std::unique_ptr<char, decltype(&std::free)> field(po_header_field(header, "Plural-Forms"),
+                                                      &std::free);
+    if (field) return field.get();
+  }
+  return {};
+}
+
+TPluralTranslations ReadCataloguePlurals(const std::string& path) {
+  TPluralTranslations plurals;
+  plurals.Rule = ParsePluralForms(ReadPluralFormsField(path));
+  if (!plurals.Rule) return {};
+  for (const TCatalogueEntry& entry : ReadCatalogueEntries(path)) {
+    if (entry.Fuzzy || entry.PluralStrs.empty()) continue;
+    const std::optional<RS> id = NamedResource(entry);
+    if (id && IsPluralRes(*id)) plurals.ByIdent[std::string(ResIdent(*id))] = entry.PluralStrs;
+  }
+  return plurals;
 }
 
 std::unordered_map<std::string, std::string> ReadCatalogue(const std::string& path) {
@@ -202,10 +241,14 @@ TLanguageResult SetLanguage(std::string_view code, const std::vector<std::string
   if (path.empty()) {
     if (!code.starts_with(kBuiltinLanguage)) return TLanguageResult::NotFound;
     SetTranslations({});
+    SetPluralTranslations({});
     CurrentLanguageCode() = std::string(code);
     return TLanguageResult::Builtin;
   }
-  SetTranslations(ReadCatalogue(path));
+  auto texts = ReadCatalogue(path);
+  auto plurals = ReadCataloguePlurals(path);
+  SetTranslations(texts);
+  SetPluralTranslations(std::move(plurals));
   CurrentLanguageCode() = std::string(code);
   return TLanguageResult::Translated;
 }

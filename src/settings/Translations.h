@@ -10,14 +10,19 @@
 //      string whose built-in text equals its msgid;
 //   3. a resource string that neither matches keeps its built-in text.
 //
-// Entries that are fuzzy, obsolete, untranslated (empty msgstr) or plural are ignored, as is
-// the header entry. A catalogue must be UTF-8 (or declare no charset).
+// Entries that are fuzzy, obsolete or untranslated (empty msgstr) are ignored, as is the
+// header entry. A plural entry (msgid_plural, msgstr[0], msgstr[1], ...) gives the plural
+// forms of the resource string its msgctxt names, when that string takes them (RS_PLURAL);
+// the header's "Plural-Forms" picks the form for a count. A catalogue must be UTF-8 (or
+// declare no charset).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "base/Resources.h"
 
 namespace korvel {
 
@@ -30,7 +35,8 @@ inline constexpr std::string_view kBuiltinLanguage = "ru";
 struct TCatalogueEntry {
   std::string Context;                  // msgctxt, empty when none
   std::string MsgId;                    // the source text
-  std::string MsgStr;                   // the translation
+  std::string MsgStr;                   // the translation; of a plural entry its last form
+  std::vector<std::string> PluralStrs;  // msgstr[0], msgstr[1], ... of a plural entry
   std::vector<std::string> References;  // "#:" file names, line numbers dropped
   bool Fuzzy = false;
 };
@@ -39,9 +45,17 @@ struct TCatalogueEntry {
 // naming the file when it cannot be read, is not valid PO syntax, or is not UTF-8.
 std::vector<TCatalogueEntry> ReadCatalogueEntries(const std::string& path);
 
+// The header field "Plural-Forms" of a PO file; empty when none. Raises as
+// ReadCatalogueEntries.
+std::string ReadPluralFormsField(const std::string& path);
+
 // The translations a catalogue gives: resource-string identifier -> text, by the matching
 // rules above.
 std::unordered_map<std::string, std::string> ReadCatalogue(const std::string& path);
+
+// The plural forms a catalogue gives, by identifier, with the rule of its header; none
+// when the header has no rule that parses.
+TPluralTranslations ReadCataloguePlurals(const std::string& path);
 
 // The folders searched for catalogues when no folder is given: "locale" beside the program,
 // then "../share/korvel/locale" from the program's folder (an installed program).

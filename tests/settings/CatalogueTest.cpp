@@ -42,7 +42,20 @@ TEST(EnglishCatalogue, TranslatesEveryResourceStringWithItsPlaceholders) {
     EXPECT_FALSE(entry.Fuzzy) << ident;
     EXPECT_NE("", entry.MsgStr) << ident << " is not translated";
     EXPECT_EQ(Placeholders(std::string(BuiltinStr(id))), Placeholders(entry.MsgStr)) << ident;
+    // A text that a count precedes has both English forms, each with the placeholders.
+    EXPECT_EQ(IsPluralRes(id) ? 2u : 0u, entry.PluralStrs.size()) << ident;
+    for (const std::string& form : entry.PluralStrs)
+      EXPECT_EQ(Placeholders(std::string(BuiltinStr(id))), Placeholders(form)) << ident;
   }
+}
+
+TEST(EnglishCatalogue, PicksThePluralFormByTheCount) {
+  ASSERT_EQ(TLanguageResult::Translated, SetLanguage("en", {kLocale}));
+  EXPECT_EQ("But the file has only 1 data line.", FormatResN(RS::rskv_fewlines, 1, 1));
+  EXPECT_EQ("But the file has only 0 data lines.", FormatResN(RS::rskv_fewlines, 0, 0));
+  EXPECT_EQ("But the file has only 21 data lines.", FormatResN(RS::rskv_fewlines, 21, 21));
+  SetLanguage("ru", {kLocale});
+  EXPECT_EQ("Но в файле всего 1 строк данных.", FormatResN(RS::rskv_fewlines, 1, 1));
 }
 
 TEST(EnglishCatalogue, SwitchesTheProgramToEnglish) {
