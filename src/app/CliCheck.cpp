@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <exception>
+#include <istream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 
@@ -17,15 +19,24 @@ struct CheckedFile {
   std::string path;
   std::unique_ptr<TKV_PointFile> pointFile;
   std::string failure;  // non-empty when the file could not be read
+  std::string failureKind;
 };
 
-CheckedFile CheckFile(const std::string& path, const ReadingOptions& reading) {
-  CheckedFile result{path, NewObject<TKV_PointFile>(), {}};
+// "-" is the standard input, read to its end.
+CheckedFile CheckFile(const std::string& path, const ReadingOptions& reading, std::istream& in) {
+  CheckedFile result{path, NewObject<TKV_PointFile>(), {}, {}};
   ApplyReadingOptions(*result.pointFile, reading);
+  if (path == kStandardStream) {
+    result.pointFile->ReadText(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    result.pointFile->SetName(std::string(kStandardInputName));
+    return result;
+  }
   try {
     result.pointFile->OpenFile(path);
   } catch (const std::exception& e) {
     result.failure = e.what();
+    result.failureKind = FailureKind(e);
   }
   result.pointFile->SetNameFromFile();
   return result;
@@ -35,18 +46,11 @@ void WriteJson(const CheckedFile& file, bool withPoints, std::ostream& out) {
   const TKV_PointFile& pf = *file.pointFile;
   out << "{\"file\": " << JsonString(file.path) << ", \"name\": " << JsonString(pf.GetName());
   if (!file.failure.empty()) {
-    out << ", \"error\": " << JsonString(file.failure) << '}';
+    out << ", \"error\": {\"kind\": " << JsonString(file.failureKind) << "}}";
     return;
   }
-  out << ", \"points\": " << pf.Points().Count() << ", \"errors\": " << pf.ErrorCount()
-      << ", \"messages\": [";
-  const auto& messages = pf.Messages();
-  for (std::size_t i = 0; i < messages.size(); ++i)
-    out << (i ? ", " : "") << JsonString(messages[i]);
-  out << "], \"problems\": ";
-  WriteProblemsJson(pf, out);
-  out << ", \"notices\": ";
-  WriteNoticesJson(pf, out);
+  out << ", \"points\": " << pf.Points().Count() << ", \"errors\": " << pf.ErrorCount() << ", ";
+  WriteMessagesJson(pf, out);
   out << ", \"display\": " << JsonString(pf.DisplayText(0));
   if (withPoints) {
     out << ", \"points_list\": [";
@@ -66,6 +70,16 @@ void WriteJson(const CheckedFile& file, bool withPoints, std::ostream& out) {
 
 }  // namespace
 
+void WriteMessagesJson(const TKV_PointFile& file, std::ostream& out) {
+  // The same records under both names: "problems" is what earlier versions wrote.
+  out << "\"messages\": ";
+  WriteProblemsJson(file, out);
+  out << ", \"problems\": ";
+  WriteProblemsJson(file, out);
+  out << ", \"notices\": ";
+  WriteNoticesJson(file, out);
+}
+
 void WritePointFileText(const TKV_PointFile& file, std::ostream& out) {
   out << file.DisplayText(0) << '\n';
   for (const std::string& message : file.Messages())
@@ -82,13 +96,13 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
   return check;
 }
 
-int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) {
+int RunCheck(const CheckOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
   bool lineErrors = false;
   bool unreadable = false;
   if (options.json) out << "[\n";
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     // One file at a time: its points are freed before the next file is read.
-    const CheckedFile file = CheckFile(options.files[i], options.reading);
+    const CheckedFile file = CheckFile(options.files[i], options.reading, in);
     if (!file.failure.empty()) {
       unreadable = true;
       err << "korvel-cli: " << file.failure << '\n';

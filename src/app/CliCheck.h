@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CliReading.h"
@@ -29,13 +30,24 @@ struct CheckOptions {
 // Adds the "check" subcommand to the application; its options land in `options`.
 CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
 
+// The file name that stands for the standard input or output.
+inline constexpr std::string_view kStandardStream = "-";
+// The name of the point file read from the standard input.
+inline constexpr std::string_view kStandardInputName = "stdin";
+
+// "messages": [...] and "problems": [...] of a point file for JSON: one record per problem
+// the reader found, {"line": line as an editor numbers it, "kind": "bad_x", "text": what
+// was refused}, the same in every language.
+void WriteMessagesJson(const TKV_PointFile& file, std::ostream& out);
+
 // The text report of a point file that was read: its display text ("pts (120 !-3)"), then
 // each message and each notice ("замечание: ...") indented by two spaces.
 void WritePointFileText(const TKV_PointFile& file, std::ostream& out);
 
-// Checks every file in order. Text: per file its display text ("pts (120 !-3)"), then each
-// message indented by two spaces. JSON: one array with one object per file. A file that
-// cannot be read is reported on `err` (and in the JSON) and the next file is checked.
-int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err);
+// Checks every file in order; "-" reads the standard input `in`. Text: per file its display
+// text ("pts (120 !-3)"), then each message indented by two spaces. JSON: one array with one
+// object per file, the same in every language. A file that cannot be read is reported on
+// `err` (and in the JSON as "error": {"kind": ...}) and the next file is checked.
+int RunCheck(const CheckOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace korvel::cli

@@ -1,5 +1,7 @@
 #include "CliExport.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
@@ -11,6 +13,7 @@
 
 #include "CliCheck.h"
 #include "CliProject.h"
+#include "base/FileRead.h"
 #include "base/FileTime.h"
 #include "base/Resources.h"
 #include "points/KV_Data.h"
@@ -65,6 +68,34 @@ std::uintmax_t TotalBytes(const ExportOptions& options) {
   return total;
 }
 
+std::int32_t PointFileCount(TKV_Project& project) {
+  std::int32_t count = 0;
+  for (std::int32_t l = 0; l < project.Count(); ++l)
+    count += project.Layer(l)->Count();
+  return count;
+}
+
+// Writes the drawing to `target`, or for "-" through a temporary file to `out`.
+void WriteDrawing(TKV_Project& project, const std::string& target, std::ostream& out,
+                  const TKV_ExportProgress& progress) {
+  if (target != kStandardStream) {
+    project.ExportToDxf(target, &progress);
+    return;
+  }
+  const std::filesystem::path temp = std::filesystem::temp_directory_path() /
+                                     ("korvel-cli-" + std::to_string(getpid()) + ".dxf");
+  struct Remove {
+    std::filesystem::path path;
+    ~Remove() {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+  } remove{temp};
+  project.ExportToDxf(FromPath(temp), &progress);
+  out << ReadFileBytes(FromPath(temp));
+  out.flush();
+}
+
 }  // namespace
 
 CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
@@ -75,10 +106,12 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
       ->required()
       ->type_name("OUT.dxf");
   AddLayerOptions(*cmd, options, "NAME FILE");
+  cmd->add_flag("--allow-empty", options.allowEmpty, Str(RS::rskv_cli_allowempty));
   return cmd;
 }
 
-int RunExport(const ExportOptions& options, std::ostream& err, bool showProgress) {
+int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err,
+              bool showProgress) {
   TerminalProgress progress(err, showProgress && TotalBytes(options) >= kLargeJobBytes);
 
   int status = kExitOk;
@@ -97,6 +130,12 @@ int RunExport(const ExportOptions& options, std::ostream& err, bool showProgress
   };
   reading.read = [&progress] { progress.Clear(); };
   status = std::max(status, AddLayers(*project, options, err, reading));
+  if (!options.allowEmpty && PointFileCount(*project) == 0) {
+    progress.Clear();
+    err << "korvel-cli: " << Str(RS::rskv_cli_emptyexport) << '\n';
+    err.flush();
+    return kExitUsage;
+  }
 
   TKV_ExportProgress exportProgress;
   exportProgress.pointsAdded = [&progress](std::size_t done, std::size_t total) {
@@ -109,7 +148,7 @@ int RunExport(const ExportOptions& options, std::ostream& err, bool showProgress
     first = false;
   };
   try {
-    project->ExportToDxf(options.output, &exportProgress);
+    WriteDrawing(*project, options.output, out, exportProgress);
   } catch (const ETargetIsInput& e) {  // nothing was written
     progress.Clear();
     err << "korvel-cli: " << e.what() << '\n';

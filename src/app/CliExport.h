@@ -18,7 +18,8 @@ namespace korvel::cli {
 // the drawing goes.
 struct ExportOptions : LayerOptions {
   std::string project;  // a project file to start from, or empty
-  std::string output;
+  std::string output;   // "-": the standard output
+  bool allowEmpty = false;
 };
 
 // Adds the "export" subcommand to the application; its options land in `options`.
@@ -31,8 +32,10 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options);
 // cannot be read as "korvel-cli: " and the reason, and it stays in its layer without
 // points), then writes the DXF. With `showProgress` (for a terminal) a job of several
 // megabytes of point files shows on `err` how it proceeds, on one line that is cleared
-// again. Returns 4 when the DXF could not be written (the reason on `err`), else the status
-// check would give for the files.
-int RunExport(const ExportOptions& options, std::ostream& err, bool showProgress);
+// again. A project without any point file is refused with 2 and nothing written, unless
+// allowEmpty. With the output "-" the drawing goes to `out`. Returns 4 when the DXF could
+// not be written (the reason on `err`), else the status check would give for the files.
+int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err,
+              bool showProgress);
 
 }  // namespace korvel::cli

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/Errors.h"
 #include "base/Utf8.h"
 
 namespace korvel::cli {
@@ -46,6 +47,17 @@ std::string Quoted(std::string_view text, Escapes escapes) {
 }
 
 std::string JsonString(std::string_view utf8) { return Quoted(ValidUtf8(utf8), Escapes::Json); }
+
+std::string FailureKind(const std::exception& error) {
+  const auto* file = dynamic_cast<const EFileError*>(&error);
+  if (!file) return "invalid";
+  const std::error_condition condition = file->Code().default_error_condition();
+  if (condition == std::errc::no_such_file_or_directory) return "not_found";
+  if (condition == std::errc::permission_denied || condition == std::errc::operation_not_permitted)
+    return "access_denied";
+  if (condition == std::errc::is_a_directory) return "is_directory";
+  return "unreadable";
+}
 
 std::string JsonNumber(double value) {
   if (!std::isfinite(value)) return "null";

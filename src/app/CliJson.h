@@ -2,6 +2,7 @@
 // quotes for its other reports.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ std::string Quoted(std::string_view text, Escapes escapes);
 // A JSON string literal, quotes included. Bytes that are no valid UTF-8 (point files may hold
 // them) become U+FFFD, so the output is always valid UTF-8 JSON.
 std::string JsonString(std::string_view utf8);
+// What kind of failure an exception reports, for JSON: "not_found", "access_denied",
+// "is_directory", "unreadable" for other file errors, "invalid" for anything else.
+std::string FailureKind(const std::exception& error);
+
 // The shortest text that reads back as the same double; null for NaN and infinities.
 std::string JsonNumber(double value);
 

@@ -1,11 +1,12 @@
 #include "CliLanguage.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <exception>
 #include <ostream>
 #include <string_view>
 
-#include "CliCheck.h"
+#include "CliStatus.h"
 #include "base/Errors.h"
 #include "base/Resources.h"
 #include "points/KV_ClassFactory.h"
@@ -16,6 +17,11 @@ namespace korvel::cli {
 namespace {
 
 constexpr std::string_view kOption = "--lang";
+
+LanguageChoice& Applied() {
+  static LanguageChoice choice;
+  return choice;
+}
 
 // The language the tool's options hold; empty when none is stored or the store is out of
 // reach.
@@ -28,39 +34,79 @@ std::string StoredLanguage() {
   }
 }
 
+// Switches to `code` when it has a catalogue (or is the built-in language); raises
+// EFileError for a catalogue that cannot be read.
+bool TrySetLanguage(const std::string& code) {
+  return IsValidLanguageCode(code) &&
+         SetLanguage(code, DefaultCatalogueFolders()) != TLanguageResult::NotFound;
+}
+
 }  // namespace
 
 std::optional<std::string> FindLanguageArgument(int argc, const char* const* argv) {
+  std::optional<std::string> found;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg(argv[i]);
+    if (arg == "--") break;  // operands only from here
     if (arg == kOption) {
-      if (i + 1 < argc) return std::string(argv[i + 1]);
-      return std::string();
+      found = i + 1 < argc ? std::string(argv[++i]) : std::string();
+    } else if (arg.starts_with(kOption) && arg.size() > kOption.size() &&
+               arg[kOption.size()] == '=') {
+      found = std::string(arg.substr(kOption.size() + 1));
     }
-    if (arg.starts_with(kOption) && arg.size() > kOption.size() && arg[kOption.size()] == '=')
-      return std::string(arg.substr(kOption.size() + 1));
-    // "--" or the subcommand: global options end here.
-    if (arg == "--" || !arg.starts_with("-")) break;
   }
-  return std::nullopt;
+  return found;  // the last one given, as the parser keeps it
+}
+
+std::string EnvironmentLanguage() {
+  std::string value;
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* set = std::getenv(name);
+    if (!set || !*set) continue;
+    value = set;
+    if (std::string_view(name) == "LANGUAGE") value = value.substr(0, value.find(':'));
+    if (!value.empty()) break;
+  }
+  value = value.substr(0, value.find_first_of(".@"));
+  if (value == "C" || value == "POSIX") return {};
+  return value;
 }
 
 int ApplyLanguage(int argc, const char* const* argv, std::ostream& err) {
+  Applied() = LanguageChoice{};
   const std::optional<std::string> given = FindLanguageArgument(argc, argv);
-  if (given && !IsValidLanguageCode(*given)) {
-    err << FormatRes(RS::rskv_cli_badlang, *given) << '\n';
-    return kExitUsage;
+  if (given) {
+    if (!IsValidLanguageCode(*given)) {
+      err << "korvel-cli: " << FormatRes(RS::rskv_cli_badlang, *given) << '\n';
+      return kExitUsage;
+    }
+    try {
+      if (TrySetLanguage(*given))
+        Applied() = {*given, LanguageSource::Option};
+      else
+        err << "korvel-cli: " << FormatRes(RS::rskv_cli_nocatalogue, *given) << '\n';
+    } catch (const EFileError& e) {
+      err << "korvel-cli: " << e.what() << '\n';
+    }
+    return kExitOk;
   }
-  const std::string code = given ? *given : StoredLanguage();
-  if (code.empty() || !IsValidLanguageCode(code)) return kExitOk;
-  try {
-    if (SetLanguage(code, DefaultCatalogueFolders()) == TLanguageResult::NotFound && given)
-      err << FormatRes(RS::rskv_cli_nocatalogue, code) << '\n';
-  } catch (const EFileError& e) {
-    if (given) err << e.what() << '\n';
+  // A stored or environment language that cannot be used is passed over without a word.
+  const std::pair<std::string, LanguageSource> candidates[] = {
+      {StoredLanguage(), LanguageSource::Stored},
+      {EnvironmentLanguage(), LanguageSource::Environment}};
+  for (const auto& [code, source] : candidates) {
+    try {
+      if (!code.empty() && TrySetLanguage(code)) {
+        Applied() = {code, source};
+        return kExitOk;
+      }
+    } catch (const EFileError&) {
+    }
   }
   return kExitOk;
 }
+
+const LanguageChoice& AppliedLanguage() { return Applied(); }
 
 void AddLanguageOption(CLI::App& app) {
   // The value was taken by ApplyLanguage; the parser only has to accept it.

@@ -11,17 +11,34 @@ class App;
 
 namespace korvel::cli {
 
-// The value of the global option "--lang CODE" or "--lang=CODE", looked for before the
-// subcommand (as the option is accepted there); none when it is not given.
+// The value of the option "--lang CODE" or "--lang=CODE", which every command accepts
+// anywhere before "--"; none when it is not given.
 std::optional<std::string> FindLanguageArgument(int argc, const char* const* argv);
 
+// The language the locale environment asks for: the first of LANGUAGE (its first entry),
+// LC_ALL, LC_MESSAGES and LANG that is set and not empty, as a code without its codeset and
+// modifier ("en_GB.UTF-8" -> "en_GB"); empty for none and for the "C" and "POSIX" locales.
+std::string EnvironmentLanguage();
+
+// Where the language in use came from.
+enum class LanguageSource { Option, Stored, Environment, Builtin };
+
+struct LanguageChoice {
+  std::string code;  // empty for the built-in texts
+  LanguageSource source = LanguageSource::Builtin;
+};
+
 // Switches the texts before the command line is built, so the help comes out translated
-// too: to the --lang code when given, else to the language stored in the tool's options
-// (chosen language, else the fallback), with the catalogues beside the program. A store that
-// cannot be read means no stored language. Answers kExitUsage for a malformed code and
-// kExitOk otherwise; a missing or broken catalogue of a --lang code is reported on `err` and
-// the texts stay Russian.
+// too. The language is, in this order: the --lang code; the language stored in the tool's
+// options (chosen language, else the fallback); the locale environment; the built-in
+// Russian. A store that cannot be read means no stored language; a stored or environment
+// language without a catalogue is passed over. Answers kExitUsage for a malformed --lang
+// code and kExitOk otherwise; a missing or broken catalogue of a --lang code is reported on
+// `err` and the texts stay Russian.
 int ApplyLanguage(int argc, const char* const* argv, std::ostream& err);
+
+// The language ApplyLanguage put in use.
+const LanguageChoice& AppliedLanguage();
 
 // Declares --lang on the application, for the help and the parser (ApplyLanguage did the
 // work already).

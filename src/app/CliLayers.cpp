@@ -42,6 +42,9 @@ int AddLayers(TKV_Project& project, const LayerOptions& options, std::ostream& e
   for (const auto& names : options.layers) {
     auto* layer = project.Add(NewObject<TKV_DxfLayer>(&project));
     layer->SetName(names[0]);
+    // "--layer pts.txt other.txt": the name was most likely forgotten.
+    if (FileExists(names[0]))
+      err << "korvel-cli: " << FormatRes(RS::rskv_cli_layerisfile, names[0]) << '\n';
     for (std::size_t i = 1; i < names.size(); ++i) {
       const std::string path =
           how.absolutePaths

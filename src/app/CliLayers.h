@@ -51,7 +51,8 @@ struct LayerReading {
   std::function<void()> read;
 };
 
-// Appends one layer per --layer to `project`, each holding its point files in order; every
+// Appends one layer per --layer to `project`, each holding its point files in order (a layer
+// name that is an existing file gets a warning on `err`: its name was likely forgotten); every
 // file is read and named after itself, as the main window adds one, and reported on `err`
 // as check reports it. A file that cannot be read stays in its layer without points and is
 // reported as "korvel-cli: " and the reason. Returns the status check would give for the

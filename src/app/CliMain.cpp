@@ -1,14 +1,17 @@
 // korvel-cli: the headless tool, for scripts, batch jobs and tests.
 //
-//   korvel-cli check [--json [--points]] [READING] FILE...
+//   korvel-cli check [--json [--points]] [READING] FILE...   (FILE "-": the standard input)
 //   korvel-cli export [PROJECT.krv] -o OUT.dxf [--layer NAME FILE...]...
 //                     [--swap-xy | --no-swap-xy] [--3d | --no-3d] [drawing options] [READING]
+//                     [--allow-empty]                      (-o -: the standard output)
 //   korvel-cli project create OUT.krv [--layer NAME FILE...]... [--swap-xy | --no-swap-xy]
 //                     [--3d | --no-3d] [drawing options] [READING]
 //
 //   korvel-cli project show FILE.krv [--json]
 //   korvel-cli project convert IN OUT     (.krv, .xml or registry:KEY)
 //   korvel-cli registry dump [--root user|machine] [KEY]
+//   korvel-cli config language CODE | config show
+//   korvel-cli --version | --help
 //
 //   drawing options: --text-height H, --decimals N, --no-empty-height, --point-nodes,
 //                    --3d-markers, --layer-colours, --extents (see CliDrawing.h)
@@ -17,7 +20,8 @@
 //     [--columns name,x,y[,h][,code]|name,y,x[,h][,code]|x,y[,h][,code]] [--skip-lines N]
 //     [--comment TEXT] [--no-count-line]
 //
-//   korvel-cli --lang CODE ...   messages in another language (default: the stored one)
+//   --lang CODE, anywhere: messages in another language (else the stored one, else the
+//   locale environment's, else Russian)
 //
 // Exit status: 0 all good, 1 some line had errors, 2 usage error, 3 some file unreadable,
 // 4 the DXF file could not be written, 5 a project file could not be read or written.
@@ -27,7 +31,9 @@
 #include <iostream>
 
 #include "CliCheck.h"
+#include "CliConfig.h"
 #include "CliExport.h"
+#include "CliHelp.h"
 #include "CliLanguage.h"
 #include "CliProject.h"
 #include "CliRegistry.h"
@@ -40,6 +46,7 @@ int main(int argc, char** argv) {
   // The language first, so that every text below comes out in it.
   if (const int status = ApplyLanguage(argc, argv, std::cerr); status != kExitOk) return status;
   CLI::App app(Str(RS::rskv_cli_description), "korvel-cli");
+  SetUpApplication(app);
   AddLanguageOption(app);
   app.require_subcommand(1, 1);
   CheckOptions checkOptions;
@@ -50,18 +57,34 @@ int main(int argc, char** argv) {
   const ProjectCommands project = AddProjectCommand(app, projectOptions);
   RegistryOptions registryOptions;
   CLI::App* registry = AddRegistryCommand(app, registryOptions);
+  ConfigOptions configOptions;
+  const ConfigCommands config = AddConfigCommand(app, configOptions);
 
   try {
+    if (const auto unknown = UnknownCommand(app, argc, argv)) {
+      std::cerr << "korvel-cli: " << *unknown << '\n';
+      return kExitUsage;
+    }
     app.parse(argc, argv);
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << '\n';
+    return kExitOk;
+  } catch (const CLI::Success& e) {  // --help
+    app.exit(e);
+    return kExitOk;
   } catch (const CLI::ParseError& e) {
-    // --help and --version end here too, with status 0.
-    return app.exit(e) == 0 ? kExitOk : kExitUsage;
+    std::cerr << "korvel-cli: " << ParseErrorText(e) << '\n'
+              << FormatRes(RS::rskv_cli_seehelp, "korvel-cli") << '\n';
+    return kExitUsage;
   }
-  if (check->parsed()) return RunCheck(checkOptions, std::cout, std::cerr);
-  if (exportCmd->parsed()) return RunExport(exportOptions, std::cerr, isatty(STDERR_FILENO) == 1);
+  if (check->parsed()) return RunCheck(checkOptions, std::cin, std::cout, std::cerr);
+  if (exportCmd->parsed())
+    return RunExport(exportOptions, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
   if (project.create->parsed()) return RunProjectCreate(projectOptions, std::cerr);
   if (project.show->parsed()) return RunProjectShow(projectOptions, std::cout, std::cerr);
   if (project.convert->parsed()) return RunProjectConvert(projectOptions, std::cerr);
   if (registry->parsed()) return RunRegistryDump(registryOptions, std::cout, std::cerr);
+  if (config.language->parsed()) return RunConfigLanguage(configOptions, std::cout, std::cerr);
+  if (config.show->parsed()) return RunConfigShow(std::cout, std::cerr);
   return kExitUsage;
 }

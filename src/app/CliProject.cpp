@@ -1,14 +1,11 @@
 #include "CliProject.h"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
+#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <map>
 #include <ostream>
-#include <system_error>
-
-#include <cctype>
 #include <pugixml.hpp>
 #include <string_view>
 #include <utility>
@@ -20,6 +17,7 @@
 #include "base/FileTime.h"
 #include "base/Resources.h"
 #include "model/Properties.h"
+#include "model/ValueTypes.h"
 #include "platform/Registry.h"
 #include "points/KV_Data.h"
 #include "store/XmlFile.h"
@@ -37,8 +35,13 @@ void ForEachPointFile(TKV_Project& project, F&& f) {
   }
 }
 
-// Why each point file could not be read, by file.
-using Failures = std::map<const TMObject*, std::string>;
+// Why a point file could not be read: the message, and its kind for JSON.
+struct Failure {
+  std::string text;
+  std::string kind;
+};
+// The failures by file.
+using Failures = std::map<const TMObject*, Failure>;
 
 // Reads the point file again (its recorded time is that of the last read, none after an
 // open). A file that cannot be read becomes a failure.
@@ -50,8 +53,32 @@ void Refresh(TKV_PointFile& file, Failures& failures) {
     if (!FileExists(path)) ReadFileBytes(path);
     file.ReloadIfChanged();
   } catch (const std::exception& e) {
-    failures[&file] = e.what();
+    failures[&file] = {e.what(), FailureKind(e)};
   }
+}
+
+constexpr std::string_view kProjectMagic{"SO\x01\x00\x01\x00", 6};
+
+// Whether the file is rather a point file than a project: no project's first bytes, and
+// its text reads as points.
+bool LooksLikePointFile(const std::string& path) {
+  try {
+    std::string bytes = ReadFileBytes(path);
+    if (std::string_view(bytes).starts_with(kProjectMagic)) return false;
+    auto file = NewObject<TKV_PointFile>();
+    file->ReadText(std::move(bytes));
+    return file->Points().Count() > 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The message of a project that could not be read or written: a file error names the file
+// itself, other errors get the path in front; a point file given for a project says so.
+std::string ProjectFailure(const std::string& path, const std::exception& error, bool reading) {
+  if (dynamic_cast<const EFileError*>(&error)) return error.what();
+  if (reading && LooksLikePointFile(path)) return FormatRes(RS::rskv_cli_pointfileasproject, path);
+  return path + ": " + error.what();
 }
 
 std::unique_ptr<TKV_Project> Open(const std::string& path, bool reportFiles, std::ostream& err,
@@ -60,12 +87,8 @@ std::unique_ptr<TKV_Project> Open(const std::string& path, bool reportFiles, std
   auto project = NewObject<TKV_Project>();
   try {
     project->OpenFile(path);
-  } catch (const EFileError& e) {  // names the file itself
-    err << "korvel-cli: " << e.what() << '\n';
-    status = kExitProjectFailed;
-    return nullptr;
   } catch (const std::exception& e) {
-    err << "korvel-cli: " << path << ": " << e.what() << '\n';
+    err << "korvel-cli: " << ProjectFailure(path, e, true) << '\n';
     status = kExitProjectFailed;
     return nullptr;
   }
@@ -75,7 +98,7 @@ std::unique_ptr<TKV_Project> Open(const std::string& path, bool reportFiles, std
     Refresh(file, failures);
     auto failure = failures.find(&file);
     if (failure != failures.end()) {
-      err << "korvel-cli: " << failure->second << '\n';
+      err << "korvel-cli: " << failure->second.text << '\n';
     } else {
       lineErrors = lineErrors || file.ErrorCount() != 0;
       if (reportFiles) WritePointFileText(file, err);
@@ -101,37 +124,59 @@ void WriteText(const TMObject& object, int level, std::ostream& out) {
 }
 
 // ---- the tree as JSON
+// A property's value as JSON: booleans and numbers as such, everything else as its text
+// (which no language changes).
+std::string JsonValue(const TPropertyItem& item) {
+  switch (item.TypeCode) {
+    case tcBoolean:
+      return item.Get<bool>() ? "true" : "false";
+    case tcByte:
+    case tcInt8:
+    case tcWord:
+    case tcInt16:
+    case tcLongWord:
+    case tcInt32:
+    case tcInt64:
+      return item.ValueText();
+    case tcSingle:
+      return JsonNumber(item.Get<float>());
+    case tcDouble:
+      return JsonNumber(item.Get<double>());
+    default:
+      return JsonString(item.ValueText());
+  }
+}
+
 void WriteJson(TMObject& object, const Failures& failures, std::ostream& out) {
   out << "{\"class\": " << JsonString(object.ClassName())
       << ", \"name\": " << JsonString(object.GetName())
-      << ", \"display\": " << JsonString(object.DisplayText(0)) << ", \"properties\": {";
+      << ", \"display\": " << JsonString(object.DisplayText(0)) << ", \"properties\": [";
   TPropertyList properties;
   object.DefineProperties(7, 1, properties);  // as the property grid shows them
   for (std::size_t i = 0; i < properties.Count(); ++i) {
     const TPropertyItem& item = properties.Item(i);
-    out << (i ? ", " : "") << JsonString(std::to_string(item.Code)) << ": "
-        << JsonString(item.ValueText());
+    // The name as stored by the built-in language, unless the descriptor has one of its own.
+    const std::string name =
+        item.Name == PropertyName(item.Code) ? BuiltinPropertyName(item.Code) : item.Name;
+    out << (i ? ", " : "") << "{\"code\": " << item.Code << ", \"name\": " << JsonString(name)
+        << ", \"value\": " << JsonValue(item) << '}';
   }
-  out << "}, \"children\": [";
+  out << "], \"children\": [";
   if (auto* list = As<TMObjectList>(&object)) {
     for (std::int32_t i = 0; i < list->Count(); ++i) {
       if (i) out << ", ";
       WriteJson(*list->Item(i), failures, out);
     }
   }
-  out << "], \"messages\": [";
-  if (auto* file = As<TKV_PointFile>(&object)) {
-    const auto& messages = file->Messages();
-    for (std::size_t i = 0; i < messages.size(); ++i)
-      out << (i ? ", " : "") << JsonString(messages[i]);
-  }
   out << ']';
   if (auto* file = As<TKV_PointFile>(&object)) {
-    out << ", \"notices\": ";
-    WriteNoticesJson(*file, out);
+    out << ", ";
+    WriteMessagesJson(*file, out);
+  } else {
+    out << ", \"messages\": []";
   }
   if (auto failure = failures.find(&object); failure != failures.end())
-    out << ", \"error\": " << JsonString(failure->second);
+    out << ", \"error\": {\"kind\": " << JsonString(failure->second.kind) << '}';
   out << '}';
 }
 
@@ -189,6 +234,10 @@ void ReadProject(TKV_Project& project, const std::string& from, ProjectForm form
   } else if (form == ProjectForm::Xml) {
     pugi::xml_document document;
     LoadXMLFile(document, from);
+    // A document of another kind would give an empty project.
+    const std::string code = std::to_string(project.ClassType()->ClassCode());
+    if (document.document_element().attribute("ClassCode").value() != code)
+      throw EMObject(Str(RS::rskv_cli_notproject));
     project.OpenXML(document);
   } else {
     project.OpenRegistry(RegistryKey(from), TRegistryRoot::CurrentUser);
@@ -223,13 +272,13 @@ int RunProjectConvert(const ProjectOptions& options, std::ostream& err) {
   try {
     ReadProject(*project, options.convertIn, in);
   } catch (const std::exception& e) {
-    failure = options.convertIn + ": " + e.what();
+    failure = ProjectFailure(options.convertIn, e, in == ProjectForm::Binary);
   }
   if (failure.empty()) {
     try {
       WriteProject(*project, options.convertOut, out);
     } catch (const std::exception& e) {
-      failure = options.convertOut + ": " + e.what();
+      failure = ProjectFailure(options.convertOut, e, false);
     }
   }
   if (failure.empty()) return kExitOk;

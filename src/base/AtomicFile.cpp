@@ -93,7 +93,10 @@ TAtomicFile::TAtomicFile(std::string path, Sync sync) : path_(std::move(path)), 
 #else
     file_ = std::fopen(target.c_str(), "wb");
 #endif
-    if (file_ == nullptr) throw EFileError(path_, ErrorReason(LastError()));
+    if (file_ == nullptr) {
+      const std::error_code error = LastError();
+      throw EFileError(path_, ErrorReason(error), error);
+    }
     return;
   }
   std::error_code ec;
@@ -141,7 +144,8 @@ void TAtomicFile::OpenNamed(const std::string& folder, const std::string& title)
     signalGuard_.Release();
     if (errno != EEXIST) break;
   }
-  throw EFileError(path_, ErrorReason(LastError()));
+  const std::error_code error = LastError();
+  throw EFileError(path_, ErrorReason(error), error);
 }
 
 // Gives the unnamed temporary file a name beside the target, for the rename.
@@ -217,7 +221,7 @@ void TAtomicFile::Commit() {
 
 void TAtomicFile::Fail(std::error_code error) {
   Discard();
-  throw EFileError(path_, ErrorReason(error));
+  throw EFileError(path_, ErrorReason(error), error);
 }
 
 void TAtomicFile::Discard() noexcept {

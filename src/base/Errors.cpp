@@ -6,8 +6,11 @@
 
 namespace korvel {
 
-EFileError::EFileError(const std::string& path, const std::string& reason)
-    : Exception(Format(Str(RS::rsfileerror), path, reason)), path_(path), reason_(reason) {}
+EFileError::EFileError(const std::string& path, const std::string& reason, std::error_code code)
+    : Exception(Format(Str(RS::rsfileerror), path, reason)),
+      path_(path),
+      reason_(reason),
+      code_(code) {}
 
 std::string ErrorReason(const std::error_code& error) {
   // The portable condition, so that a Windows error code finds its reason too.

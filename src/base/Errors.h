@@ -38,13 +38,16 @@ class EObserverError : public Exception {
 // system's reason besides the message.
 class EFileError : public Exception {
  public:
-  EFileError(const std::string& path, const std::string& reason);
+  EFileError(const std::string& path, const std::string& reason, std::error_code code = {});
   const std::string& Path() const { return path_; }
   const std::string& Reason() const { return reason_; }
+  // The operating system's error behind the reason; none for reasons of our own.
+  const std::error_code& Code() const { return code_; }
 
  private:
   std::string path_;
   std::string reason_;
+  std::error_code code_;
 };
 
 // The reason of an operating-system error in the current language: the common reasons a

@@ -20,8 +20,9 @@
 namespace korvel {
 namespace {
 
-std::string Reason(int error) {
-  return ErrnoReason(error != 0 ? error : EIO);
+[[noreturn]] void Fail(const std::string& path, int error) {
+  const std::error_code code(error != 0 ? error : EIO, std::generic_category());
+  throw EFileError(path, ErrorReason(code), code);
 }
 
 // Closes the descriptor when the read is over, also when an error passes.
@@ -52,21 +53,21 @@ std::string ReadFileBytes(const std::string& path) {
   // Without blocking: opening a FIFO that no one writes to would wait for a writer.
   const int fd = ::open(ToPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 #endif
-  if (fd < 0) throw EFileError(path, Reason(errno));
+  if (fd < 0) Fail(path, errno);
   const TDescriptor file(fd);
 
 #ifdef _WIN32
   struct _stat64 info {};
-  if (_fstat64(fd, &info) != 0) throw EFileError(path, Reason(errno));
+  if (_fstat64(fd, &info) != 0) Fail(path, errno);
   const bool regular = (info.st_mode & _S_IFMT) == _S_IFREG;
   const bool folder = (info.st_mode & _S_IFMT) == _S_IFDIR;
 #else
   struct stat info {};
-  if (::fstat(fd, &info) != 0) throw EFileError(path, Reason(errno));
+  if (::fstat(fd, &info) != 0) Fail(path, errno);
   const bool regular = S_ISREG(info.st_mode);
   const bool folder = S_ISDIR(info.st_mode);
 #endif
-  if (folder) throw EFileError(path, Reason(EISDIR));
+  if (folder) Fail(path, EISDIR);
   if (!regular) throw EFileError(path, Str(RS::rsnotregularfile));
 
   // One read of the size the file has now, then on while it keeps giving bytes (a file
@@ -84,7 +85,7 @@ std::string ReadFileBytes(const std::string& path) {
 #endif
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw EFileError(path, Reason(errno));
+      Fail(path, errno);
     }
     if (got == 0) break;
     size += static_cast<std::size_t>(got);

@@ -113,6 +113,11 @@ bool PropNameRegistered(TPropNameFunc callback) {
   return false;
 }
 void RegisterPropTitle(TPropTitleFunc callback) { Reg().titles.push_back(callback); }
+bool PropTitleRegistered(TPropTitleFunc callback) {
+  for (TPropTitleFunc f : Reg().titles)
+    if (f == callback) return true;
+  return false;
+}
 void RegisterPropTitleAlign(TPropTextAlign callback) { Reg().titleAligns.push_back(callback); }
 void RegisterPropHeaderAlign(TPropTextAlign callback) { Reg().headerAligns.push_back(callback); }
 void RegisterPropValueAlign(TPropTextAlign callback) { Reg().valueAligns.push_back(callback); }
@@ -122,6 +127,14 @@ void ResetPropertyRegistries() { Reg().RegisterFramework(); }
 std::string PropertyName(std::uint32_t code) {
   std::string name = FirstOther(Reg().names, code, std::string());
   return name.empty() ? Str(RS::rsunknowproperty) : name;
+}
+
+std::string BuiltinPropertyName(std::uint32_t code) {
+  if (const auto* info = FrameworkCode(code)) {
+    // The framework's own answer unless a callback registered before it answers first.
+    if (PropertyName(code) == Str(info->name)) return std::string(BuiltinStr(info->name));
+  }
+  return PropertyName(code);
 }
 
 std::string PropertyTitle(std::uint32_t code) {

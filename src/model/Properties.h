@@ -58,6 +58,8 @@ void RegisterPropName(TPropNameFunc callback);
 // Whether the callback is in the names registry (registered and not emptied since).
 bool PropNameRegistered(TPropNameFunc callback);
 void RegisterPropTitle(TPropTitleFunc callback);
+// Whether the callback is in the titles registry (registered and not emptied since).
+bool PropTitleRegistered(TPropTitleFunc callback);
 void RegisterPropTitleAlign(TPropTextAlign callback);
 void RegisterPropHeaderAlign(TPropTextAlign callback);
 void RegisterPropValueAlign(TPropTextAlign callback);
@@ -66,6 +68,9 @@ void RegisterPropWidth(TPropInt callback);
 void ResetPropertyRegistries();
 
 std::string PropertyName(std::uint32_t code);   // none: "unknow property"
+// PropertyName in the built-in language: the same in every language, for reports that
+// scripts read.
+std::string BuiltinPropertyName(std::uint32_t code);
 std::string PropertyTitle(std::uint32_t code);  // none: "неизвестное свойство"
 std::int32_t PropertyTitleAlignment(std::uint32_t code);  // 0 left, 1 right, 2 centre
 std::int32_t PropertyHeaderAlignment(std::uint32_t code);

@@ -1,5 +1,6 @@
 #include "points/KV_PropertyNames.h"
 
+#include "base/Resources.h"
 #include "model/Properties.h"
 #include "points/KV_PointFile.h"
 #include "points/KV_Project.h"
@@ -53,8 +54,28 @@ std::string KVPropertyName(std::uint32_t code) {
   }
 }
 
+std::string KVPropertyTitle(std::uint32_t code) {
+  switch (code) {
+    case pcKV_SwapXY:
+      return Str(RS::rspt_kv_swapxy);
+    case pcKV_Use3D:
+      return Str(RS::rspt_kv_use3d);
+    case pcKV_DxfFileName:
+      return Str(RS::rspt_kv_dxffilename);
+    case pcKV_PointFileSetting1:
+      return Str(RS::rspt_kv_setting1);
+    case pcKV_PointFileSetting2:
+      return Str(RS::rspt_kv_setting2);
+    case pcKV_PointFileSetting3:
+      return Str(RS::rspt_kv_setting3);
+    default:
+      return std::string();
+  }
+}
+
 void RegisterKVPropertyNames() {
   if (!PropNameRegistered(&KVPropertyName)) RegisterPropName(&KVPropertyName);
+  if (!PropTitleRegistered(&KVPropertyTitle)) RegisterPropTitle(&KVPropertyTitle);
 }
 
 }  // namespace korvel

@@ -1,5 +1,6 @@
-// The names of the tool's own property codes. The registry layout names every stored value
-// after its property, so each code needs a name of its own; titles stay unregistered.
+// The names and titles of the tool's own property codes. The registry layout names every
+// stored value after its property, so each code needs a name of its own; the titles are what
+// the property grid, XML documents and korvel-cli show (in the current language).
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,12 @@ namespace korvel {
 // "CodeColumn", "SkipLines", "CommentPrefix", "CountLine") of the point file; empty for
 // other codes.
 std::string KVPropertyName(std::uint32_t code);
-// Puts KVPropertyName into the property-name registry unless it is there already. The
-// classes that own these codes call it before they list their properties.
+// "менять местами X и Y", "экспорт высоты (формат 3D)", "файл DXF" and the three point-file
+// settings, as resource strings; empty for other codes.
+std::string KVPropertyTitle(std::uint32_t code);
+// Puts KVPropertyName and KVPropertyTitle into the property-name and title registries unless
+// they are there already. The classes that own these codes call it before they list their
+// properties.
 void RegisterKVPropertyNames();
 
 }  // namespace korvel

@@ -1,0 +1,122 @@
+#include "CliHelp.h"
+
+#include <CLI/CLI.hpp>
+#include <regex>
+#include <string_view>
+#include <vector>
+
+#include "base/Resources.h"
+
+#ifndef KORVEL_VERSION
+#define KORVEL_VERSION "0"
+#endif
+
+namespace korvel::cli {
+namespace {
+
+// The layout of CLI11 with our headings and markers.
+class TranslatedFormatter : public CLI::Formatter {
+ public:
+  TranslatedFormatter() {
+    label("Usage", Str(RS::rskv_cli_usage));
+    label("OPTIONS", Str(RS::rskv_cli_optionsmark));
+    label("SUBCOMMAND", Str(RS::rskv_cli_commandmark));
+    label("SUBCOMMANDS", Str(RS::rskv_cli_commandmark));
+    label("REQUIRED", Str(RS::rskv_cli_requiredmark));
+    label("Positionals", Str(RS::rskv_cli_positionals));
+    label("Needs", Str(RS::rskv_cli_needsmark));
+    label("Excludes", Str(RS::rskv_cli_excludesmark));
+    label("Env", Str(RS::rskv_cli_envmark));
+  }
+};
+
+// "Dec 15 2026" (the compiler's __DATE__) as "2026-12-15".
+std::string IsoDate(std::string_view date) {
+  static constexpr std::string_view kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  if (date.size() != 11) return std::string(date);
+  const std::size_t month = kMonths.find(date.substr(0, 3)) / 3 + 1;
+  std::string day(date.substr(4, 2));
+  if (day[0] == ' ') day[0] = '0';
+  return std::string(date.substr(7, 4)) + (month < 10 ? "-0" : "-") + std::to_string(month) +
+         "-" + day;
+}
+
+std::vector<CLI::App*> Commands(CLI::App& app) {
+  return app.get_subcommands([](CLI::App* sub) { return !sub->get_name().empty(); });
+}
+
+}  // namespace
+
+void SetUpApplication(CLI::App& app) {
+  app.formatter(std::make_shared<TranslatedFormatter>());
+  app.option_defaults()->group(Str(RS::rskv_cli_optionsgroup));
+  app.set_help_flag("-h,--help", Str(RS::rskv_cli_help));
+  app.set_version_flag("--version", VersionText(), Str(RS::rskv_cli_version));
+  app.group(Str(RS::rskv_cli_commandsgroup));
+  app.fallthrough();
+}
+
+std::string VersionText() {
+  return FormatRes(RS::rskv_cli_versiontext, KORVEL_VERSION, IsoDate(__DATE__));
+}
+
+std::string ParseErrorText(const CLI::ParseError& error) {
+  const std::string name = error.get_name();
+  const std::string what = error.what();
+  std::smatch m;
+  if (name == "RequiredError") {
+    if (what == "A subcommand is required") return Str(RS::rskv_cli_needcommand);
+    if (std::regex_match(what, m, std::regex("(.*) is required")))
+      return FormatRes(RS::rskv_cli_required, m.str(1));
+  } else if (name == "RequiresError") {
+    if (std::regex_match(what, m, std::regex("(.*) requires (.*)")))
+      return FormatRes(RS::rskv_cli_requires, m.str(1), m.str(2));
+  } else if (name == "ExcludesError") {
+    if (std::regex_match(what, m, std::regex("(.*) excludes (.*)")))
+      return FormatRes(RS::rskv_cli_excludes, m.str(1), m.str(2));
+  } else if (name == "ExtrasError") {
+    if (std::regex_match(what, m, std::regex("The following arguments? (?:was|were) not expected: (.*)")))
+      return FormatRes(RS::rskv_cli_extras, m.str(1));
+  } else if (name == "ArgumentMismatch") {
+    if (std::regex_match(what, m, std::regex("(.*): \\d+ required .* missing")) ||
+        std::regex_match(what, m, std::regex("Expected .* arguments to (.*), got \\d+")) ||
+        std::regex_match(what, m, std::regex("(.*): At (?:least|Most) \\d+ required .*")))
+      return FormatRes(RS::rskv_cli_argcount, m.str(1));
+  } else if (name == "ConversionError") {
+    if (std::regex_match(what, m, std::regex("Could not convert: (.*?) = (.*)")))
+      return FormatRes(RS::rskv_cli_badoptvalue, m.str(1), m.str(2));
+    if (std::regex_match(what, m, std::regex("The value (.*) is not an allowed value for (.*)")))
+      return FormatRes(RS::rskv_cli_badoptvalue, m.str(2), m.str(1));
+    if (std::regex_match(what, m, std::regex("(.*): (?:too many inputs for a flag|Should be .*)")))
+      return FormatRes(RS::rskv_cli_flagvalue, m.str(1));
+  } else if (name == "ValidationError") {
+    return what;  // our validators word their messages themselves
+  }
+  return FormatRes(RS::rskv_cli_badcommandline, what);
+}
+
+std::optional<std::string> UnknownCommand(CLI::App& app, int argc, const char* const* argv) {
+  CLI::App* current = &app;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg == "--") break;
+    if (arg == "--lang") {  // its value is no command
+      ++i;
+      continue;
+    }
+    if (arg.starts_with("-")) continue;
+    const std::vector<CLI::App*> commands = Commands(*current);
+    if (commands.empty()) break;  // operands follow
+    CLI::App* next = nullptr;
+    std::string names;
+    for (CLI::App* command : commands) {
+      if (command->check_name(std::string(arg))) next = command;
+      names += (names.empty() ? "" : ", ") + command->get_name();
+    }
+    if (!next) return FormatRes(RS::rskv_cli_unknowncommand, std::string(arg), names);
+    current = next;
+  }
+  return std::nullopt;
+}
+
+}  // namespace korvel::cli

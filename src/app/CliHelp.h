@@ -1,0 +1,32 @@
+// The command line's own texts in the current language: the help layout (headings, usage
+// line, markers), the help and version flags, and the messages of a command line that does
+// not parse.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+class ParseError;
+}  // namespace CLI
+
+namespace korvel::cli {
+
+// Sets up `app` before any option or command is added to it: translated help layout and
+// headings, -h/--help and --version, and options of the application accepted after a command
+// too (so --lang may stand anywhere). Commands added later inherit all of it.
+void SetUpApplication(CLI::App& app);
+
+// "korvel-cli 0.1.0 (built 2026-12-15)": the project's version and the build date.
+std::string VersionText();
+
+// The message for a command line that does not parse, in the current language.
+std::string ParseErrorText(const CLI::ParseError& error);
+
+// The first word where a command is expected that names none of them ("korvel-cli frobnicate",
+// "korvel-cli project frobnicate"), as a message listing the commands there; none when every
+// command word is known.
+std::optional<std::string> UnknownCommand(CLI::App& app, int argc, const char* const* argv);
+
+}  // namespace korvel::cli
