@@ -62,7 +62,8 @@ int RunConfigLanguage(const ConfigOptions& options, std::ostream& out, std::ostr
     err << "korvel-cli: " << FormatRes(RS::rskv_cli_badlang, code) << '\n';
     return kExitUsage;
   }
-  if (!code.starts_with(kBuiltinLanguage) && FindCatalogue(code, DefaultCatalogueFolders()).empty()) {
+  if (!code.starts_with(kBuiltinLanguage) &&
+      FindCatalogue(code, DefaultCatalogueFolders()).empty()) {
     err << "korvel-cli: " << FormatRes(RS::rskv_cli_cfg_nolanguage, code) << '\n';
     return kExitUsage;
   }
@@ -90,10 +91,10 @@ int RunConfigShow(std::ostream& out, std::ostream& err) {
     const LanguageChoice& applied = AppliedLanguage();
     out << FormatRes(RS::rskv_cli_cfg_chosen, LanguageText(locale.LocaleStr())) << '\n'
         << FormatRes(RS::rskv_cli_cfg_fallback, LanguageText(locale.FallbackStr())) << '\n'
-        << FormatRes(RS::rskv_cli_cfg_inuse,
-                     LanguageText(applied.code.empty() ? std::string(kBuiltinLanguage)
-                                                       : applied.code),
-                     SourceText(applied.source))
+        << FormatRes(
+               RS::rskv_cli_cfg_inuse,
+               LanguageText(applied.code.empty() ? std::string(kBuiltinLanguage) : applied.code),
+               SourceText(applied.source))
         << '\n'
         << FormatRes(RS::rskv_cli_cfg_key, KeyText(locale)) << '\n';
   } catch (const std::exception& e) {

@@ -82,8 +82,8 @@ void WriteDrawing(TKV_Project& project, const std::string& target, std::ostream&
     project.ExportToDxf(target, &progress);
     return;
   }
-  const std::filesystem::path temp = std::filesystem::temp_directory_path() /
-                                     ("korvel-cli-" + std::to_string(getpid()) + ".dxf");
+  const std::filesystem::path temp =
+      std::filesystem::temp_directory_path() / ("korvel-cli-" + std::to_string(getpid()) + ".dxf");
   struct Remove {
     std::filesystem::path path;
     ~Remove() {

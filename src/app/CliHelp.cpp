@@ -37,8 +37,8 @@ std::string IsoDate(std::string_view date) {
   const std::size_t month = kMonths.find(date.substr(0, 3)) / 3 + 1;
   std::string day(date.substr(4, 2));
   if (day[0] == ' ') day[0] = '0';
-  return std::string(date.substr(7, 4)) + (month < 10 ? "-0" : "-") + std::to_string(month) +
-         "-" + day;
+  return std::string(date.substr(7, 4)) + (month < 10 ? "-0" : "-") + std::to_string(month) + "-" +
+         day;
 }
 
 std::vector<CLI::App*> Commands(CLI::App& app) {
@@ -75,7 +75,8 @@ std::string ParseErrorText(const CLI::ParseError& error) {
     if (std::regex_match(what, m, std::regex("(.*) excludes (.*)")))
       return FormatRes(RS::rskv_cli_excludes, m.str(1), m.str(2));
   } else if (name == "ExtrasError") {
-    if (std::regex_match(what, m, std::regex("The following arguments? (?:was|were) not expected: (.*)")))
+    if (std::regex_match(what, m,
+                         std::regex("The following arguments? (?:was|were) not expected: (.*)")))
       return FormatRes(RS::rskv_cli_extras, m.str(1));
   } else if (name == "ArgumentMismatch") {
     if (std::regex_match(what, m, std::regex("(.*): \\d+ required .* missing")) ||

@@ -155,9 +155,9 @@ void WriteJson(TMObject& object, const Failures& failures, std::ostream& out) {
   object.DefineProperties(7, 1, properties);  // as the property grid shows them
   for (std::size_t i = 0; i < properties.Count(); ++i) {
     const TPropertyItem& item = properties.Item(i);
-    // The name as stored by the built-in language, unless the descriptor has one of its own.
+    // A name that no language changes, unless the descriptor has one of its own.
     const std::string name =
-        item.Name == PropertyName(item.Code) ? BuiltinPropertyName(item.Code) : item.Name;
+        item.Name == PropertyName(item.Code) ? PropertyKey(item.Code) : item.Name;
     out << (i ? ", " : "") << "{\"code\": " << item.Code << ", \"name\": " << JsonString(name)
         << ", \"value\": " << JsonValue(item) << '}';
   }

@@ -110,7 +110,8 @@ int RunRegistryDump(const RegistryOptions& options, std::ostream& out, std::ostr
     const std::string key =
         options.key.empty() || options.key.front() != '\\' ? "\\" + options.key : options.key;
     if (!reg.OpenKey(key, false)) {
-      err << "korvel-cli: " << FormatRes(RS::rskv_cli_registry_nokey, options.key, RootName(root)) << '\n';
+      err << "korvel-cli: " << FormatRes(RS::rskv_cli_registry_nokey, options.key, RootName(root))
+          << '\n';
       return kExitUnreadable;
     }
     DumpRegistryKey(reg, out);

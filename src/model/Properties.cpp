@@ -15,31 +15,32 @@ struct PropertyCodeInfo {
   std::int32_t headerAlign;
   std::int32_t valueAlign;
   std::int32_t width;
+  const char* key;  // the same in every language, for reports that scripts read
 };
 
 constexpr PropertyCodeInfo kFrameworkCodes[] = {
-    {pcObjectID, RS::rspt_objectidname, RS::rspt_objectid, 2, 1, 70},
-    {pcGUID, RS::rspt_objectguid, RS::rspt_objectguid, 2, 2, 300},
-    {pcName, RS::rspt_name, RS::psname, 0, 0, 200},
-    {pcComment, RS::rspt_commentname, RS::pscomment, 0, 0, 200},
-    {pcVisible, RS::rspt_visible, RS::psvisible, 0, 0, 50},
-    {pcFileName, RS::rspt_filename, RS::psfilename, 0, 0, 200},
-    {pcActive, RS::rspt_active, RS::psactive, 0, 0, 50},
-    {pcFlags, RS::rspt_flagsname, RS::rspt_flags, 0, 0, 70},
-    {pcCount, RS::rspt_countname, RS::rspt_count, 2, 0, 52},
-    {pcArrayInt, RS::rspt_arrintname, RS::rspt_arrint, 2, 0, 52},
-    {pcArraySingle, RS::rspt_arrsinglename, RS::rspt_arrsingle, 2, 0, 52},
-    {pcArrayDouble, RS::rspt_arrdoublename, RS::rspt_arrdouble, 2, 0, 52},
-    {pcLineWidth, RS::rspt_linewidth, RS::pslinewidth, 0, 1, 50},
-    {pcColor, RS::rspt_color, RS::pscolor, 2, 0, 50},
-    {pcScale, RS::rspt_scale, RS::rspt_scale, 2, 0, 70},
-    {pcLogin, RS::rspt_login, RS::pslogin, 2, 0, 100},
-    {pcPassword, RS::rspt_password, RS::pspassword, 2, 0, 100},
-    {pcSize, RS::rspt_sizename, RS::pssize, 2, 1, 70},
-    {pcWidth, RS::rspt_widthname, RS::rspt_width, 2, 1, 70},
-    {pcHeight, RS::rspt_heightname, RS::rspt_height, 2, 1, 70},
-    {pcFont, RS::rspt_fontname, RS::rspt_font, 0, 0, 100},
-    {pcUserCode, RS::rspt_usercode, RS::rspt_usercode, 2, 1, 70},
+    {pcObjectID, RS::rspt_objectidname, RS::rspt_objectid, 2, 1, 70, "ObjectID"},
+    {pcGUID, RS::rspt_objectguid, RS::rspt_objectguid, 2, 2, 300, "GUID"},
+    {pcName, RS::rspt_name, RS::psname, 0, 0, 200, "Name"},
+    {pcComment, RS::rspt_commentname, RS::pscomment, 0, 0, 200, "Comment"},
+    {pcVisible, RS::rspt_visible, RS::psvisible, 0, 0, 50, "Visible"},
+    {pcFileName, RS::rspt_filename, RS::psfilename, 0, 0, 200, "FileName"},
+    {pcActive, RS::rspt_active, RS::psactive, 0, 0, 50, "Active"},
+    {pcFlags, RS::rspt_flagsname, RS::rspt_flags, 0, 0, 70, "Flags"},
+    {pcCount, RS::rspt_countname, RS::rspt_count, 2, 0, 52, "Count"},
+    {pcArrayInt, RS::rspt_arrintname, RS::rspt_arrint, 2, 0, 52, "ArrayInt"},
+    {pcArraySingle, RS::rspt_arrsinglename, RS::rspt_arrsingle, 2, 0, 52, "ArraySingle"},
+    {pcArrayDouble, RS::rspt_arrdoublename, RS::rspt_arrdouble, 2, 0, 52, "ArrayDouble"},
+    {pcLineWidth, RS::rspt_linewidth, RS::pslinewidth, 0, 1, 50, "LineWidth"},
+    {pcColor, RS::rspt_color, RS::pscolor, 2, 0, 50, "Color"},
+    {pcScale, RS::rspt_scale, RS::rspt_scale, 2, 0, 70, "Scale"},
+    {pcLogin, RS::rspt_login, RS::pslogin, 2, 0, 100, "Login"},
+    {pcPassword, RS::rspt_password, RS::pspassword, 2, 0, 100, "Password"},
+    {pcSize, RS::rspt_sizename, RS::pssize, 2, 1, 70, "Size"},
+    {pcWidth, RS::rspt_widthname, RS::rspt_width, 2, 1, 70, "Width"},
+    {pcHeight, RS::rspt_heightname, RS::rspt_height, 2, 1, 70, "Height"},
+    {pcFont, RS::rspt_fontname, RS::rspt_font, 0, 0, 100, "Font"},
+    {pcUserCode, RS::rspt_usercode, RS::rspt_usercode, 2, 1, 70, "UserCode"},
 };
 
 const PropertyCodeInfo* FrameworkCode(std::uint32_t code) {
@@ -129,11 +130,8 @@ std::string PropertyName(std::uint32_t code) {
   return name.empty() ? Str(RS::rsunknowproperty) : name;
 }
 
-std::string BuiltinPropertyName(std::uint32_t code) {
-  if (const auto* info = FrameworkCode(code)) {
-    // The framework's own answer unless a callback registered before it answers first.
-    if (PropertyName(code) == Str(info->name)) return std::string(BuiltinStr(info->name));
-  }
+std::string PropertyKey(std::uint32_t code) {
+  if (const auto* info = FrameworkCode(code)) return info->key;
   return PropertyName(code);
 }
 

@@ -67,10 +67,11 @@ void RegisterPropWidth(TPropInt callback);
 // Empties the six registries and registers the framework's callbacks again.
 void ResetPropertyRegistries();
 
-std::string PropertyName(std::uint32_t code);   // none: "unknow property"
-// PropertyName in the built-in language: the same in every language, for reports that
-// scripts read.
-std::string BuiltinPropertyName(std::uint32_t code);
+std::string PropertyName(std::uint32_t code);  // none: "unknow property"
+// A name of the code that no language changes, for reports that scripts read: "Visible",
+// "FileName", ... for the framework's codes (whose names are texts of the interface), else
+// PropertyName ("SwapXY").
+std::string PropertyKey(std::uint32_t code);
 std::string PropertyTitle(std::uint32_t code);  // none: "неизвестное свойство"
 std::int32_t PropertyTitleAlignment(std::uint32_t code);  // 0 left, 1 right, 2 centre
 std::int32_t PropertyHeaderAlignment(std::uint32_t code);

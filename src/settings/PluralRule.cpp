@@ -22,7 +22,8 @@ std::uint64_t Eval(const Node& node, std::uint64_t n) {
   if (node.op == "n") return n;
   if (node.op == "#") return node.number;
   if (node.op == "!") return Eval(*node.args[0], n) == 0;
-  if (node.op == "?") return Eval(*node.args[0], n) ? Eval(*node.args[1], n) : Eval(*node.args[2], n);
+  if (node.op == "?")
+    return Eval(*node.args[0], n) ? Eval(*node.args[1], n) : Eval(*node.args[2], n);
   const std::uint64_t a = Eval(*node.args[0], n);
   if (node.op == "&&") return a && Eval(*node.args[1], n);
   if (node.op == "||") return a || Eval(*node.args[1], n);

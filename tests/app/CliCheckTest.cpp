@@ -102,6 +102,12 @@ TEST_F(CliCheck, JsonIsValidAndComplete) {
       kCli, {"check", "--json", "--points", "--encoding", "utf-8", kData + "stations.txt",
              kData + "errors.txt", kData + "odd-bytes.txt", kData + "missing.txt"});
   EXPECT_EQ(3, full.status);
+  // The messages as records that no language changes (and under their former name too).
+  const std::string errorsProblems =
+      "[{\"line\": 4, \"kind\": \"no_name\", \"text\": \"P3\"}, "
+      "{\"line\": 5, \"kind\": \"bad_x\", \"text\": \"1.000,5\"}, "
+      "{\"line\": 6, \"kind\": \"bad_z\", \"text\": \"15.3 7\"}]";
+  const std::string oddProblems = "[{\"line\": 4, \"kind\": \"bad_x\", \"text\": \"1\uFFFD\"}]";
   const std::string expected =
       "[{\"file\": \"" + kData + "stations.txt\", \"name\": \"stations\", \"points\": 3, " +
       "\"errors\": 0, \"messages\": [], \"problems\": [], \"notices\": [], " +
@@ -109,26 +115,17 @@ TEST_F(CliCheck, JsonIsValidAndComplete) {
       "[[\"пп1021\", 6001234.512, 401876.234, 152.418], [\"Рп7\", 6001102.745, 402317.019, null]," +
       " [\"T5\", -12.5, 1000, 0]]}, " + "{\"file\": \"" + kData +
       "errors.txt\", \"name\": \"errors\", \"points\": 2, " +
-      "\"errors\": 3, \"messages\": [\"Ошибка в строке 3 - нет имени точки\", " +
-      "\"Ошибка в строке 4 - ошибка считывания значения X: 1.000,5\", " +
-      "\"Ошибка в строке 5 - ошибка считывания значения Z: 15.3 7\"], " +
-      "\"problems\": [{\"line\": 4, \"kind\": \"no_name\", \"text\": \"P3\"}, " +
-      "{\"line\": 5, \"kind\": \"bad_x\", \"text\": \"1.000,5\"}, " +
-      "{\"line\": 6, \"kind\": \"bad_z\", \"text\": \"15.3 7\"}], " +
-      "\"notices\": [{\"line\": 6, \"kind\": \"fields_hint\", \"text\": \"Строка 6: полей "
-      "больше, " +
-      "чем столбцов (пробел в имени точки?): укажите разделитель или столбцы\"}], " +
+      "\"errors\": 3, \"messages\": " + errorsProblems + ", \"problems\": " + errorsProblems +
+      ", \"notices\": [{\"line\": 6, \"kind\": \"fields_hint\", \"text\": \"Строка 6: полей "
+      "больше, чем столбцов (пробел в имени точки?): укажите разделитель или столбцы\"}], " +
       "\"display\": \"errors (2 !-3)\", \"points_list\": [[\"P1\", 100, 200, 10.5], " +
       "[\"P2\", 100.5, 200.25, null]]}, " + "{\"file\": \"" + kData +
       "odd-bytes.txt\", \"name\": \"odd-bytes\", \"points\": 2, " +
-      "\"errors\": 1, \"messages\": [\"Ошибка в строке 3 - ошибка считывания значения X: "
-      "1\uFFFD\"], " +
-      "\"problems\": [{\"line\": 4, \"kind\": \"bad_x\", \"text\": \"1\uFFFD\"}], \"notices\": "
-      "[], " +
+      "\"errors\": 1, \"messages\": " + oddProblems + ", \"problems\": " + oddProblems +
+      ", \"notices\": [], " +
       "\"display\": \"odd-bytes (2 !-1)\", \"points_list\": [[\"P\\t1\", 2, 3, null], " +
       "[\"Q\uFFFD\\\"\\\\\", 4, 5, null]]}, " + "{\"file\": \"" + kData +
-      "missing.txt\", \"name\": \"missing\", \"error\": " + "\"Ошибка работы с файлом \\\"" +
-      kData + "missing.txt\\\": No such file or directory\"}]";
+      "missing.txt\", \"name\": \"missing\", \"error\": {\"kind\": \"not_found\"}}]";
   EXPECT_EQ(expected, parse(full));
 
   // Without --points there is no point list; all good gives status 0.

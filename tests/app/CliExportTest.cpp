@@ -165,7 +165,7 @@ TEST_F(CliExport, ReportsAndExitStatuses) {
   const std::string dxf = dir_.Path("out.dxf");
   const std::string missing = kData + "missing.txt";
   const std::string missingReport =
-      "korvel-cli: Ошибка работы с файлом \"" + missing + "\": No such file or directory\n";
+      "korvel-cli: Ошибка работы с файлом \"" + missing + "\": Нет такого файла или каталога\n";
   const std::string failingReport =
       "failing (0 !-2)\n"
       "  Ошибка в строке 1 - нет имени точки\n"
@@ -187,8 +187,8 @@ TEST_F(CliExport, ReportsAndExitStatuses) {
        3,
        failingReport + missingReport,
        {"failing", "missing"}},
-      // No layers at all: an empty drawing.
-      {{"-o", dxf}, 0, "", {}},
+      // No layers at all: an empty drawing, when asked for.
+      {{"-o", dxf, "--allow-empty"}, 0, "", {}},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(ToPath(dxf));

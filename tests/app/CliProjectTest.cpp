@@ -133,15 +133,16 @@ TEST_F(CliProject, JsonTreeAsPythonReadsIt) {
       "    print(depth, node['class'], node['name'], node['display'], len(node['messages']))\n"
       "    for child in node['children']: walk(child, depth + 1)\n"
       "walk(root, 0)\n"
-      "print(root['properties']['65537'], root['properties']['65538'])\n"
-      "print(root['children'][0]['children'][0]['properties']['6'] == sys.argv[2])\n";
+      "def props(node): return {p['code']: (p['name'], p['value']) for p in node['properties']}\n"
+      "print(props(root)[65537], props(root)[65538])\n"
+      "print(props(root['children'][0]['children'][0])[6] == ('FileName', sys.argv[2]))\n";
   const Result parsed = RunProgram(kPython, {"-c", script, json, errors});
   EXPECT_EQ(0, parsed.status) << parsed.err;
   EXPECT_EQ(
       "0 TKV_Project Проект 1 Проект 1 0\n"
       "1 TKV_DxfLayer Слой 001 Слой 001 0\n"
       "2 TKV_PointFile errors errors (2 !-3) 3\n"
-      "нет нет\n"
+      "('SwapXY', False) ('Use3D', False)\n"
       "True\n",
       parsed.out);
 }
@@ -162,7 +163,7 @@ TEST_F(CliProject, ExitStatuses) {
   const std::string missing = dir_.Path("missing.krv");
   const Case cases[] = {
       {"show a cut file", {"project", "show", cut}, 5, cut},
-      {"show a point file", {"project", "show", other}, 5, "отсутствует маркер начала объекта"},
+      {"show a point file", {"project", "show", other}, 5, "это похоже на файл точек"},
       {"show a missing file", {"project", "show", missing}, 5, missing},
       {"export a cut file", {"export", cut, "-o", dir_.Path("x.dxf")}, 5, cut},
       {"create into a missing folder",

@@ -28,10 +28,13 @@ struct Result {
 };
 
 // Runs a program with arguments through the shell, with no input, capturing both output
-// streams.
-inline Result RunProgram(const std::string& program, const std::vector<std::string>& args) {
+// streams. The locale environment is cleared, so the built-in language is the default
+// whatever the caller's locale; `environment` ("LANG=en_US.UTF-8 ...") sets variables anew.
+inline Result RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& environment = {}) {
   TempDir dir;
-  std::string command = Quote(program);
+  std::string command =
+      "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG " + environment + " " + Quote(program);
   for (const auto& arg : args)
     command += " " + Quote(arg);
   command += " </dev/null >" + Quote(dir.Path("out")) + " 2>" + Quote(dir.Path("err"));

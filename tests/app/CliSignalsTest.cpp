@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CliRun.h"
+#include "base/Errors.h"
 
 using namespace korvel;
 using namespace korvel::test;
@@ -119,7 +120,7 @@ TEST_F(CliSignals, TheFileSizeLimitFailsTheWriteWithStatusFour) {
       RunProgram("/bin/sh", {"-c", "ulimit -f 2048; exec " + Quote(kCli) + " export -o " +
                                        Quote(Output()) + " --layer L " + Quote(Input())});
   EXPECT_EQ(4, r.status) << r.err;
-  EXPECT_NE(r.err.find(std::generic_category().message(EFBIG)), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(ErrnoReason(EFBIG)), std::string::npos) << r.err;
   EXPECT_EQ(kOld, ReadBytes(Output()));
   const std::string folder = dir_.Path("").substr(0, dir_.Path("").size() - 1);
   EXPECT_EQ((std::vector<std::string>{"big.txt", "out.dxf"}), Entries(folder));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CliRun.h"
+#include "base/Errors.h"
 #include "base/Resources.h"
 
 using namespace korvel;
@@ -104,7 +105,7 @@ TEST_F(CliTargets, DevicesFifosAndLinksAsOutputsAreWrittenNotReplaced) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   const Result full = RunProgram(kCli, {"export", "-o", "/dev/full", "--layer", "L", points_});
   EXPECT_EQ(4, full.status);
-  EXPECT_NE(full.err.find(std::generic_category().message(ENOSPC)), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find(ErrnoReason(ENOSPC)), std::string::npos) << full.err;
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 
   // Standard output on a pipe gets the whole drawing.

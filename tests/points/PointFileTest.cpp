@@ -446,7 +446,7 @@ TEST(PointFile, SettingsAreStoredPropertiesAfterTheFileName) {
   NewObject<TKV_Project>()->DefineProperties(1, 0, again);
   file->DefineProperties(1, 0, again);
   EXPECT_TRUE(PropNameRegistered(&KVPropertyName));
-  EXPECT_EQ("неизвестное свойство", s1.Title);
+  EXPECT_EQ("параметр 1 файла точек", s1.Title) << "a title of its own, through the title registry";
   EXPECT_EQ(1.25, list.FindByCode(65541)->Get<double>());
   EXPECT_EQ(tcInt32, list.FindByCode(65542)->TypeCode);
   EXPECT_EQ(1, list.FindByCode(65542)->Get<std::int32_t>());
