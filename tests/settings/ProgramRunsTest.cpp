@@ -115,7 +115,7 @@ TEST_F(ProgramRuns, CliMessagesInTheLanguageAskedFor) {
       {{"--lang", "ru", "check", kErrors}, kRussianErrors, 1, ""},
       {{"--lang", "de", "check", kErrors}, kRussianErrors, 1, "\"de\""},
       {{"--lang", "../en", "check", kErrors}, "", 2, "\"../en\""},
-      {{"--lang", "en"}, "", 2, "subcommand"},
+      {{"--lang", "en"}, "", 2, "A command is required"},
   };
   for (const Case& c : cases) {
     const Result r = Run(kCli, c.args);
