@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <regex>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/Resources.h"
@@ -61,39 +62,64 @@ std::string VersionText() {
 }
 
 std::string ParseErrorText(const CLI::ParseError& error) {
-  const std::string name = error.get_name();
   const std::string what = error.what();
   std::smatch m;
-  if (name == "RequiredError") {
+  auto is = [&error](auto* type) {
+    return dynamic_cast<std::remove_pointer_t<decltype(type)> const*>(&error) != nullptr;
+  };
+  if (is(static_cast<CLI::RequiredError*>(nullptr))) {
     if (what == "A subcommand is required") return Str(RS::rskv_cli_needcommand);
     if (std::regex_match(what, m, std::regex("(.*) is required")))
       return FormatRes(RS::rskv_cli_required, m.str(1));
-  } else if (name == "RequiresError") {
+  } else if (is(static_cast<CLI::RequiresError*>(nullptr))) {
     if (std::regex_match(what, m, std::regex("(.*) requires (.*)")))
       return FormatRes(RS::rskv_cli_requires, m.str(1), m.str(2));
-  } else if (name == "ExcludesError") {
+  } else if (is(static_cast<CLI::ExcludesError*>(nullptr))) {
     if (std::regex_match(what, m, std::regex("(.*) excludes (.*)")))
       return FormatRes(RS::rskv_cli_excludes, m.str(1), m.str(2));
-  } else if (name == "ExtrasError") {
+  } else if (is(static_cast<CLI::ExtrasError*>(nullptr))) {
     if (std::regex_match(what, m,
                          std::regex("The following arguments? (?:was|were) not expected: (.*)")))
       return FormatRes(RS::rskv_cli_extras, m.str(1));
-  } else if (name == "ArgumentMismatch") {
+  } else if (is(static_cast<CLI::ArgumentMismatch*>(nullptr))) {
     if (std::regex_match(what, m, std::regex("(.*): \\d+ required .* missing")) ||
         std::regex_match(what, m, std::regex("Expected .* arguments to (.*), got \\d+")) ||
         std::regex_match(what, m, std::regex("(.*): At (?:least|Most) \\d+ required .*")))
       return FormatRes(RS::rskv_cli_argcount, m.str(1));
-  } else if (name == "ConversionError") {
+  } else if (is(static_cast<CLI::ConversionError*>(nullptr))) {
     if (std::regex_match(what, m, std::regex("Could not convert: (.*?) = (.*)")))
       return FormatRes(RS::rskv_cli_badoptvalue, m.str(1), m.str(2));
     if (std::regex_match(what, m, std::regex("The value (.*) is not an allowed value for (.*)")))
       return FormatRes(RS::rskv_cli_badoptvalue, m.str(2), m.str(1));
     if (std::regex_match(what, m, std::regex("(.*): (?:too many inputs for a flag|Should be .*)")))
       return FormatRes(RS::rskv_cli_flagvalue, m.str(1));
-  } else if (name == "ValidationError") {
+  } else if (is(static_cast<CLI::ValidationError*>(nullptr))) {
     return what;  // our validators word their messages themselves
   }
   return FormatRes(RS::rskv_cli_badcommandline, what);
+}
+
+CLI::Validator OneOf(std::vector<std::string> values) {
+  std::string list;
+  for (const std::string& value : values)
+    list += (list.empty() ? "" : "|") + value;
+  return CLI::Validator(
+      [values, list](std::string& value) {
+        for (const std::string& allowed : values)
+          if (value == allowed) return std::string();
+        return FormatRes(RS::rskv_cli_oneof, value, list);
+      },
+      "");
+}
+
+void FinishApplication(CLI::App& app) {
+  for (CLI::App* command : Commands(app)) {
+    // A command's own help flag is made before it takes the application's option group.
+    if (CLI::Option* help = command->get_help_ptr()) help->group(Str(RS::rskv_cli_optionsgroup));
+    for (CLI::Option* option : command->get_options())
+      if (option->get_type_name() == "TEXT") option->type_name("");
+    FinishApplication(*command);
+  }
 }
 
 std::optional<std::string> UnknownCommand(CLI::App& app, int argc, const char* const* argv) {

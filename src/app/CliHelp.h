@@ -5,10 +5,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
 class ParseError;
+class Validator;
 }  // namespace CLI
 
 namespace korvel::cli {
@@ -17,6 +19,13 @@ namespace korvel::cli {
 // headings, -h/--help and --version, and options of the application accepted after a command
 // too (so --lang may stand anywhere). Commands added later inherit all of it.
 void SetUpApplication(CLI::App& app);
+
+// Once every command is added: gives the commands' own help flags the translated option
+// group, and leaves the type of plain text operands unsaid ("FILE...", not "FILE TEXT ...").
+void FinishApplication(CLI::App& app);
+
+// A check that the value is one of `values`, with a translated message ("--root: ...").
+CLI::Validator OneOf(std::vector<std::string> values);
 
 // "korvel-cli 0.1.0 (built 2026-12-15)": the project's version and the build date.
 std::string VersionText();

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   CLI::App* registry = AddRegistryCommand(app, registryOptions);
   ConfigOptions configOptions;
   const ConfigCommands config = AddConfigCommand(app, configOptions);
+  FinishApplication(app);
 
   try {
     if (const auto unknown = UnknownCommand(app, argc, argv)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CliCheck.h"
+#include "CliHelp.h"
 #include "CliJson.h"
 #include "base/Format.h"
 #include "base/Resources.h"
@@ -57,7 +58,8 @@ CLI::App* AddRegistryCommand(CLI::App& app, RegistryOptions& options) {
   registry->require_subcommand(1, 1);
   CLI::App* dump = registry->add_subcommand("dump", Str(RS::rskv_cli_registry_dump));
   dump->add_option("--root", options.root, Str(RS::rskv_cli_registry_root))
-      ->check(CLI::IsMember({"user", "machine"}));
+      ->type_name("user|machine")
+      ->check(OneOf({"user", "machine"}));
   dump->add_option("KEY", options.key, Str(RS::rskv_cli_registry_key));
   return registry;
 }
