@@ -101,7 +101,7 @@ TEST_F(AtomicFile, ACharacterDeviceIsWrittenInPlace) {
         file.Commit();
         EXPECT_EQ(c.error, 0) << "no error";
       } catch (const EFileError& e) {
-        EXPECT_EQ(e.Reason(), std::generic_category().message(c.error));
+        EXPECT_EQ(e.Reason(), ErrnoReason(c.error));
         EXPECT_EQ(e.Path(), path);
       }
       EXPECT_TRUE(fs::is_character_file(c.device));
@@ -149,7 +149,7 @@ TEST_F(AtomicFile, AFifoIsWrittenInPlace) {
       file.Write(std::string(16 * 1024, 'x'));
     file.Commit();
   } catch (const EFileError& e) {
-    std::_Exit(e.Reason() == std::generic_category().message(EFBIG) ? 0 : 5);
+    std::_Exit(e.Reason() == ErrnoReason(EFBIG) ? 0 : 5);
   }
   std::_Exit(6);
 }

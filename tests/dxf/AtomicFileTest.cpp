@@ -83,7 +83,7 @@ TEST_F(AtomicFile, AFailingWriteLeavesTheOldFile) {
     ADD_FAILURE() << "no error";
   } catch (const EFileError& e) {
     EXPECT_EQ(e.Path(), Utf8(target_));
-    EXPECT_EQ(e.Reason(), std::generic_category().message(EFBIG));
+    EXPECT_EQ(e.Reason(), ErrnoReason(EFBIG));
     EXPECT_NE(std::string(e.what()).find(Utf8(target_)), std::string::npos);
   }
   setrlimit(RLIMIT_FSIZE, &old);
@@ -98,7 +98,8 @@ TEST_F(AtomicFile, AFolderThatDoesNotExistIsReported) {
     ADD_FAILURE() << "no error";
   } catch (const EFileError& e) {
     EXPECT_EQ(e.Path(), missing);
-    EXPECT_EQ(e.Reason(), std::generic_category().message(ENOENT));
+    EXPECT_EQ(e.Reason(), ErrnoReason(ENOENT));
+    EXPECT_EQ(e.Code(), std::errc::no_such_file_or_directory);
   }
 }
 
