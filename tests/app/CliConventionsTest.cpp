@@ -122,6 +122,11 @@ TEST_F(CliConventions, EveryCommandSpeaksTheLanguageAskedForWithItsStatus) {
     if (c.russian) {
       EXPECT_TRUE(HasCyrillic(ru.out + ru.err)) << name << "\n" << ru.out << ru.err;
     }
+    // Nothing of the parser's or the system's English in the Russian texts.
+    for (const char* word : {"Usage", "Options", "OPTIONS", "REQUIRED", "Subcommand", "required",
+                             "requires", "excludes", "not expected", "Print this", "No such file",
+                             "Excludes", "Needs", "Positionals"})
+      EXPECT_EQ(std::string::npos, (ru.out + ru.err).find(word)) << name << "\n" << ru.err;
     if (c.json) {
       EXPECT_EQ(ru.out, en.out) << name;
     }
