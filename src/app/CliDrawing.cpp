@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "CliHelp.h"
 #include "base/Resources.h"
 #include "points/KV_Project.h"
 
@@ -24,10 +25,10 @@ std::optional<bool> DrawingSwitch::Given() const {
 
 void AddDrawingOptions(CLI::App& command, DrawingOptions& options) {
   command.add_option("--text-height", options.textHeight, Str(RS::rskv_cli_textheight))
-      ->check(CLI::PositiveNumber)
+      ->check(PositiveNumber())
       ->type_name("H");
   command.add_option("--decimals", options.decimals, Str(RS::rskv_cli_decimals))
-      ->check(CLI::Range(0, TKV_DrawOptions::kMaxHeightDecimals))
+      ->check(IntegerIn(0, TKV_DrawOptions::kMaxHeightDecimals))
       ->type_name("N");
   AddSwitch(command, "--no-empty-height", options.noEmptyHeight, RS::rskv_cli_noemptyheight);
   AddSwitch(command, "--point-nodes", options.pointNodes, RS::rskv_cli_pointnodes);

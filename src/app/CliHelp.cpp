@@ -1,8 +1,10 @@
 #include "CliHelp.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <regex>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
 #include <vector>
 
@@ -108,6 +110,34 @@ CLI::Validator OneOf(std::vector<std::string> values) {
         for (const std::string& allowed : values)
           if (value == allowed) return std::string();
         return FormatRes(RS::rskv_cli_oneof, value, list);
+      },
+      "");
+}
+
+CLI::Validator PositiveNumber() {
+  return CLI::Validator(
+      [](std::string& value) {
+        double number = 0;
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), number);
+        if (error != std::errc() || end != value.data() + value.size())
+          return FormatRes(RS::rskv_cli_notnumber, value);
+        return number > 0 ? std::string() : FormatRes(RS::rskv_cli_outofrange, value, "> 0");
+      },
+      "");
+}
+
+CLI::Validator IntegerIn(int min, int max) {
+  return CLI::Validator(
+      [min, max](std::string& value) {
+        int number = 0;
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), number);
+        if (error != std::errc() || end != value.data() + value.size())
+          return FormatRes(RS::rskv_cli_notnumber, value);
+        if (number >= min && number <= max) return std::string();
+        return FormatRes(RS::rskv_cli_outofrange, value,
+                         std::to_string(min) + ".." + std::to_string(max));
       },
       "");
 }

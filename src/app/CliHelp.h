@@ -27,6 +27,11 @@ void FinishApplication(CLI::App& app);
 // A check that the value is one of `values`, with a translated message ("--root: ...").
 CLI::Validator OneOf(std::vector<std::string> values);
 
+// Checks of numbers with translated messages: a number above 0, a whole number in
+// [min, max].
+CLI::Validator PositiveNumber();
+CLI::Validator IntegerIn(int min, int max);
+
 // "korvel-cli 0.1.0 (built 2026-12-15)": the project's version and the build date.
 std::string VersionText();
 

@@ -62,6 +62,20 @@ std::string KVPropertyTitle(std::uint32_t code) {
       return Str(RS::rspt_kv_use3d);
     case pcKV_DxfFileName:
       return Str(RS::rspt_kv_dxffilename);
+    case pcKV_TextHeight:
+      return Str(RS::rspt_kv_textheight);
+    case pcKV_HeightDecimals:
+      return Str(RS::rspt_kv_heightdecimals);
+    case pcKV_SkipEmptyHeight:
+      return Str(RS::rspt_kv_skipemptyheight);
+    case pcKV_PointNodes:
+      return Str(RS::rspt_kv_pointnodes);
+    case pcKV_MarkerAtHeight:
+      return Str(RS::rspt_kv_markeratheight);
+    case pcKV_LayerColours:
+      return Str(RS::rspt_kv_layercolours);
+    case pcKV_Extents:
+      return Str(RS::rspt_kv_extents);
     case pcKV_PointFileSetting1:
       return Str(RS::rspt_kv_setting1);
     case pcKV_PointFileSetting2:

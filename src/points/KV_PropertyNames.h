@@ -14,8 +14,8 @@ namespace korvel {
 // "CodeColumn", "SkipLines", "CommentPrefix", "CountLine") of the point file; empty for
 // other codes.
 std::string KVPropertyName(std::uint32_t code);
-// "менять местами X и Y", "экспорт высоты (формат 3D)", "файл DXF" and the three point-file
-// settings, as resource strings; empty for other codes.
+// "менять местами X и Y", "экспорт высоты (формат 3D)", "файл DXF", the drawing options and
+// the three point-file settings, as resource strings; empty for other codes.
 std::string KVPropertyTitle(std::uint32_t code);
 // Puts KVPropertyName and KVPropertyTitle into the property-name and title registries unless
 // they are there already. The classes that own these codes call it before they list their
