@@ -192,7 +192,7 @@ TEST_F(CliConventions, TextsReadWell) {
   ASSERT_EQ(0, Cli({"project", "convert", project_, dir_.Path("t.xml")}).status);
   const std::string xml = ReadBytes(dir_.Path("t.xml"));
   EXPECT_NE(std::string::npos, xml.find("PropTitle=\"менять местами X и Y\"")) << xml;
-  EXPECT_EQ(std::string::npos, xml.find("неизвестное свойство")) << xml;
+  EXPECT_NE(std::string::npos, xml.find("PropTitle=\"параметр 1 файла точек\"")) << xml;
 }
 
 TEST_F(CliConventions, JsonWritesValuesAndStoredNames) {
