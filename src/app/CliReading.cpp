@@ -76,25 +76,32 @@ void WriteNoticesText(const TKV_PointFile& file, const std::string& indent, std:
 
 namespace {
 
-// Records of a line, a kind and a text (problems and notices) as a JSON array.
-template <class Record, class KindName>
-void WriteLineRecords(const std::vector<Record>& records, KindName kindName, std::ostream& out) {
+// Records of a line, a kind and a language-independent text (problems: the refused text;
+// notices: their detail) as a JSON array under the key `textKey`.
+template <class Record, class KindName, class Text>
+void WriteLineRecords(const std::vector<Record>& records, KindName kindName,
+                      std::string_view textKey, Text text, std::ostream& out) {
   out << '[';
   for (std::size_t i = 0; i < records.size(); ++i)
     out << (i ? ", " : "") << "{\"line\": " << records[i].line
-        << ", \"kind\": " << JsonString(kindName(records[i].kind))
-        << ", \"text\": " << JsonString(records[i].text) << '}';
+        << ", \"kind\": " << JsonString(kindName(records[i].kind)) << ", \"" << textKey
+        << "\": " << JsonString(text(records[i])) << '}';
   out << ']';
 }
 
 }  // namespace
 
 void WriteNoticesJson(const TKV_PointFile& file, std::ostream& out) {
-  WriteLineRecords(file.Notices(), NoticeKindName, out);
+  // The notice's text is in the interface language; scripts get the kind and its detail.
+  WriteLineRecords(
+      file.Notices(), NoticeKindName, "detail",
+      [](const TKV_ReadNotice& n) -> const std::string& { return n.detail; }, out);
 }
 
 void WriteProblemsJson(const TKV_PointFile& file, std::ostream& out) {
-  WriteLineRecords(file.Problems(), ProblemKindName, out);
+  WriteLineRecords(
+      file.Problems(), ProblemKindName, "text",
+      [](const TKV_ReadProblem& p) -> const std::string& { return p.text; }, out);
 }
 
 }  // namespace korvel::cli

@@ -139,9 +139,12 @@ void TKV_PointFile::ReadText(std::string bytes) {
   hasByteOrderMark_ = decoded.byteOrderMark && !converted;
   convertedFrom_ = std::move(decoded.original);
   // Said when the choice was the reader's own.
-  encodingNotice_ = converted && readOptions_.encoding == TKV_Encoding::Auto
-                        ? FormatRes(RS::rskv_notice_encoding, DecodedEncodingName(decoded))
-                        : std::string();
+  encodingNotice_ = {};
+  if (converted && readOptions_.encoding == TKV_Encoding::Auto) {
+    const std::string used(DecodedEncodingName(decoded));
+    encodingNotice_ = {0, TKV_NoticeKind::Encoding, FormatRes(RS::rskv_notice_encoding, used),
+                       used};
+  }
   ReadPoints();
 }
 
@@ -158,7 +161,7 @@ void TKV_PointFile::ReadPoints() {
   WithinUpdate(*points_, [this] {
     points_->Clear();
     report_.Clear();
-    if (!encodingNotice_.empty()) report_.AddNotice({0, TKV_NoticeKind::Encoding, encodingNotice_});
+    if (!encodingNotice_.text.empty()) report_.AddNotice(encodingNotice_);
     TKV_PointReader(readOptions_, *points_, report_).Read(lines_);
   });
 }

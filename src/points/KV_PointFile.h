@@ -126,7 +126,7 @@ class TKV_PointFile : public TMObject {
   bool hasByteOrderMark_ = false;  // the file began with one; WriteContent puts it back
   // The file's bytes when they were converted to UTF-8 (another encoding), for WriteContent.
   std::string convertedFrom_;
-  std::string encodingNotice_;  // the notice of the encoding used, when it was not UTF-8
+  TKV_ReadNotice encodingNotice_;  // the encoding used, when it was not UTF-8 (else no text)
   double setting1_ = 0.25;
   double setting2_ = 1.25;
   std::int32_t setting3_ = 1;

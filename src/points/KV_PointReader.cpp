@@ -32,8 +32,9 @@ void TKV_ReadReport::Finish() {
                                   static_cast<std::uint64_t>(errorCount - kMaxMessages),
                                   errorCount - kMaxMessages));
   if (noticesLeftOut_ > 0)
-    notices.push_back(
-        {0, TKV_NoticeKind::MoreNotices, FormatRes(RS::rskv_notice_more, noticesLeftOut_)});
+    notices.push_back({0, TKV_NoticeKind::MoreNotices,
+                       FormatRes(RS::rskv_notice_more, noticesLeftOut_),
+                       std::to_string(noticesLeftOut_)});
   noticesLeftOut_ = 0;
 }
 
@@ -168,9 +169,9 @@ struct TKV_PointReader::Impl {
     return *scratch;
   }
 
-  void Notice(std::size_t index, TKV_NoticeKind kind, std::string text) {
-    report.AddNotice(
-        {index == kWholeFile ? 0 : static_cast<std::int64_t>(index) + 1, kind, std::move(text)});
+  void Notice(std::size_t index, TKV_NoticeKind kind, std::string text, std::string detail = {}) {
+    report.AddNotice({index == kWholeFile ? 0 : static_cast<std::int64_t>(index) + 1, kind,
+                      std::move(text), std::move(detail)});
   }
   static constexpr std::size_t kWholeFile = static_cast<std::size_t>(-1);
 
@@ -272,7 +273,8 @@ std::int64_t TKV_PointReader::Impl::CountLine(std::size_t index, std::size_t rea
     negativeCount = true;
     Notice(
         index, TKV_NoticeKind::NegativeCount,
-        FormatRes(RS::rskv_notice_negativecount, static_cast<std::int64_t>(index) + 1, announced));
+        FormatRes(RS::rskv_notice_negativecount, static_cast<std::int64_t>(index) + 1, announced),
+        std::to_string(announced));
     return 0;
   }
   return announced;
@@ -313,7 +315,8 @@ void TKV_PointReader::Impl::GuessSeparator(std::size_t from) {
   }
   format.separator = best;
   Notice(kWholeFile, TKV_NoticeKind::SeparatorGuessed,
-         FormatRes(RS::rskv_notice_separator, Str(SeparatorTitle(best))));
+         FormatRes(RS::rskv_notice_separator, Str(SeparatorTitle(best))),
+         std::string(SeparatorName(best)));
 }
 
 void TKV_PointReader::Impl::DataLine(std::size_t index, std::int32_t number) {
@@ -348,18 +351,20 @@ void TKV_PointReader::Impl::Hints(std::size_t index, std::int32_t number,
     const bool fieldsMissing =
         problem.kind == TKV_ProblemKind::NoName || problem.kind == TKV_ProblemKind::NoY;
     RS hint = RS::rskv_notice_tabs;
+    TKV_Separator hinted = TKV_Separator::Tab;
     bool found = true;
     if (sep != TKV_Separator::Tab && sep != TKV_Separator::Whitespace && holds('\t'))
-      hint = RS::rskv_notice_tabs;
+      hint = RS::rskv_notice_tabs, hinted = TKV_Separator::Tab;
     else if (sep != TKV_Separator::Semicolon && holds(';'))
-      hint = RS::rskv_notice_semicolons;
+      hint = RS::rskv_notice_semicolons, hinted = TKV_Separator::Semicolon;
     else if (sep != TKV_Separator::Comma && fieldsMissing && holds(','))
-      hint = RS::rskv_notice_commas;
+      hint = RS::rskv_notice_commas, hinted = TKV_Separator::Comma;
     else
       found = false;
     if (found) {
       separatorHint = true;
-      Notice(index, TKV_NoticeKind::SeparatorHint, FormatRes(hint, fileLine));
+      Notice(index, TKV_NoticeKind::SeparatorHint, FormatRes(hint, fileLine),
+             std::string(SeparatorName(hinted)));
     }
   }
   if (!headerHint && number == 1 && LooksLikeHeader(line)) {
@@ -417,7 +422,8 @@ void TKV_PointReader::Impl::ReportDuplicates() {
         Scratch().ParseLine(lines[line], format, unused, &name);
         found.push_back({static_cast<std::int64_t>(line) + 1, TKV_NoticeKind::DuplicateName,
                          FormatRes(RS::rskv_notice_duplicate, static_cast<std::int64_t>(line) + 1,
-                                   std::string(name), static_cast<std::int64_t>(earlier) + 1)});
+                                   std::string(name), static_cast<std::int64_t>(earlier) + 1),
+                         std::string(name)});
       });
   if (found.empty()) return;
   std::sort(found.begin(), found.end(),
@@ -440,7 +446,8 @@ bool TKV_PointReader::Impl::LinesAfterCount(std::size_t from, std::int64_t count
   }
   if (left == 0) return false;
   Notice(first, TKV_NoticeKind::LinesAfterCount,
-         FormatRes(RS::rskv_notice_aftercount, static_cast<std::int64_t>(first) + 1, count, left));
+         FormatRes(RS::rskv_notice_aftercount, static_cast<std::int64_t>(first) + 1, count, left),
+         std::to_string(left));
   return true;
 }
 

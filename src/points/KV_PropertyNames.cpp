@@ -82,6 +82,20 @@ std::string KVPropertyTitle(std::uint32_t code) {
       return Str(RS::rspt_kv_setting2);
     case pcKV_PointFileSetting3:
       return Str(RS::rspt_kv_setting3);
+    case pcKV_Encoding:
+      return Str(RS::rspt_kv_encoding);
+    case pcKV_Separator:
+      return Str(RS::rspt_kv_separator);
+    case pcKV_Columns:
+      return Str(RS::rspt_kv_columns);
+    case pcKV_CodeColumn:
+      return Str(RS::rspt_kv_codecolumn);
+    case pcKV_SkipLines:
+      return Str(RS::rspt_kv_skiplines);
+    case pcKV_CommentPrefix:
+      return Str(RS::rspt_kv_commentprefix);
+    case pcKV_CountLine:
+      return Str(RS::rspt_kv_countline);
     default:
       return std::string();
   }

@@ -53,6 +53,11 @@ struct TKV_ReadNotice {
   TKV_NoticeKind kind = TKV_NoticeKind::NoPoints;
   // The notice as the user reads it; it names its line ("Строка 12: ...").
   std::string text;
+  // What the notice is about, the same in every language, for machine-readable reports: the
+  // encoding used ("Windows-1251"), the separator chosen or hinted at ("tab"), the repeated
+  // name, the number of lines left unread or of notices left out, the negative count; empty
+  // for the other kinds.
+  std::string detail;
 };
 
 // The name of a notice kind in machine-readable reports: "encoding", "separator_guessed",

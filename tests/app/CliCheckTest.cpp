@@ -116,8 +116,7 @@ TEST_F(CliCheck, JsonIsValidAndComplete) {
       " [\"T5\", -12.5, 1000, 0]]}, " + "{\"file\": \"" + kData +
       "errors.txt\", \"name\": \"errors\", \"points\": 2, " +
       "\"errors\": 3, \"messages\": " + errorsProblems + ", \"problems\": " + errorsProblems +
-      ", \"notices\": [{\"line\": 6, \"kind\": \"fields_hint\", \"text\": \"Строка 6: полей "
-      "больше, чем столбцов (пробел в имени точки?): укажите разделитель или столбцы\"}], " +
+      ", \"notices\": [{\"line\": 6, \"kind\": \"fields_hint\", \"detail\": \"\"}], " +
       "\"display\": \"errors (2 !-3)\", \"points_list\": [[\"P1\", 100, 200, 10.5], " +
       "[\"P2\", 100.5, 200.25, null]]}, " + "{\"file\": \"" + kData +
       "odd-bytes.txt\", \"name\": \"odd-bytes\", \"points\": 2, " +

@@ -60,6 +60,15 @@ class CliConventions : public ::testing::Test {
 TEST_F(CliConventions, EveryCommandSpeaksTheLanguageAskedForWithItsStatus) {
   const std::string out = dir_.Path("out.dxf");
   const std::string missing = dir_.Path("missing.txt");
+  // Files that give notices (Windows-1251 names "№1", "№2"; tabs without a count line; a
+  // header after the count line; a name twice): their texts are translated, the JSON is not.
+  const std::string cp1251 = dir_.Write("cp1251.txt",
+                                        "2\n\xB9"
+                                        "1 100 200\n\xB9"
+                                        "2 101 201\n");
+  const std::string tabs = dir_.Write("tabs.txt", "P1\t100\t200\t10\nP2\t101\t201\t11\n");
+  const std::string header = dir_.Write("header.txt", "2\nName X Y H\nP1 1 2 3\nP2 4 5 6\n");
+  const std::string twice = dir_.Write("twice.txt", "2\nP1 1 2\nP1 3 4\n");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -77,6 +86,8 @@ TEST_F(CliConventions, EveryCommandSpeaksTheLanguageAskedForWithItsStatus) {
       {{"check", missing}, 3, true, false},
       {{"check", "-"}, 1, true, false},
       {{"check", "--json", "--points", good_, bad_, short_, missing}, 3, true, true},
+      {{"check", "--json", cp1251, tabs, header, twice}, 1, false, true},
+      {{"check", "--json", "--separator", "auto", "--no-count-line", tabs}, 0, false, true},
       {{"check", "--points", good_}, 2, true, false},
       {{"check"}, 2, true, false},
       {{"export", "--help"}, 0, true, false},
