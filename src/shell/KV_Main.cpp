@@ -2,15 +2,18 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLocale>
 #include <QMenu>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <clocale>
 
 #include "points/KV_ClassFactory.h"
 #include "points/KV_Project.h"
+#include "shell/KV_Preview.h"
 #include "ui/FileDialogs.h"
 #include "ui/ObjTreeView.h"
 #include "ui/UiText.h"
@@ -39,6 +42,13 @@ TfmKV_Main::TfmKV_Main() {
   tbMain->widgetForAction(acSaveDXF)->setObjectName("btSaveDXF");
   QMenu* treeMenu = frmRootTreeView->pmTreeMenu;
   treeMenu->insertAction(treeMenu->actions().value(0), acSaveDXF);
+
+  auto* pagesLayout = new QVBoxLayout(pnlPages);
+  pagesLayout->setContentsMargins(0, 0, 0, 0);
+  frPreview = new TfrKV_Preview(pnlPages);
+  pagesLayout->addWidget(frPreview);
+  frPreview->PointHovered = [this](const QString& text) { SetStatusText(text); };
+  frmRootTreeView->OnSelectObject = [this](TMObject* object, int) { ShowSelected(object); };
   ApplyTexts();
 }
 
@@ -83,6 +93,13 @@ void TfmKV_Main::UpdateActions() {
   for (QAction* action : {acRefreshData, acSaveDXF, acSave, acSaveAs})
     if (action) action->setEnabled(hasProject);
 }
+
+void TfmKV_Main::AfterNewDocument() {
+  TfmCustomMultiWin::AfterNewDocument();
+  ShowSelected(Document());
+}
+
+void TfmKV_Main::ShowSelected(TMObject* object) { frPreview->ShowObject(object); }
 
 void TfmKV_Main::ShowProjectExpanded() {
   frmRootTreeView->RefreshTree(Project());

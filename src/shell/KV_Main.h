@@ -14,6 +14,8 @@ class TKV_Project;
 
 namespace korvel::shell {
 
+class TfrKV_Preview;
+
 class TfmKV_Main : public TfmCustomMultiWin {
   Q_OBJECT
 
@@ -30,6 +32,8 @@ class TfmKV_Main : public TfmCustomMultiWin {
   bool OpenDocument(const QString& fileName) override;
   bool SaveDocument(const QString& fileName) override;
   void UpdateActions() override;
+  // The preview and the property area follow the new project.
+  void AfterNewDocument() override;
 
   void acRefreshDataExecute();
   void acSaveDXFExecute();
@@ -38,6 +42,8 @@ class TfmKV_Main : public TfmCustomMultiWin {
 
   QAction* acRefreshData = nullptr;
   QAction* acSaveDXF = nullptr;
+  // The drawing of the object selected in the tree, in the pages area.
+  TfrKV_Preview* frPreview = nullptr;
 
  protected:
   void ApplyTexts() override;
@@ -45,6 +51,8 @@ class TfmKV_Main : public TfmCustomMultiWin {
  private:
   // Shows the project's node with everything below it.
   void ShowProjectExpanded();
+  // The views of the pages and property areas show `object` (the tree's selection).
+  void ShowSelected(TMObject* object);
   std::function<TMObject*(TMObject*)> previousAdd_;
 };
 

@@ -1,0 +1,265 @@
+#include "shell/KV_Preview.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "base/Numbers.h"
+#include "points/KV_Project.h"
+#include "ui/UiText.h"
+
+namespace korvel::shell {
+namespace {
+
+// Markers smaller than this many pixels across are drawn as single pixels.
+constexpr double kDotBelowPixels = 3.0;
+// Labels are drawn when their text is at least this many pixels high and not more markers
+// than this are in view.
+constexpr double kLabelPixels = 6.0;
+constexpr std::size_t kMaxLabelled = 4000;
+// The pointer finds a point this many pixels away.
+constexpr double kHoverPixels = 5.0;
+// Margin around the drawing when it is fitted in, in pixels.
+constexpr double kFitMargin = 24.0;
+
+// The colours of the layers: the layer's colour number when it names one of the drawing
+// program's seven basic colours (white drawn as black on the white background), else one
+// of a fixed set by the layer's place.
+QColor LayerColor(const TKV_DxfLayer* layer, std::int32_t place) {
+  static const QColor basic[] = {Qt::red,  QColor(200, 160, 0), QColor(0, 150, 0), Qt::darkCyan,
+                                 Qt::blue, Qt::magenta,         Qt::black};
+  static const QColor cycle[] = {QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44),
+                                 QColor(148, 103, 189), QColor(255, 127, 14), QColor(140, 86, 75),
+                                 QColor(227, 119, 194), QColor(23, 190, 207)};
+  const std::int32_t number = layer ? layer->Color() : 0;
+  if (number >= 1 && number <= 7) return basic[number - 1];
+  return cycle[static_cast<std::size_t>(place) % std::size(cycle)];
+}
+
+}  // namespace
+
+TfrKV_Preview::TfrKV_Preview(QWidget* parent) : QWidget(parent) {
+  setObjectName("frKV_Preview");
+  setMouseTracking(true);
+  setFocusPolicy(Qt::WheelFocus);
+  setAutoFillBackground(false);
+  setMinimumSize(100, 100);
+}
+
+TfrKV_Preview::~TfrKV_Preview() = default;
+
+void TfrKV_Preview::ShowObject(TMObject* object) {
+  shown_ = object;
+  Stale();
+  fitPending_ = true;
+}
+
+void TfrKV_Preview::Stale() {
+  stale_ = true;
+  scene_.Clear();  // it may point at files that are going
+  update();
+}
+
+const TKV_PreviewScene& TfrKV_Preview::Scene() {
+  if (!stale_) return scene_;
+  stale_ = false;
+  watches_.clear();
+  scene_.Build(shown_);
+  Watch();
+  if (fitPending_) {
+    fitPending_ = false;
+    FitAll();
+  }
+  return scene_;
+}
+
+void TfrKV_Preview::Watch() {
+  if (!shown_) return;
+  watches_.emplace_back(TObserved::Of(shown_), [this](TBObject*, TObserverOperation op) {
+    if (op == opFreeing) shown_ = nullptr;
+    Stale();
+  });
+  auto watch = [this](TMObject* object) {
+    watches_.emplace_back(TObserved::Of(object),
+                          [this](TBObject*, TObserverOperation) { Stale(); });
+  };
+  // The lists whose children come and go, and every file's points.
+  if (auto* project = dynamic_cast<TKV_Project*>(shown_))
+    for (std::int32_t i = 0; i < project->Count(); ++i)
+      watch(project->Layer(i));
+  for (const TKV_PreviewScene::TFile& file : scene_.Files())
+    watch(&const_cast<TKV_PointFile*>(file.file)->Points());
+}
+
+// ---------------------------------------------------------------- the view
+void TfrKV_Preview::FitAll() {
+  const TKV_PreviewScene::TBox& box = Scene().Bounds();
+  if (box.Empty()) {
+    scale_ = 1;
+    centre_ = {};
+  } else {
+    const double w = std::max(box.right - box.left, 10.0);
+    const double h = std::max(box.top - box.bottom, 10.0);
+    scale_ = std::min((width() - 2 * kFitMargin) / w, (height() - 2 * kFitMargin) / h);
+    if (!(scale_ > 0)) scale_ = 1;
+    centre_ = {(box.left + box.right) / 2, (box.bottom + box.top) / 2};
+  }
+  update();
+}
+
+void TfrKV_Preview::PanBy(QPointF pixels) {
+  centre_.x -= pixels.x() / scale_;
+  centre_.y += pixels.y() / scale_;
+  update();
+}
+
+void TfrKV_Preview::ZoomAt(QPointF pixel, double factor) {
+  const TKV_DrawPos fixed = ToDrawing(pixel);
+  scale_ = std::clamp(scale_ * factor, 1e-9, 1e6);
+  const QPointF moved = ToScreen(fixed);
+  PanBy(pixel - moved);
+}
+
+QPointF TfrKV_Preview::ToScreen(TKV_DrawPos pos) const {
+  return {width() / 2.0 + (pos.x - centre_.x) * scale_,
+          height() / 2.0 - (pos.y - centre_.y) * scale_};
+}
+
+TKV_DrawPos TfrKV_Preview::ToDrawing(QPointF pixel) const {
+  return {centre_.x + (pixel.x() - width() / 2.0) / scale_,
+          centre_.y - (pixel.y() - height() / 2.0) / scale_};
+}
+
+TKV_PreviewScene::TBox TfrKV_Preview::VisibleBox() const {
+  const TKV_DrawPos lowLeft = ToDrawing(QPointF(0, height()));
+  const TKV_DrawPos upRight = ToDrawing(QPointF(width(), 0));
+  return {lowLeft.x, lowLeft.y, upRight.x, upRight.y};
+}
+
+QString TfrKV_Preview::PointTextAt(QPointF pixel) {
+  const TKV_PreviewScene& scene = Scene();
+  const TKV_PreviewScene::TItem* item = scene.Nearest(ToDrawing(pixel), kHoverPixels / scale_);
+  if (!item) return {};
+  const TKV_Point& point = scene.PointOf(*item);
+  const TKV_PointFile& file = *scene.Files()[item->file].file;
+  return ui::TrFormat(RS::rskv_previewpoint, point.GetName(), FloatToStr(point.X()),
+                      FloatToStr(point.Y()), FormatFixed(point.Height(), 2), file.FileName());
+}
+
+// ---------------------------------------------------------------- painting
+void TfrKV_Preview::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  const TKV_PreviewScene& scene = Scene();
+  if (!scene.Count()) return;
+  const TKV_PreviewScene::TBox box = VisibleBox();
+  const double markerPixels = 2 * kKV_MarkerRadius * scale_;
+  if (markerPixels < kDotBelowPixels) {
+    PaintDots(painter, box);
+    return;
+  }
+  std::size_t inView = 0;
+  scene.ForEachIn(box, [&inView](const TKV_PreviewScene::TItem&) { ++inView; });
+  PaintMarkers(painter, box, kKV_LabelHeight * scale_ >= kLabelPixels && inView <= kMaxLabelled);
+}
+
+void TfrKV_Preview::PaintDots(QPainter& painter, const TKV_PreviewScene::TBox& box) {
+  const QSize size = this->size();
+  if (dots_.size() != size) dots_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  dots_.fill(Qt::transparent);
+  std::vector<QRgb> colors;
+  for (const TKV_PreviewScene::TFile& file : scene_.Files())
+    colors.push_back(
+        LayerColor(dynamic_cast<const TKV_DxfLayer*>(file.file->Container()), file.layer).rgba());
+  auto* bits = reinterpret_cast<QRgb*>(dots_.bits());
+  const qsizetype stride = dots_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+  const int w = size.width();
+  const int h = size.height();
+  const double halfW = w / 2.0, halfH = h / 2.0;
+  scene_.ForEachIn(box, [&](const TKV_PreviewScene::TItem& item) {
+    const int x = static_cast<int>(std::floor(halfW + (item.pos.x - centre_.x) * scale_));
+    const int y = static_cast<int>(std::floor(halfH - (item.pos.y - centre_.y) * scale_));
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    bits[y * stride + x] = colors[item.file];
+  });
+  painter.drawImage(0, 0, dots_);
+}
+
+void TfrKV_Preview::PaintMarkers(QPainter& painter, const TKV_PreviewScene::TBox& box,
+                                 bool labels) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double r = kKV_MarkerRadius * scale_;
+  // The labels' insertion points are their base lines, as in the drawing; they reach
+  // further than the markers, so the box grows by their size.
+  const double reach = labels ? 12 * kKV_LabelHeight : 0;
+  const TKV_PreviewScene::TBox wide{box.left - reach, box.bottom - reach, box.right + reach,
+                                    box.top + reach};
+  QFont font = painter.font();
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(kKV_LabelHeight * scale_ / 0.72))));
+  painter.setFont(font);
+  std::int32_t lastFile = -1;
+  QColor color;
+  scene_.ForEachIn(wide, [&](const TKV_PreviewScene::TItem& item) {
+    if (static_cast<std::int32_t>(item.file) != lastFile) {
+      lastFile = static_cast<std::int32_t>(item.file);
+      const TKV_PreviewScene::TFile& file = scene_.Files()[item.file];
+      color = LayerColor(dynamic_cast<const TKV_DxfLayer*>(file.file->Container()), file.layer);
+      painter.setPen(QPen(color, 1.2));
+    }
+    const QPointF at = ToScreen(item.pos);
+    painter.drawEllipse(at, r, r);
+    if (!labels) return;
+    const TKV_Point& point = scene_.PointOf(item);
+    painter.drawText(ToScreen(KV_NameLabelPosition(item.pos)), ui::ToQ(point.GetName()));
+    painter.drawText(ToScreen(KV_HeightLabelPosition(item.pos)),
+                     ui::ToQ(FormatFixed(point.Height(), 2)));
+  });
+}
+
+// ---------------------------------------------------------------- input
+void TfrKV_Preview::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!stale_ && fitPending_) FitAll();
+}
+
+void TfrKV_Preview::wheelEvent(QWheelEvent* event) {
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps != 0) ZoomAt(event->position(), std::pow(1.25, steps));
+  event->accept();
+}
+
+void TfrKV_Preview::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  dragging_ = true;
+  dragFrom_ = event->position();
+  setCursor(Qt::ClosedHandCursor);
+}
+
+void TfrKV_Preview::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_) {
+    PanBy(event->position() - dragFrom_);
+    dragFrom_ = event->position();
+    return;
+  }
+  const QString text = PointTextAt(event->position());
+  if (text == hovered_) return;
+  hovered_ = text;
+  if (PointHovered) PointHovered(text);
+}
+
+void TfrKV_Preview::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !dragging_) return QWidget::mouseReleaseEvent(event);
+  dragging_ = false;
+  unsetCursor();
+}
+
+void TfrKV_Preview::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Home) return QWidget::keyPressEvent(event);
+  Scene();
+  FitAll();
+}
+
+}  // namespace korvel::shell

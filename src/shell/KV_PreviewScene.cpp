@@ -1,0 +1,134 @@
+#include "shell/KV_PreviewScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "points/KV_Project.h"
+
+namespace korvel::shell {
+namespace {
+
+// About this many points share a cell; the grid has at most kMaxCells cells a side.
+constexpr double kPointsPerCell = 16;
+constexpr int kMaxCells = 1024;
+
+}  // namespace
+
+void TKV_PreviewScene::Clear() {
+  files_.clear();
+  items_.clear();
+  cellStart_.clear();
+  bounds_ = TBox{0, 0, -1, -1};
+  columns_ = rows_ = 0;
+}
+
+void TKV_PreviewScene::Build(const TMObject* object) {
+  Clear();
+  auto* project = dynamic_cast<const TKV_Project*>(object);
+  auto* layer = dynamic_cast<const TKV_DxfLayer*>(object);
+  auto* file = dynamic_cast<const TKV_PointFile*>(object);
+  // The project the object belongs to gives the swap option and the layers' places.
+  for (const TMObject* up = object; up && !project; up = up->Container())
+    project = dynamic_cast<const TKV_Project*>(up);
+  if (!layer && file) layer = dynamic_cast<const TKV_DxfLayer*>(file->Container());
+  const bool swapXY = project ? project->SwapXY() : true;
+  auto placeOf = [project](const TKV_DxfLayer* l) {
+    return project && l ? std::max(0, project->IndexOf(l)) : 0;
+  };
+
+  if (file) {
+    files_.push_back({file, placeOf(layer)});
+  } else if (layer) {
+    for (std::int32_t i = 0; i < layer->Count(); ++i)
+      files_.push_back({layer->PointFile(i), placeOf(layer)});
+  } else if (project && object == project) {
+    for (std::int32_t l = 0; l < project->Count(); ++l)
+      for (std::int32_t i = 0; i < project->Layer(l)->Count(); ++i)
+        files_.push_back({project->Layer(l)->PointFile(i), l});
+  }
+
+  std::size_t total = 0;
+  for (const TFile& f : files_)
+    total += static_cast<std::size_t>(f.file->Points().Count());
+  items_.reserve(total);
+  for (std::uint32_t f = 0; f < files_.size(); ++f) {
+    const TKV_PointList& points = files_[f].file->Points();
+    for (std::int32_t i = 0; i < points.Count(); ++i) {
+      const TKV_DrawPos pos = KV_DrawPosition(*points.Point(i), swapXY);
+      if (!std::isfinite(pos.x) || !std::isfinite(pos.y)) continue;
+      items_.push_back({pos, f, i});
+    }
+  }
+  Index();
+}
+
+const TKV_Point& TKV_PreviewScene::PointOf(const TItem& item) const {
+  return *files_[item.file].file->Points().Point(item.index);
+}
+
+void TKV_PreviewScene::Index() {
+  if (items_.empty()) return;
+  bounds_ = {items_[0].pos.x, items_[0].pos.y, items_[0].pos.x, items_[0].pos.y};
+  for (const TItem& item : items_) {
+    bounds_.left = std::min(bounds_.left, item.pos.x);
+    bounds_.right = std::max(bounds_.right, item.pos.x);
+    bounds_.bottom = std::min(bounds_.bottom, item.pos.y);
+    bounds_.top = std::max(bounds_.top, item.pos.y);
+  }
+  const int side =
+      std::clamp(static_cast<int>(std::sqrt(static_cast<double>(items_.size()) / kPointsPerCell)),
+                 1, kMaxCells);
+  columns_ = rows_ = side;
+  cellWidth_ = std::max((bounds_.right - bounds_.left) / side, 1e-9);
+  cellHeight_ = std::max((bounds_.top - bounds_.bottom) / side, 1e-9);
+
+  // A counting sort of the items by cell.
+  auto cellOf = [this](const TKV_DrawPos& p) {
+    const int c = std::clamp(static_cast<int>((p.x - bounds_.left) / cellWidth_), 0, columns_ - 1);
+    const int r = std::clamp(static_cast<int>((p.y - bounds_.bottom) / cellHeight_), 0, rows_ - 1);
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) +
+           static_cast<std::size_t>(c);
+  };
+  const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+  cellStart_.assign(cells + 1, 0);
+  for (const TItem& item : items_)
+    ++cellStart_[cellOf(item.pos) + 1];
+  for (std::size_t i = 1; i <= cells; ++i)
+    cellStart_[i] += cellStart_[i - 1];
+  std::vector<std::uint32_t> next(cellStart_.begin(), cellStart_.end() - 1);
+  std::vector<TItem> sorted(items_.size());
+  for (const TItem& item : items_)
+    sorted[next[cellOf(item.pos)]++] = item;
+  items_.swap(sorted);
+}
+
+bool TKV_PreviewScene::CellRange(const TBox& box, int& c0, int& c1, int& r0, int& r1) const {
+  if (box.right < bounds_.left || box.left > bounds_.right || box.top < bounds_.bottom ||
+      box.bottom > bounds_.top)
+    return false;
+  auto cell = [](double v, double origin, double size, int count) {
+    return static_cast<int>(std::clamp(std::floor((v - origin) / size), 0.0, count - 1.0));
+  };
+  c0 = cell(box.left, bounds_.left, cellWidth_, columns_);
+  c1 = cell(box.right, bounds_.left, cellWidth_, columns_);
+  r0 = cell(box.bottom, bounds_.bottom, cellHeight_, rows_);
+  r1 = cell(box.top, bounds_.bottom, cellHeight_, rows_);
+  return true;
+}
+
+const TKV_PreviewScene::TItem* TKV_PreviewScene::Nearest(TKV_DrawPos at, double radius) const {
+  const TItem* best = nullptr;
+  double bestDistance = radius * radius;
+  ForEachIn({at.x - radius, at.y - radius, at.x + radius, at.y + radius}, [&](const TItem& item) {
+    const double dx = item.pos.x - at.x;
+    const double dy = item.pos.y - at.y;
+    const double d = dx * dx + dy * dy;
+    if (d <= bestDistance) {
+      bestDistance = d;
+      best = &item;
+    }
+  });
+  return best;
+}
+
+}  // namespace korvel::shell
