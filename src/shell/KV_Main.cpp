@@ -14,6 +14,7 @@
 #include "points/KV_ClassFactory.h"
 #include "points/KV_Project.h"
 #include "shell/KV_Preview.h"
+#include "shell/KV_Problems.h"
 #include "ui/FileDialogs.h"
 #include "ui/ObjTreeView.h"
 #include "ui/UiText.h"
@@ -47,6 +48,10 @@ TfmKV_Main::TfmKV_Main() {
   pagesLayout->setContentsMargins(0, 0, 0, 0);
   frPreview = new TfrKV_Preview(pnlPages);
   pagesLayout->addWidget(frPreview);
+  auto* propertyLayout = new QVBoxLayout(pnlObjProperty);
+  propertyLayout->setContentsMargins(0, 0, 0, 0);
+  frProblems = new TfrKV_Problems(pnlObjProperty);
+  propertyLayout->addWidget(frProblems);
   frPreview->PointHovered = [this](const QString& text) { SetStatusText(text); };
   frmRootTreeView->OnSelectObject = [this](TMObject* object, int) { ShowSelected(object); };
   ApplyTexts();
@@ -99,7 +104,10 @@ void TfmKV_Main::AfterNewDocument() {
   ShowSelected(Document());
 }
 
-void TfmKV_Main::ShowSelected(TMObject* object) { frPreview->ShowObject(object); }
+void TfmKV_Main::ShowSelected(TMObject* object) {
+  frPreview->ShowObject(object);
+  frProblems->ShowObject(object);
+}
 
 void TfmKV_Main::ShowProjectExpanded() {
   frmRootTreeView->RefreshTree(Project());

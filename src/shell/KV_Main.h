@@ -15,6 +15,7 @@ class TKV_Project;
 namespace korvel::shell {
 
 class TfrKV_Preview;
+class TfrKV_Problems;
 
 class TfmKV_Main : public TfmCustomMultiWin {
   Q_OBJECT
@@ -44,6 +45,8 @@ class TfmKV_Main : public TfmCustomMultiWin {
   QAction* acSaveDXF = nullptr;
   // The drawing of the object selected in the tree, in the pages area.
   TfrKV_Preview* frPreview = nullptr;
+  // The bad lines of the point file selected in the tree, in the property area.
+  TfrKV_Problems* frProblems = nullptr;
 
  protected:
   void ApplyTexts() override;

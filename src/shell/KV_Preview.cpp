@@ -15,7 +15,8 @@ namespace korvel::shell {
 namespace {
 
 // Markers smaller than this many pixels across are drawn as single pixels.
-constexpr double kDotBelowPixels = 3.0;
+constexpr double kDotBelowPixels = 1.5;
+constexpr std::size_t kBigDotsUpTo = 100000;
 // Labels are drawn when their text is at least this many pixels high and not more markers
 // than this are in view.
 constexpr double kLabelPixels = 6.0;
@@ -24,6 +25,9 @@ constexpr std::size_t kMaxLabelled = 4000;
 constexpr double kHoverPixels = 5.0;
 // Margin around the drawing when it is fitted in, in pixels.
 constexpr double kFitMargin = 24.0;
+// Fitting in shows at least this many drawing units across, so that a single point or a
+// close group is seen with its labels at a readable size.
+constexpr double kFitLeast = 40.0;
 
 // The colours of the layers: the layer's colour number when it names one of the drawing
 // program's seven basic colours (white drawn as black on the white background), else one
@@ -96,13 +100,16 @@ void TfrKV_Preview::Watch() {
 
 // ---------------------------------------------------------------- the view
 void TfrKV_Preview::FitAll() {
-  const TKV_PreviewScene::TBox& box = Scene().Bounds();
-  if (box.Empty()) {
+  TKV_PreviewScene::TBox box = Scene().Bounds();
+  // Room for the labels right of and below the markers (about five characters).
+  box.right += kKV_NameDX + 3 * kKV_LabelHeight;
+  box.bottom += kKV_HeightDY;
+  if (Scene().Bounds().Empty()) {
     scale_ = 1;
     centre_ = {};
   } else {
-    const double w = std::max(box.right - box.left, 10.0);
-    const double h = std::max(box.top - box.bottom, 10.0);
+    const double w = std::max(box.right - box.left, kFitLeast);
+    const double h = std::max(box.top - box.bottom, kFitLeast);
     scale_ = std::min((width() - 2 * kFitMargin) / w, (height() - 2 * kFitMargin) / h);
     if (!(scale_ > 0)) scale_ = 1;
     centre_ = {(box.left + box.right) / 2, (box.bottom + box.top) / 2};
@@ -179,11 +186,15 @@ void TfrKV_Preview::PaintDots(QPainter& painter, const TKV_PreviewScene::TBox& b
   const int w = size.width();
   const int h = size.height();
   const double halfW = w / 2.0, halfH = h / 2.0;
+  // A few points get dots of 3 x 3 pixels, so that they are seen; many get one pixel each.
+  const int reach = scene_.Count() <= kBigDotsUpTo ? 1 : 0;
   scene_.ForEachIn(box, [&](const TKV_PreviewScene::TItem& item) {
     const int x = static_cast<int>(std::floor(halfW + (item.pos.x - centre_.x) * scale_));
     const int y = static_cast<int>(std::floor(halfH - (item.pos.y - centre_.y) * scale_));
-    if (x < 0 || y < 0 || x >= w || y >= h) return;
-    bits[y * stride + x] = colors[item.file];
+    if (x < reach || y < reach || x >= w - reach || y >= h - reach) return;
+    for (int dy = -reach; dy <= reach; ++dy)
+      for (int dx = -reach; dx <= reach; ++dx)
+        bits[(y + dy) * stride + x + dx] = colors[item.file];
   });
   painter.drawImage(0, 0, dots_);
 }

@@ -2,26 +2,30 @@
 // at; the test itself checks only that each picture was written.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QTreeWidget>
+#include <fstream>
 #include "ui/ObjTreeView.h"
 
 #include "UiTestUtil.h"
 #include "model/ObjectList.h"
+#include "points/KV_Project.h"
 #include "settings/Options.h"
+#include "shell/KV_Editors.h"
+#include "shell/KV_Main.h"
+#include "shell/KV_Preview.h"
 #include "ui/About.h"
 #include "ui/ClassSelect.h"
 #include "ui/FormManager.h"
 #include "ui/MObjectEditor.h"
 #include "ui/OptionFrames.h"
+#include "ui/OptionsDialog.h"
 #include "ui/PropertyDialog.h"
 #include "ui/PropertyGrid.h"
 #include "ui/TableList.h"
-#include "points/KV_Project.h"
-#include "shell/KV_Editors.h"
-#include "shell/KV_Main.h"
-#include "ui/OptionsDialog.h"
 #include "users/User.h"
 #include "users/ui/LoginForm.h"
 #include "users/ui/UserEditor.h"
@@ -38,9 +42,60 @@ void Save(QWidget& widget, const QString& name, const std::string& language) {
   widget.hide();
 }
 
+// The main window's views: the drawing preview of a whole project and of one layer (near
+// enough for the labels), and the bad lines of a point file in the property area.
+void SaveViews(const std::string& language) {
+  auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+  window->resize(1100, 720);
+  const std::string samples = std::string(KORVEL_SOURCE_DIR) + "/samples/";
+  // A file with bad lines beside the spot heights.
+  QTemporaryDir folder;
+  std::ofstream(folder.filePath("check.txt").toStdString(), std::ios::binary)
+      << "6\nк1 6001221.40 402001.75 150.71\nк2 6001228,95 402009,10\nк3\n"
+         "к4 6001231.5O 402011.20 150.70\n\nк6 6001226.10 402004.80 150,66 1\n";
+  struct TLayerFiles {
+    const char* layer;
+    std::vector<std::string> files;
+  } layers[] = {
+      {"Опорная сеть", {samples + "stations.txt"}},
+      {"Граница", {samples + "boundary.txt"}},
+      {"Высоты", {samples + "spot-heights.txt", folder.filePath("check.txt").toStdString()}},
+  };
+  std::vector<TMObject*> shown;
+  for (const TLayerFiles& entry : layers) {
+    auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
+    layer->SetName(entry.layer);
+    shown.push_back(layer);
+    for (const std::string& path : entry.files) {
+      auto file = NewObject<TKV_PointFile>(layer);
+      file->OpenFile(path);
+      file->SetNameFromFile();
+      shown.push_back(file.get());
+      layer->Add(std::move(file));
+    }
+  }
+  window->frmRootTreeView->RefreshTree(nullptr);
+  window->frmRootTreeView->tvMObjTree->expandAll();
+  window->show();
+  auto grab = [&](QWidget& widget, const QString& name) {
+    QApplication::processEvents();
+    const QString path = QString(KORVEL_BINARY_DIR) + "/screenshots/" + name + "-" +
+                         QString::fromStdString(language) + ".png";
+    EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+  };
+  window->frmRootTreeView->SelectObject(window->Project());
+  grab(*window, "preview-project");
+  window->frmRootTreeView->SelectObject(shown[4]);  // the spot heights' layer
+  grab(*window->frPreview, "preview-layer");
+  window->frmRootTreeView->SelectObject(shown[6]);  // the file with bad lines
+  grab(*window, "problems");
+  window->hide();
+}
+
 TEST(Render, EveryDialogInBothLanguages) {
   for (const std::string language : {"ru", "en"}) {
     UseLanguage(language);
+    SaveViews(language);
     auto node = NewObject<TGridNode>();
     node->SetName("пп1021");
     node->SetComment("Пункт полигонометрии");

@@ -1,0 +1,106 @@
+#include "shell/KV_Problems.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "points/KV_PointFile.h"
+#include "ui/Desktop.h"
+#include "ui/UiText.h"
+
+namespace korvel::shell {
+namespace {
+
+enum TColumn { colLine, colText, colReason };
+
+// The reason of a problem: the reader's own text for a failing data line; for a problem of
+// the whole file, the messages it gave (they come first, one or, for a count that exceeds
+// the data, two).
+QString ReasonOf(const TKV_PointFile& file, const TKV_ReadProblem& problem) {
+  const std::string line = LineProblemText(problem);
+  if (!line.empty()) return ui::ToQ(line);
+  const auto& messages = file.Messages();
+  QString text;
+  const std::size_t parts = problem.kind == TKV_ProblemKind::CountExceeds ? 2 : 1;
+  for (std::size_t i = 0; i < parts && i < messages.size(); ++i)
+    text += (text.isEmpty() ? "" : " ") + ui::ToQ(messages[i]);
+  return text;
+}
+
+}  // namespace
+
+TfrKV_Problems::TfrKV_Problems(QWidget* parent) : QFrame(parent) {
+  setObjectName("frKV_Problems");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  twProblems = new QTreeWidget(this);
+  twProblems->setObjectName("twProblems");
+  twProblems->setColumnCount(3);
+  twProblems->setRootIsDecorated(false);
+  twProblems->setUniformRowHeights(true);
+  twProblems->setAlternatingRowColors(true);
+  twProblems->header()->setStretchLastSection(true);
+  layout->addWidget(twProblems);
+  connect(twProblems, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* row) { OpenRow(row); });
+  ApplyTexts();
+}
+
+void TfrKV_Problems::ApplyTexts() {
+  twProblems->setHeaderLabels(
+      {ui::Tr(RS::rskv_problemline), ui::Tr(RS::rskv_problemtext), ui::Tr(RS::rskv_problemreason)});
+  Fill();  // the reasons are resource strings too
+}
+
+void TfrKV_Problems::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) ApplyTexts();
+}
+
+void TfrKV_Problems::ShowObject(TMObject* object) {
+  file_ = dynamic_cast<TKV_PointFile*>(object);
+  fileWatch_.Reset();
+  pointsWatch_.Reset();
+  if (file_) {
+    fileWatch_ = TObservation(TObserved::Of(file_), [this](TBObject*, TObserverOperation op) {
+      if (op == opFreeing) ShowObject(nullptr);
+    });
+    pointsWatch_ =
+        TObservation(TObserved::Of(&file_->Points()), [this](TBObject*, TObserverOperation op) {
+          if (op == opChanged) Fill();
+        });
+  }
+  Fill();
+}
+
+void TfrKV_Problems::Fill() {
+  twProblems->clear();
+  if (!file_) return;
+  QList<QTreeWidgetItem*> rows;
+  for (const TKV_ReadProblem& problem : file_->Problems()) {
+    auto* row = new QTreeWidgetItem;
+    const std::size_t index = static_cast<std::size_t>(problem.line - 1);
+    row->setText(colLine, QString::number(problem.line));
+    row->setData(colLine, Qt::UserRole, QVariant::fromValue<qlonglong>(problem.line));
+    row->setTextAlignment(colLine, Qt::AlignRight | Qt::AlignVCenter);
+    if (problem.line >= 1 && index < file_->Lines().Count())
+      row->setText(colText, ui::ToQ(file_->Lines()[index]));
+    row->setText(colReason, ReasonOf(*file_, problem));
+    row->setToolTip(colReason, row->text(colReason));
+    rows.push_back(row);
+  }
+  twProblems->addTopLevelItems(rows);
+  twProblems->resizeColumnToContents(colLine);
+  twProblems->setColumnWidth(colText, 130);
+}
+
+long long TfrKV_Problems::LineOf(const QTreeWidgetItem* row) {
+  return row ? row->data(colLine, Qt::UserRole).toLongLong() : 0;
+}
+
+void TfrKV_Problems::OpenRow(QTreeWidgetItem* row) {
+  if (file_ && row) ui::OpenFileOnDesktop(ui::ToQ(file_->FileName()), LineOf(row));
+}
+
+}  // namespace korvel::shell

@@ -1,0 +1,50 @@
+// TfrKV_Problems: the bad lines of the point file selected in the tree, at a glance: one row
+// per problem the last read found, with the line of the file as an editor numbers it, the
+// text of that line and the reason. A double click hands the file to the desktop's editor
+// (ui/Desktop.h). The list follows the file when it is read again and empties when it goes.
+#pragma once
+
+#include <QFrame>
+
+#include "model/Observers.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace korvel {
+class TMObject;
+class TKV_PointFile;
+}  // namespace korvel
+
+namespace korvel::shell {
+
+class TfrKV_Problems : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit TfrKV_Problems(QWidget* parent);
+
+  // Lists the problems of `object` when it is a point file; anything else empties the list.
+  void ShowObject(TMObject* object);
+  TKV_PointFile* ShownFile() const { return file_; }
+
+  // The row's file line (0 for a row without one), as the double click hands it on.
+  static long long LineOf(const QTreeWidgetItem* row);
+  // Hands the file to the desktop at the row's line.
+  void OpenRow(QTreeWidgetItem* row);
+
+  QTreeWidget* twProblems = nullptr;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void ApplyTexts();
+  void Fill();
+
+  TKV_PointFile* file_ = nullptr;
+  TObservation fileWatch_;
+  TObservation pointsWatch_;
+};
+
+}  // namespace korvel::shell

@@ -1,0 +1,115 @@
+// The bad lines of a point file in the property area: one row per problem with the file's
+// line, its text and the reason; a double click hands the file to the desktop.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "ShellTestUtil.h"
+#include "points/KV_Project.h"
+#include "shell/KV_Editors.h"
+#include "shell/KV_Main.h"
+#include "shell/KV_Problems.h"
+#include "ui/Desktop.h"
+#include "ui/ObjTreeView.h"
+
+namespace korvel::uitest {
+namespace {
+
+struct TRow {
+  QString line, text, reason;
+};
+std::vector<TRow> Rows(const shell::TfrKV_Problems& frame) {
+  std::vector<TRow> rows;
+  for (int i = 0; i < frame.twProblems->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = frame.twProblems->topLevelItem(i);
+    rows.push_back({item->text(0), item->text(1), item->text(2)});
+  }
+  return rows;
+}
+
+TEST(Problems, OneRowPerProblemWithTheFilesLineItsTextAndTheReason) {
+  struct TCase {
+    const char* content;
+    std::vector<TRow> rows;
+  } cases[] = {
+      {"4\np1 1 2\np2 1a 2\n\np4 1\n",
+       {{"3", "p2 1a 2", "ошибка считывания значения X: 1a"},
+        {"4", "", "получена пустая строка"},
+        {"5", "p4 1", "нет значения Y"}}},
+      {"9\np1 1 2\n",
+       {{"1", "9",
+         "В первой строке указано количество 9 точек. Но в файле всего 1 строк данных."}}},
+      {"x\np1 1 2\n", {{"1", "x", "Ошибка считывания количества точек в первой строке"}}},
+      {"1\np1 1 2\n", {}},
+  };
+  auto file = NewObject<TKV_PointFile>();
+  shell::TfrKV_Problems frame(nullptr);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.content);
+    file->ReadText(c.content);
+    frame.ShowObject(file.get());
+    const std::vector<TRow> rows = Rows(frame);
+    ASSERT_EQ(rows.size(), c.rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].line, c.rows[i].line);
+      EXPECT_EQ(rows[i].text, c.rows[i].text);
+      EXPECT_EQ(rows[i].reason, c.rows[i].reason);
+    }
+  }
+}
+
+TEST(Problems, FollowsTheFileAndEmptiesForOtherObjects) {
+  auto layer = NewObject<TKV_DxfLayer>();
+  auto file = NewObject<TKV_PointFile>();
+  file->ReadText("2\na 1\nb 1 2\n");
+  shell::TfrKV_Problems frame(nullptr);
+  frame.ShowObject(file.get());
+  EXPECT_EQ(Rows(frame).size(), 1u);
+  file->ReadText("2\na x\nb 1\n");  // read again: the list follows
+  EXPECT_EQ(Rows(frame).size(), 2u);
+  frame.ShowObject(layer.get());
+  EXPECT_TRUE(Rows(frame).empty());
+  frame.ShowObject(file.get());
+  file.reset();  // the file goes: so does the list
+  EXPECT_EQ(frame.ShownFile(), nullptr);
+  EXPECT_TRUE(Rows(frame).empty());
+}
+
+TEST(Problems, DoubleClickHandsTheFileAndLineToTheDesktop) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("bad.txt");
+  WriteText(path, "3\np1 1 2\np2 1 y\np3 1 2\n");
+  shell::RegisterKVUiClasses();
+  auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+  auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
+  auto file = NewObject<TKV_PointFile>(layer);
+  file->OpenFile(path.toStdString());
+  TKV_PointFile* shown = file.get();
+  layer->Add(std::move(file));
+  window->frmRootTreeView->RefreshTree(nullptr);
+  window->frmRootTreeView->SelectObject(shown);
+  ASSERT_EQ(window->frProblems->ShownFile(), shown);
+
+  std::vector<std::pair<QString, long long>> opened;
+  ui::TDesktopOpener previous = ui::SetDesktopOpener([&opened](const QString& p, long long line) {
+    opened.emplace_back(p, line);
+    return true;
+  });
+  window->show();  // the rows get their places
+  QApplication::processEvents();
+  QTreeWidget* list = window->frProblems->twProblems;
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  const QRect cell = list->visualItemRect(list->topLevelItem(0));
+  // A view takes a double click for the row it was pressed on: the first click presses it.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  ui::SetDesktopOpener(std::move(previous));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, path);
+  EXPECT_EQ(opened[0].second, 3);
+}
+
+}  // namespace
+}  // namespace korvel::uitest
