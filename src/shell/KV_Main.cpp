@@ -25,6 +25,7 @@ using ui::Tr;
 
 TfmKV_Main::TfmKV_Main() {
   setObjectName("fmKV_Main");
+  setAcceptDrops(true);
   resize(1018, 662);
   acRefreshData = MakeAction("acRefreshData", 7, QKeySequence(Qt::Key_F5));
   acSaveDXF = MakeAction("acSaveDXF", 32, QKeySequence(Qt::Key_F9));
@@ -53,6 +54,9 @@ TfmKV_Main::TfmKV_Main() {
   frProblems = new TfrKV_Problems(pnlObjProperty);
   propertyLayout->addWidget(frProblems);
   frPreview->PointHovered = [this](const QString& text) { SetStatusText(text); };
+  // Files dropped on a node go to its object (Qt hands drops only to widgets that take them).
+  frmRootTreeView->tvMObjTree->viewport()->setAcceptDrops(true);
+  frmRootTreeView->tvMObjTree->viewport()->installEventFilter(this);
   frmRootTreeView->OnSelectObject = [this](TMObject* object, int) { ShowSelected(object); };
   ApplyTexts();
 }
@@ -124,9 +128,13 @@ TMObject* TfmKV_Main::AddObject(TMObject* parent) {
   request.Title = Tr(RS::rskv_addpointfilestitle);
   request.Filter = Tr(RS::rskv_pointfilefilter);
   request.DefaultExt = "txt";
-  const QStringList chosen = ui::RunFileDialog(request, this);
-  if (chosen.isEmpty()) return nullptr;
-  // In the dialog's order; a file that cannot be read ends the command, the files added
+  AddPointFiles(layer, ui::RunFileDialog(request, this));
+  return nullptr;
+}
+
+void TfmKV_Main::AddPointFiles(TKV_DxfLayer* layer, const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  // In the given order; a file that cannot be read ends the command, the files added
   // before it stay.
   struct TRefreshOnExit {
     TfmKV_Main& window;
@@ -136,13 +144,12 @@ TMObject* TfmKV_Main::AddObject(TMObject* parent) {
       if (QTreeWidgetItem* node = window.frmRootTreeView->FindNode(layer)) node->setExpanded(true);
     }
   } refresh{*this, layer};
-  for (const QString& path : chosen) {
+  for (const QString& path : paths) {
     auto file = NewObject<TKV_PointFile>(layer);
     file->OpenFile(ui::FromQ(path));
     file->SetNameFromFile();
     layer->Add(std::move(file));
   }
-  return nullptr;
 }
 
 void TfmKV_Main::acRefreshDataExecute() {

@@ -1,7 +1,8 @@
 // TfmKV_Main: the tool's main window. Its document is a project (layers holding point files)
 // shown as a tree; it adds the commands Refresh data (F5) and Create DXF (F9), adds point
-// files to a layer through a multi-file dialog, and reads every point file anew when a
-// project is opened.
+// files to a layer through a multi-file dialog or by dropping them on the tree, and reads
+// every point file anew when a project is opened. The pages area shows the drawing of the
+// object selected in the tree, the property area the bad lines of a selected point file.
 #pragma once
 
 #include <functional>
@@ -10,7 +11,8 @@
 
 namespace korvel {
 class TKV_Project;
-}
+class TKV_DxfLayer;
+}  // namespace korvel
 
 namespace korvel::shell {
 
@@ -40,6 +42,16 @@ class TfmKV_Main : public TfmCustomMultiWin {
   void acSaveDXFExecute();
   // The tree's add handler: point files for a layer, else the previous handler.
   TMObject* AddObject(TMObject* parent);
+  // Adds the point files at `paths` to `layer` in their order, each read and named after
+  // its file, as the add command does; the first file that cannot be read ends it.
+  void AddPointFiles(TKV_DxfLayer* layer, const QStringList& paths);
+
+  // Dropped files: a project file (.krv) opens, after the save question; point files
+  // dropped on a layer's node (or one of its files) join that layer, dropped on the
+  // project's node or beside the nodes they go into a new layer per folder, named after
+  // the folder. `target` is the object of the node they were dropped on (none: beside).
+  // Returns whether anything was taken.
+  bool DropFiles(const QStringList& paths, TMObject* target);
 
   QAction* acRefreshData = nullptr;
   QAction* acSaveDXF = nullptr;
@@ -50,6 +62,10 @@ class TfmKV_Main : public TfmCustomMultiWin {
 
  protected:
   void ApplyTexts() override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  // Drops on the tree's nodes.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Shows the project's node with everything below it.

@@ -2,6 +2,7 @@
 // (fit, zoom, pan, the point under the pointer) and how it follows the objects it shows.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
