@@ -1,8 +1,30 @@
 #include "points/KV_Options.h"
 
 #include "base/Resources.h"
+#include "platform/Registry.h"
 
 namespace korvel {
+namespace {
+
+constexpr std::string_view kWatchFilesValue = "WatchFiles";
+
+}  // namespace
+
+void TKV_UserOptions::SetWatchFiles(bool value) {
+  if (value == watchFiles_) return;
+  watchFiles_ = value;
+  SetModified(true);
+}
+
+void TKV_UserOptions::ReadValues(TRegistry& registry) {
+  TUserOptions::ReadValues(registry);
+  watchFiles_ = registry.ValueExists(kWatchFilesValue) && registry.ReadDWord(kWatchFilesValue) != 0;
+}
+
+void TKV_UserOptions::WriteValues(TRegistry& registry) {
+  TUserOptions::WriteValues(registry);
+  registry.WriteDWord(kWatchFilesValue, watchFiles_ ? 1 : 0);
+}
 
 TOptionClassRef<TUserOptions> TKV_Options::UserOptionsClass() const {
   return TOptionClassRef<TUserOptions>::Of<TKV_UserOptions>();

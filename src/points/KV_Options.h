@@ -9,10 +9,22 @@
 
 namespace korvel {
 
-// The tool's user options: the framework's, with nothing of their own.
+// The tool's user options: the framework's, and whether the main window watches the
+// project's point files and reads the changed ones by itself (DWORD "WatchFiles", non-zero
+// is true; off by default).
 class TKV_UserOptions : public TUserOptions {
  public:
   using TUserOptions::TUserOptions;
+
+  bool WatchFiles() const { return watchFiles_; }
+  // Stores the value and sets Modified when it differs.
+  void SetWatchFiles(bool value);
+
+  void ReadValues(TRegistry& registry) override;
+  void WriteValues(TRegistry& registry) override;
+
+ private:
+  bool watchFiles_ = false;
 };
 
 class TKV_Options : public TOptions {

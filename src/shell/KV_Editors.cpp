@@ -9,7 +9,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "points/KV_Options.h"
 #include "points/KV_Project.h"
+#include "shell/KV_OptionPages.h"
 #include "ui/FileDialogs.h"
 #include "ui/UiText.h"
 
@@ -194,6 +196,11 @@ const QMetaObject* TKV_FormManager::GetEditorFormClass(TBObjectClass cls, bool i
   if (cls == TKV_DxfLayer::StaticClass()) return &TfmLayerDxfEditor::staticMetaObject;
   if (cls == TKV_Project::StaticClass()) return &TfmKV_ProjectEditor::staticMetaObject;
   return TFormManager::GetEditorFormClass(cls, isNew);
+}
+
+const QMetaObject* TKV_FormManager::GetOptionFrameClass(const TOptionItem& item) const {
+  if (dynamic_cast<const TKV_Options*>(&item)) return &TfrKV_GeneralOptions::staticMetaObject;
+  return TFormManager::GetOptionFrameClass(item);
 }
 
 void RegisterKVUiClasses() {

@@ -65,6 +65,8 @@ class TfmPointFileEditor : public ui::TfmMObjectEditor {
 class TKV_FormManager : public ui::TFormManager {
  public:
   const QMetaObject* GetEditorFormClass(TBObjectClass cls, bool isNew) const override;
+  // The tool's options root: TfrKV_GeneralOptions.
+  const QMetaObject* GetOptionFrameClass(const TOptionItem& item) const override;
 };
 
 // Registers the tool's form manager ("TKV_FormManager") with the class factory.

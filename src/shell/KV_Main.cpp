@@ -12,7 +12,9 @@
 #include <clocale>
 
 #include "points/KV_ClassFactory.h"
+#include "points/KV_Options.h"
 #include "points/KV_Project.h"
+#include "shell/KV_FileWatcher.h"
 #include "shell/KV_Preview.h"
 #include "shell/KV_Problems.h"
 #include "ui/FileDialogs.h"
@@ -58,6 +60,16 @@ TfmKV_Main::TfmKV_Main() {
   frmRootTreeView->tvMObjTree->viewport()->setAcceptDrops(true);
   frmRootTreeView->tvMObjTree->viewport()->installEventFilter(this);
   frmRootTreeView->OnSelectObject = [this](TMObject* object, int) { ShowSelected(object); };
+  fileWatcher = new TKV_FileWatcher(this);
+  fileWatcher->OnChanged = [this] {
+    // As F5, with a word in the status bar when a file was read.
+    TKV_Project* project = Project();
+    if (project && project->RefreshData()) {
+      ShowProjectExpanded();
+      SetStatusText(Tr(RS::rskv_filesreread));
+    }
+    SyncWatcher();
+  };
   ApplyTexts();
 }
 
@@ -106,6 +118,22 @@ void TfmKV_Main::UpdateActions() {
 void TfmKV_Main::AfterNewDocument() {
   TfmCustomMultiWin::AfterNewDocument();
   ShowSelected(Document());
+  SyncWatcher();
+}
+
+void TfmKV_Main::FreeDocument() {
+  fileWatcher->Sync(nullptr, false);
+  TfmCustomMultiWin::FreeDocument();
+}
+
+void TfmKV_Main::AfterOptionsChanged() {
+  TfmCustomMultiWin::AfterOptionsChanged();
+  SyncWatcher();
+}
+
+void TfmKV_Main::SyncWatcher() {
+  auto* user = Options() ? dynamic_cast<TKV_UserOptions*>(&Options()->UserOptions()) : nullptr;
+  fileWatcher->Sync(Project(), user && user->WatchFiles());
 }
 
 void TfmKV_Main::ShowSelected(TMObject* object) {
@@ -140,6 +168,7 @@ void TfmKV_Main::AddPointFiles(TKV_DxfLayer* layer, const QStringList& paths) {
     TfmKV_Main& window;
     TKV_DxfLayer* layer;
     ~TRefreshOnExit() {
+      window.SyncWatcher();
       window.frmRootTreeView->RefreshTree(layer);
       if (QTreeWidgetItem* node = window.frmRootTreeView->FindNode(layer)) node->setExpanded(true);
     }
@@ -155,6 +184,7 @@ void TfmKV_Main::AddPointFiles(TKV_DxfLayer* layer, const QStringList& paths) {
 void TfmKV_Main::acRefreshDataExecute() {
   TKV_Project* project = Project();
   if (project && project->RefreshData()) ShowProjectExpanded();
+  SyncWatcher();
 }
 
 void TfmKV_Main::acSaveDXFExecute() {
@@ -187,6 +217,7 @@ bool TfmKV_Main::OpenDocument(const QString& fileName) {
   project->OpenFile(ui::FromQ(fileName));
   project->RefreshData();
   ShowProjectExpanded();
+  SyncWatcher();
   return true;
 }
 

@@ -18,6 +18,7 @@ namespace korvel::shell {
 
 class TfrKV_Preview;
 class TfrKV_Problems;
+class TKV_FileWatcher;
 
 class TfmKV_Main : public TfmCustomMultiWin {
   Q_OBJECT
@@ -37,6 +38,10 @@ class TfmKV_Main : public TfmCustomMultiWin {
   void UpdateActions() override;
   // The preview and the property area follow the new project.
   void AfterNewDocument() override;
+  // The watcher lets go of the project before it is freed.
+  void FreeDocument() override;
+  // Watching the point files follows the option.
+  void AfterOptionsChanged() override;
 
   void acRefreshDataExecute();
   void acSaveDXFExecute();
@@ -59,6 +64,10 @@ class TfmKV_Main : public TfmCustomMultiWin {
   TfrKV_Preview* frPreview = nullptr;
   // The bad lines of the point file selected in the tree, in the property area.
   TfrKV_Problems* frProblems = nullptr;
+  // Watches the project's point files while the user's option says so.
+  TKV_FileWatcher* fileWatcher = nullptr;
+  // Watches the point files the project has now (or none, with the option off).
+  void SyncWatcher();
 
  protected:
   void ApplyTexts() override;
