@@ -12,11 +12,13 @@
 #include <clocale>
 
 #include "points/KV_ClassFactory.h"
+#include "points/KV_Export.h"
 #include "points/KV_Options.h"
 #include "points/KV_Project.h"
 #include "shell/KV_FileWatcher.h"
 #include "shell/KV_Preview.h"
 #include "shell/KV_Problems.h"
+#include "shell/KV_Progress.h"
 #include "ui/FileDialogs.h"
 #include "ui/ObjTreeView.h"
 #include "ui/UiText.h"
@@ -63,11 +65,9 @@ TfmKV_Main::TfmKV_Main() {
   fileWatcher = new TKV_FileWatcher(this);
   fileWatcher->OnChanged = [this] {
     // As F5, with a word in the status bar when a file was read.
-    TKV_Project* project = Project();
-    if (project && project->RefreshData()) {
-      ShowProjectExpanded();
-      SetStatusText(Tr(RS::rskv_filesreread));
-    }
+    Cancellable([this] {
+      if (RefreshProject()) SetStatusText(Tr(RS::rskv_filesreread));
+    });
     SyncWatcher();
   };
   ApplyTexts();
@@ -173,7 +173,12 @@ void TfmKV_Main::AddPointFiles(TKV_DxfLayer* layer, const QStringList& paths) {
       if (QTreeWidgetItem* node = window.frmRootTreeView->FindNode(layer)) node->setExpanded(true);
     }
   } refresh{*this, layer};
-  for (const QString& path : paths) {
+  TKV_Progress progress(this);
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    const QString& path = paths[i];
+    progress.Step(i, paths.size(), [&] {
+      return ui::TrFormat(RS::rskv_progressreading, i + 1, paths.size(), ui::FromQ(path));
+    });
     auto file = NewObject<TKV_PointFile>(layer);
     file->OpenFile(ui::FromQ(path));
     file->SetNameFromFile();
@@ -181,9 +186,41 @@ void TfmKV_Main::AddPointFiles(TKV_DxfLayer* layer, const QStringList& paths) {
   }
 }
 
-void TfmKV_Main::acRefreshDataExecute() {
+bool TfmKV_Main::RefreshProject() {
   TKV_Project* project = Project();
-  if (project && project->RefreshData()) ShowProjectExpanded();
+  if (!project) return false;
+  std::vector<TKV_PointFile*> files;
+  for (std::int32_t l = 0; l < project->Count(); ++l)
+    for (std::int32_t i = 0; i < project->Layer(l)->Count(); ++i)
+      files.push_back(project->Layer(l)->PointFile(i));
+  // Every file in order, as the project's RefreshData visits them.
+  struct TShowOnExit {
+    TfmKV_Main& window;
+    bool read = false;
+    ~TShowOnExit() {
+      if (read) window.ShowProjectExpanded();
+    }
+  } show{*this};
+  TKV_Progress progress(this);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    progress.Step(static_cast<long long>(i), static_cast<long long>(files.size()), [&] {
+      return ui::TrFormat(RS::rskv_progressreading, i + 1, files.size(), files[i]->FileName());
+    });
+    show.read = files[i]->RefreshData() || show.read;
+  }
+  return show.read;
+}
+
+void TfmKV_Main::Cancellable(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const EKV_Cancelled& cancelled) {
+    SetStatusText(ui::ToQ(cancelled.what()));
+  }
+}
+
+void TfmKV_Main::acRefreshDataExecute() {
+  Cancellable([this] { RefreshProject(); });
   SyncWatcher();
 }
 
@@ -202,8 +239,19 @@ void TfmKV_Main::acSaveDXFExecute() {
   request.FileName = info.fileName();
   const QStringList chosen = ui::RunFileDialog(request, this);
   if (chosen.isEmpty()) return;
-  project->ExportToDxf(ui::FromQ(chosen.front()));
-  SetStatusText(ui::TrFormat(RS::rskv_dxfwritten, ui::FromQ(chosen.front())));
+  TKV_Progress progress(this);
+  TKV_ExportProgress hooks;
+  hooks.pointsAdded = [&progress](std::size_t done, std::size_t total) {
+    progress.Step(static_cast<long long>(done), static_cast<long long>(total),
+                  [&] { return ui::TrFormat(RS::rskv_progressbuilding, done, total); });
+  };
+  hooks.bytesWritten = [&progress](std::uint64_t bytes) {
+    progress.Step(0, 0, [&] { return ui::TrFormat(RS::rskv_progresswriting, bytes >> 20); });
+  };
+  Cancellable([&] {
+    project->ExportToDxf(ui::FromQ(chosen.front()), &hooks);
+    SetStatusText(ui::TrFormat(RS::rskv_dxfwritten, ui::FromQ(chosen.front())));
+  });
 }
 
 bool TfmKV_Main::OpenDocument(const QString& fileName) {
@@ -215,8 +263,10 @@ bool TfmKV_Main::OpenDocument(const QString& fileName) {
   }
   TKV_Project* project = Project();
   project->OpenFile(ui::FromQ(fileName));
-  project->RefreshData();
-  ShowProjectExpanded();
+  // Cancel leaves the files not read yet without points; F5 reads them.
+  bool read = false;
+  Cancellable([this, &read] { read = RefreshProject(); });
+  if (!read) ShowProjectExpanded();
   SyncWatcher();
   return true;
 }

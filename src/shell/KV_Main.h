@@ -79,6 +79,11 @@ class TfmKV_Main : public TfmCustomMultiWin {
  private:
   // Shows the project's node with everything below it.
   void ShowProjectExpanded();
+  // The project's RefreshData, file by file with progress (Cancel: EKV_Cancelled); the tree
+  // shows what was read, also when cancelled. Whether a file was read.
+  bool RefreshProject();
+  // Runs a long command; a Cancel of the user ends it with a word in the status bar.
+  void Cancellable(const std::function<void()>& command);
   // The views of the pages and property areas show `object` (the tree's selection).
   void ShowSelected(TMObject* object);
   std::function<TMObject*(TMObject*)> previousAdd_;
