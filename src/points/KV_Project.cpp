@@ -1,5 +1,8 @@
 #include "points/KV_Project.h"
 
+#include <filesystem>
+#include <vector>
+
 #include "base/FileTime.h"
 #include "base/Resources.h"
 #include "model/Properties.h"
@@ -90,6 +93,40 @@ std::string TKV_Project::InputFileAt(const std::string& target, bool ownFile) co
 void TKV_Project::CheckWriteTarget(const std::string& target, bool ownFile) const {
   const std::string input = InputFileAt(target, ownFile);
   if (!input.empty()) throw ETargetIsInput(target, FormatRes(RS::rskv_targetisinput, input));
+}
+
+std::int32_t TKV_Project::FindMovedFiles(const std::string& projectFile) {
+  namespace fs = std::filesystem;
+  auto u8 = [](const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+  };
+  auto text = [](const fs::path& path) {
+    const std::u8string bytes = path.u8string();
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const fs::path folder = u8(projectFile).parent_path();
+  std::int32_t found = 0;
+  for (std::int32_t l = 0; l < Count(); ++l)
+    for (std::int32_t i = 0; i < Layer(l)->Count(); ++i) {
+      TKV_PointFile& file = *Layer(l)->PointFile(i);
+      const std::string stored = file.FileName();
+      if (stored.empty() || FileExists(stored)) continue;
+      // The stored path's parts from its end: name, parent/name, ...
+      std::vector<fs::path> parts;
+      for (const fs::path& part : u8(stored).relative_path())
+        parts.push_back(part);
+      fs::path tail;
+      for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        tail = tail.empty() ? *part : *part / tail;
+        const std::string candidate = text(folder / tail);
+        if (FileExists(candidate)) {
+          file.SetFileName(candidate);
+          ++found;
+          break;
+        }
+      }
+    }
+  return found;
 }
 
 void TKV_Project::SaveFile(const std::string& fileName) {

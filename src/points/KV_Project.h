@@ -103,6 +103,13 @@ class TKV_Project : public TMObjectList {
   // target with the project's own file, SaveFile without it (saving over itself is a save).
   void CheckWriteTarget(const std::string& target, bool ownFile) const;
 
+  // Point files whose stored path does not exist but which lie at the same place relative
+  // to the folder of `projectFile` (the project's folder was copied or moved): each is
+  // bound to the file found there, trying the stored path's last folders one by one (the
+  // file name beside the project file first, then with its parent folder, and so on). The
+  // files are not read here. Returns how many were bound anew.
+  std::int32_t FindMovedFiles(const std::string& projectFile);
+
   // Saves the project as its document file; refuses a point file of its own as the target.
   void SaveFile(const std::string& fileName) override;
 

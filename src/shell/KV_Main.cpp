@@ -211,11 +211,13 @@ bool TfmKV_Main::RefreshProject() {
   return show.read;
 }
 
-void TfmKV_Main::Cancellable(const std::function<void()>& command) {
+bool TfmKV_Main::Cancellable(const std::function<void()>& command) {
   try {
     command();
+    return true;
   } catch (const EKV_Cancelled& cancelled) {
     SetStatusText(ui::ToQ(cancelled.what()));
+    return false;
   }
 }
 
@@ -263,10 +265,15 @@ bool TfmKV_Main::OpenDocument(const QString& fileName) {
   }
   TKV_Project* project = Project();
   project->OpenFile(ui::FromQ(fileName));
+  // A copied project folder: its point files beside the project file. The project stays
+  // unmodified: the new paths go into the project file when the user saves it.
+  const std::int32_t moved = project->FindMovedFiles(ui::FromQ(fileName));
+  if (moved) project->SetModified(false);
   // Cancel leaves the files not read yet without points; F5 reads them.
   bool read = false;
-  Cancellable([this, &read] { read = RefreshProject(); });
+  const bool complete = Cancellable([this, &read] { read = RefreshProject(); });
   if (!read) ShowProjectExpanded();
+  if (moved && complete) SetStatusText(ui::TrFormat(RS::rskv_movedfiles, moved));
   SyncWatcher();
   return true;
 }

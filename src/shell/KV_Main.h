@@ -32,7 +32,9 @@ class TfmKV_Main : public TfmCustomMultiWin {
   TMClassFactoryClass ClassFactoryClass() const override;
   TMObjectClass DocumentClass() const override;
   bool NewViaEditor() const override { return true; }
-  // Loads the project into the current project object, then reads every point file.
+  // Loads the project into the current project object, then reads every point file; point
+  // files missing at their stored paths are looked for beside the project file (the
+  // status bar tells how many were found; saving keeps their new paths).
   bool OpenDocument(const QString& fileName) override;
   bool SaveDocument(const QString& fileName) override;
   void UpdateActions() override;
@@ -83,7 +85,8 @@ class TfmKV_Main : public TfmCustomMultiWin {
   // shows what was read, also when cancelled. Whether a file was read.
   bool RefreshProject();
   // Runs a long command; a Cancel of the user ends it with a word in the status bar.
-  void Cancellable(const std::function<void()>& command);
+  // Whether the command ran to its end.
+  bool Cancellable(const std::function<void()>& command);
   // The views of the pages and property areas show `object` (the tree's selection).
   void ShowSelected(TMObject* object);
   std::function<TMObject*(TMObject*)> previousAdd_;

@@ -16,6 +16,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/ObjTreeView.h"
 #include "ui/UiTestUtil.h"
+#include "ui/UiText.h"
 
 namespace korvel::uitest {
 namespace {
@@ -149,6 +150,35 @@ TEST_F(KVMain, MovedPointFilesAreReadAgainAfterTheyAreBack) {
   window->acRefreshDataExecute();
   EXPECT_EQ(window->Project()->Layer(0)->PointFile(0)->Points().Count(), 4);
   EXPECT_EQ(NodeOf(window->Project()->Layer(0)->Item(0))->text(0), "p (4)");
+  ui::SetFileDialogResponder({});
+}
+
+TEST_F(KVMain, AMovedProjectFolderOpensWithAllItsPoints) {
+  // proj/p.krv with proj/data/a.txt, proj/b.txt and a file outside the folder.
+  ASSERT_TRUE(QDir(folder.path()).mkpath("proj/data"));
+  TKV_DxfLayer* layer = AddLayer("L");
+  AnswerFiles(
+      {PointFile("proj/data/a.txt", 3), PointFile("proj/b.txt", 2), PointFile("outside.txt", 1)});
+  window->AddObject(layer);
+  window->SaveDocument(folder.filePath("proj/p.krv"));
+  ASSERT_TRUE(QDir(folder.path()).rename("proj", "copy"));
+  QFile::remove(folder.filePath("outside.txt"));
+
+  window->OpenDocumentFile(folder.filePath("copy/p.krv"));
+  TKV_DxfLayer* opened = window->Project()->Layer(0);
+  EXPECT_EQ(opened->PointFile(0)->Points().Count(), 3);
+  EXPECT_EQ(opened->PointFile(1)->Points().Count(), 2);
+  EXPECT_EQ(opened->PointFile(2)->Points().Count(), 0);  // not beside the project
+  EXPECT_EQ(ui::ToQ(opened->PointFile(0)->FileName()), folder.filePath("copy/data/a.txt"));
+  EXPECT_EQ(ui::ToQ(opened->PointFile(1)->FileName()), folder.filePath("copy/b.txt"));
+  EXPECT_EQ(window->StatusPanel()->text(), ui::TrFormat(RS::rskv_movedfiles, 2));
+  // The project file keeps the old paths until the user saves.
+  EXPECT_FALSE(window->Project()->GetModified());
+  window->acSaveExecute();
+  window->OpenDocumentFile(folder.filePath("copy/p.krv"));
+  EXPECT_EQ(ui::ToQ(window->Project()->Layer(0)->PointFile(0)->FileName()),
+            folder.filePath("copy/data/a.txt"));
+  EXPECT_NE(window->StatusPanel()->text(), ui::TrFormat(RS::rskv_movedfiles, 2));
   ui::SetFileDialogResponder({});
 }
 
