@@ -21,9 +21,13 @@ TKV_PointLayout::TKV_PointLayout(const TKV_DrawOptions& options, bool swapXY)
       heightDX_(textHeight_ * 0.5),
       heightDY_(textHeight_ * -1.25) {}
 
+void TKV_PointLayout::Position(const TKV_Point& point, double& x, double& y) const {
+  x = swapXY_ ? point.Y() : point.X();
+  y = swapXY_ ? point.X() : point.Y();
+}
+
 void TKV_PointLayout::Place(const TKV_Point& point, TKV_PointGeometry& geometry) const {
-  geometry.X = swapXY_ ? point.Y() : point.X();
-  geometry.Y = swapXY_ ? point.X() : point.Y();
+  Position(point, geometry.X, geometry.Y);
   geometry.Z = point.Height();
   geometry.NameX = geometry.X + nameDX_;
   geometry.NameY = geometry.Y + nameDY_;

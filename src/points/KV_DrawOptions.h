@@ -68,6 +68,8 @@ class TKV_PointLayout {
 
   // The geometry of `point`; `geometry` is reused (its strings keep their buffers).
   void Place(const TKV_Point& point, TKV_PointGeometry& geometry) const;
+  // The drawing position of `point` alone, as Place gives it (no texts made).
+  void Position(const TKV_Point& point, double& x, double& y) const;
 
   // The label height used (TextHeight, or the default for an unusable value).
   double TextHeight() const { return textHeight_; }

@@ -14,12 +14,6 @@ namespace {
 
 constexpr double kMarkerAngle = 0;
 
-// What the layers of the labels and point entities add to the layer's name; "_Height" is the
-// longest.
-constexpr std::string_view kNameLayerSuffix = "_Name";
-constexpr std::string_view kHeightLayerSuffix = "_Height";
-constexpr std::string_view kNodeLayerSuffix = "_Node";
-
 // The entities of one point file, placed from its points each time the drawing asks for
 // them: per point the marker, the name label, the height label (unless the point has none)
 // and the point entity (with point nodes).
@@ -31,9 +25,9 @@ class TPointFileEntities : public TDXFEntitySource {
         layout_(job.Layout()),
         block_(std::move(block)),
         markers_(layer),
-        names_(layer + std::string(kNameLayerSuffix)),
-        heights_(layer + std::string(kHeightLayerSuffix)),
-        nodes_(layer + std::string(kNodeLayerSuffix)),
+        names_(layer + std::string(kKV_NameLayerSuffix)),
+        heights_(layer + std::string(kKV_HeightLayerSuffix)),
+        nodes_(layer + std::string(kKV_NodeLayerSuffix)),
         textAngle_(job.Dxf().Entities().TextAngle()),
         use3D_(job.Use3D()),
         markerAtHeight_(job.Use3D() && job.Draw().MarkerAtHeight),
@@ -145,14 +139,18 @@ void TKV_PointFile::ExportPointFile(const std::string& layer, TKV_DxfExport& job
 }
 
 // ---------------------------------------------------------------- TKV_DxfLayer
+std::string TKV_DxfLayer::DrawingLayer() const {
+  // Room for the longest suffix, so that the labels' layers stay apart.
+  return DxfName(GetName(), kDXFMaxValueBytes - kKV_HeightLayerSuffix.size());
+}
+
 void TKV_DxfLayer::ExportLayer(TMDXFile& dxf, bool use3D, bool swapXY) const {
   TKV_DxfExport job(dxf, use3D, swapXY);
   ExportLayer(job);
 }
 
 void TKV_DxfLayer::ExportLayer(TKV_DxfExport& job) const {
-  // Room for the longest suffix, so that the labels' layers stay apart.
-  const std::string layer = DxfName(GetName(), kDXFMaxValueBytes - kHeightLayerSuffix.size());
+  const std::string layer = DrawingLayer();
   for (std::int32_t i = 0; i < Count(); ++i)
     PointFile(i)->ExportPointFile(layer, job);
 }

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "dxf/DXFNames.h"
 #include "points/KV_DrawOptions.h"
@@ -36,6 +37,12 @@
 namespace korvel {
 
 class TMDXFile;
+
+// What the layers of the labels and point entities add to the layer's name; "_Height" is the
+// longest.
+inline constexpr std::string_view kKV_NameLayerSuffix = "_Name";
+inline constexpr std::string_view kKV_HeightLayerSuffix = "_Height";
+inline constexpr std::string_view kKV_NodeLayerSuffix = "_Node";
 
 // What an export reports while it runs, for a caller that shows progress. Either may be
 // empty. Called now and then, never for every point.

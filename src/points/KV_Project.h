@@ -54,6 +54,10 @@ class TKV_DxfLayer : public TMObjectList {
   std::int32_t Color() const { return color_; }
   void SetColor(std::int32_t value);
 
+  // The drawing's layer of the markers (L of KV_Export.h): the name made fit for the
+  // drawing, with room for the labels' suffixes.
+  std::string DrawingLayer() const;
+
   // Adds the layer's point files, in order, to `dxf` (see KV_Export.h): their blocks and,
   // for every point, its marker and labels.
   void ExportLayer(TMDXFile& dxf, bool use3D, bool swapXY) const;

@@ -29,18 +29,46 @@ constexpr double kFitMargin = 24.0;
 // close group is seen with its labels at a readable size.
 constexpr double kFitLeast = 40.0;
 
-// The colours of the layers: the layer's colour number when it names one of the drawing
-// program's seven basic colours (white drawn as black on the white background), else one
-// of a fixed set by the layer's place.
+// A colour number of the CAD palette as drawn on white: 1..9 the standard colours (white
+// as black), 10..249 24 hues of ten shades (even shades full, odd ones pale; the higher the
+// shade, the darker), 250..255 greys.
+QColor PaletteColor(std::int32_t number) {
+  static const QColor standard[] = {Qt::red,  QColor(200, 160, 0), QColor(0, 150, 0), Qt::darkCyan,
+                                    Qt::blue, Qt::magenta,         Qt::black,         Qt::darkGray,
+                                    Qt::gray};
+  if (number >= 1 && number <= 9) return standard[number - 1];
+  if (number >= 250 && number <= 255) return QColor::fromHsv(0, 0, 40 * (number - 250));
+  if (number < 10 || number > 255) return Qt::black;
+  const int hue = (number - 10) / 10 * 15;
+  const int shade = number % 10;
+  // Full colours as light as the palette has them are hard to see on white: at most 210.
+  static const int values[] = {210, 165, 127, 76, 38};
+  return QColor::fromHsv(hue, shade % 2 ? 128 : 255, values[shade / 2]);
+}
+
+// The colour of a tree layer when the drawing gives its layers none: the layer's colour
+// number when it names one of the standard colours, else one of a fixed set by the layer's
+// place.
 QColor LayerColor(const TKV_DxfLayer* layer, std::int32_t place) {
-  static const QColor basic[] = {Qt::red,  QColor(200, 160, 0), QColor(0, 150, 0), Qt::darkCyan,
-                                 Qt::blue, Qt::magenta,         Qt::black};
   static const QColor cycle[] = {QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44),
                                  QColor(148, 103, 189), QColor(255, 127, 14), QColor(140, 86, 75),
                                  QColor(227, 119, 194), QColor(23, 190, 207)};
   const std::int32_t number = layer ? layer->Color() : 0;
-  if (number >= 1 && number <= 7) return basic[number - 1];
+  if (number >= 1 && number <= 7) return PaletteColor(number);
   return cycle[static_cast<std::size_t>(place) % std::size(cycle)];
+}
+
+// The colours of a file's markers, name labels and height labels.
+struct TFileColors {
+  QColor marker, name, height;
+};
+TFileColors ColorsOf(const TKV_PreviewScene::TFile& file) {
+  if (file.markerColour)
+    return {PaletteColor(file.markerColour), PaletteColor(file.nameColour),
+            PaletteColor(file.heightColour)};
+  const QColor own =
+      LayerColor(dynamic_cast<const TKV_DxfLayer*>(file.file->Container()), file.layer);
+  return {own, own, own};
 }
 
 }  // namespace
@@ -102,8 +130,9 @@ void TfrKV_Preview::Watch() {
 void TfrKV_Preview::FitAll() {
   TKV_PreviewScene::TBox box = Scene().Bounds();
   // Room for the labels right of and below the markers (about five characters).
-  box.right += kKV_NameDX + 3 * kKV_LabelHeight;
-  box.bottom += kKV_HeightDY;
+  const double text = scene_.Layout().TextHeight();
+  box.right += 3.5 * text;
+  box.bottom -= 1.5 * text;
   if (Scene().Bounds().Empty()) {
     scale_ = 1;
     centre_ = {};
@@ -124,25 +153,25 @@ void TfrKV_Preview::PanBy(QPointF pixels) {
 }
 
 void TfrKV_Preview::ZoomAt(QPointF pixel, double factor) {
-  const TKV_DrawPos fixed = ToDrawing(pixel);
+  const TKV_PreviewScene::TPos fixed = ToDrawing(pixel);
   scale_ = std::clamp(scale_ * factor, 1e-9, 1e6);
   const QPointF moved = ToScreen(fixed);
   PanBy(pixel - moved);
 }
 
-QPointF TfrKV_Preview::ToScreen(TKV_DrawPos pos) const {
+QPointF TfrKV_Preview::ToScreen(TKV_PreviewScene::TPos pos) const {
   return {width() / 2.0 + (pos.x - centre_.x) * scale_,
           height() / 2.0 - (pos.y - centre_.y) * scale_};
 }
 
-TKV_DrawPos TfrKV_Preview::ToDrawing(QPointF pixel) const {
+TKV_PreviewScene::TPos TfrKV_Preview::ToDrawing(QPointF pixel) const {
   return {centre_.x + (pixel.x() - width() / 2.0) / scale_,
           centre_.y - (pixel.y() - height() / 2.0) / scale_};
 }
 
 TKV_PreviewScene::TBox TfrKV_Preview::VisibleBox() const {
-  const TKV_DrawPos lowLeft = ToDrawing(QPointF(0, height()));
-  const TKV_DrawPos upRight = ToDrawing(QPointF(width(), 0));
+  const TKV_PreviewScene::TPos lowLeft = ToDrawing(QPointF(0, height()));
+  const TKV_PreviewScene::TPos upRight = ToDrawing(QPointF(width(), 0));
   return {lowLeft.x, lowLeft.y, upRight.x, upRight.y};
 }
 
@@ -153,7 +182,8 @@ QString TfrKV_Preview::PointTextAt(QPointF pixel) {
   const TKV_Point& point = scene.PointOf(*item);
   const TKV_PointFile& file = *scene.Files()[item->file].file;
   return ui::TrFormat(RS::rskv_previewpoint, point.GetName(), FloatToStr(point.X()),
-                      FloatToStr(point.Y()), FormatFixed(point.Height(), 2), file.FileName());
+                      FloatToStr(point.Y()), point.HasHeight() ? FloatToStr(point.Height()) : "-",
+                      file.FileName());
 }
 
 // ---------------------------------------------------------------- painting
@@ -163,14 +193,15 @@ void TfrKV_Preview::paintEvent(QPaintEvent*) {
   const TKV_PreviewScene& scene = Scene();
   if (!scene.Count()) return;
   const TKV_PreviewScene::TBox box = VisibleBox();
-  const double markerPixels = 2 * kKV_MarkerRadius * scale_;
+  const double markerPixels = 2 * TKV_PointLayout::kMarkerRadius * scale_;
   if (markerPixels < kDotBelowPixels) {
     PaintDots(painter, box);
     return;
   }
   std::size_t inView = 0;
   scene.ForEachIn(box, [&inView](const TKV_PreviewScene::TItem&) { ++inView; });
-  PaintMarkers(painter, box, kKV_LabelHeight * scale_ >= kLabelPixels && inView <= kMaxLabelled);
+  PaintMarkers(painter, box,
+               scene.Layout().TextHeight() * scale_ >= kLabelPixels && inView <= kMaxLabelled);
 }
 
 void TfrKV_Preview::PaintDots(QPainter& painter, const TKV_PreviewScene::TBox& box) {
@@ -179,8 +210,7 @@ void TfrKV_Preview::PaintDots(QPainter& painter, const TKV_PreviewScene::TBox& b
   dots_.fill(Qt::transparent);
   std::vector<QRgb> colors;
   for (const TKV_PreviewScene::TFile& file : scene_.Files())
-    colors.push_back(
-        LayerColor(dynamic_cast<const TKV_DxfLayer*>(file.file->Container()), file.layer).rgba());
+    colors.push_back(ColorsOf(file).marker.rgba());
   auto* bits = reinterpret_cast<QRgb*>(dots_.bits());
   const qsizetype stride = dots_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
   const int w = size.width();
@@ -202,31 +232,35 @@ void TfrKV_Preview::PaintDots(QPainter& painter, const TKV_PreviewScene::TBox& b
 void TfrKV_Preview::PaintMarkers(QPainter& painter, const TKV_PreviewScene::TBox& box,
                                  bool labels) {
   painter.setRenderHint(QPainter::Antialiasing);
-  const double r = kKV_MarkerRadius * scale_;
+  const double r = TKV_PointLayout::kMarkerRadius * scale_;
+  const TKV_PointLayout& layout = scene_.Layout();
   // The labels' insertion points are their base lines, as in the drawing; they reach
   // further than the markers, so the box grows by their size.
-  const double reach = labels ? 12 * kKV_LabelHeight : 0;
+  const double reach = labels ? 12 * layout.TextHeight() : 0;
   const TKV_PreviewScene::TBox wide{box.left - reach, box.bottom - reach, box.right + reach,
                                     box.top + reach};
   QFont font = painter.font();
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(kKV_LabelHeight * scale_ / 0.72))));
+  // A drawing's text height is the height of its capitals.
+  font.setPixelSize(
+      std::max(1, static_cast<int>(std::lround(layout.TextHeight() * scale_ / 0.72))));
   painter.setFont(font);
   std::int32_t lastFile = -1;
-  QColor color;
+  TFileColors colors;
+  TKV_PointGeometry g;
   scene_.ForEachIn(wide, [&](const TKV_PreviewScene::TItem& item) {
     if (static_cast<std::int32_t>(item.file) != lastFile) {
       lastFile = static_cast<std::int32_t>(item.file);
-      const TKV_PreviewScene::TFile& file = scene_.Files()[item.file];
-      color = LayerColor(dynamic_cast<const TKV_DxfLayer*>(file.file->Container()), file.layer);
-      painter.setPen(QPen(color, 1.2));
+      colors = ColorsOf(scene_.Files()[item.file]);
     }
-    const QPointF at = ToScreen(item.pos);
-    painter.drawEllipse(at, r, r);
+    painter.setPen(QPen(colors.marker, 1.2));
+    painter.drawEllipse(ToScreen(item.pos), r, r);
     if (!labels) return;
-    const TKV_Point& point = scene_.PointOf(item);
-    painter.drawText(ToScreen(KV_NameLabelPosition(item.pos)), ui::ToQ(point.GetName()));
-    painter.drawText(ToScreen(KV_HeightLabelPosition(item.pos)),
-                     ui::ToQ(FormatFixed(point.Height(), 2)));
+    layout.Place(scene_.PointOf(item), g);
+    painter.setPen(colors.name);
+    painter.drawText(ToScreen({g.NameX, g.NameY}), ui::ToQ(g.Name));
+    if (!g.HasHeightLabel) return;
+    painter.setPen(colors.height);
+    painter.drawText(ToScreen({g.HeightX, g.HeightY}), ui::ToQ(g.HeightText));
   });
 }
 

@@ -1,6 +1,8 @@
 // TfrKV_Preview: the drawing the export would write, for the whole project, one layer or one
-// point file: the markers and, once they are readable, the name and height labels, in the
-// colours of their layers and north up as the project's swap option puts the drawing. The
+// point file: the markers and, once they are readable, the name and height labels where the
+// project's drawing options put them, in the colours the drawing gives their layers (or, when
+// it gives none, a colour per tree layer), north up as the project's swap option puts the
+// drawing. The
 // wheel zooms about the pointer, dragging pans, Home fits the whole drawing in; the point
 // under the pointer is told through PointHovered.
 //
@@ -41,8 +43,8 @@ class TfrKV_Preview : public QWidget {
   void PanBy(QPointF pixels);
   void ZoomAt(QPointF pixel, double factor);
   double Scale() const { return scale_; }
-  QPointF ToScreen(TKV_DrawPos pos) const;
-  TKV_DrawPos ToDrawing(QPointF pixel) const;
+  QPointF ToScreen(TKV_PreviewScene::TPos pos) const;
+  TKV_PreviewScene::TPos ToDrawing(QPointF pixel) const;
 
   // The point under `pixel` (within a few pixels), described for the status bar: name,
   // coordinates as read, height and file; empty when there is none.
@@ -73,7 +75,7 @@ class TfrKV_Preview : public QWidget {
   bool fitPending_ = true;
   std::vector<TObservation> watches_;
   double scale_ = 1;
-  TKV_DrawPos centre_;
+  TKV_PreviewScene::TPos centre_;
   QPointF dragFrom_;
   bool dragging_ = false;
   QImage dots_;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
+#include "dxf/DXFNames.h"
+#include "dxf/DXFTables.h"
+#include "points/KV_Export.h"
 #include "points/KV_Project.h"
 
 namespace korvel::shell {
@@ -31,7 +35,8 @@ void TKV_PreviewScene::Build(const TMObject* object) {
   for (const TMObject* up = object; up && !project; up = up->Container())
     project = dynamic_cast<const TKV_Project*>(up);
   if (!layer && file) layer = dynamic_cast<const TKV_DxfLayer*>(file->Container());
-  const bool swapXY = project ? project->SwapXY() : true;
+  layout_ = project ? TKV_PointLayout(project->DrawOptions(), project->SwapXY())
+                    : TKV_PointLayout(TKV_DrawOptions(), true);
   auto placeOf = [project](const TKV_DxfLayer* l) {
     return project && l ? std::max(0, project->IndexOf(l)) : 0;
   };
@@ -47,6 +52,8 @@ void TKV_PreviewScene::Build(const TMObject* object) {
         files_.push_back({project->Layer(l)->PointFile(i), l});
   }
 
+  if (project && project->DrawOptions().LayerColours) Colour(*project);
+
   std::size_t total = 0;
   for (const TFile& f : files_)
     total += static_cast<std::size_t>(f.file->Points().Count());
@@ -54,12 +61,49 @@ void TKV_PreviewScene::Build(const TMObject* object) {
   for (std::uint32_t f = 0; f < files_.size(); ++f) {
     const TKV_PointList& points = files_[f].file->Points();
     for (std::int32_t i = 0; i < points.Count(); ++i) {
-      const TKV_DrawPos pos = KV_DrawPosition(*points.Point(i), swapXY);
+      TPos pos;
+      layout_.Position(*points.Point(i), pos.x, pos.y);
       if (!std::isfinite(pos.x) || !std::isfinite(pos.y)) continue;
       items_.push_back({pos, f, i});
     }
   }
   Index();
+}
+
+void TKV_PreviewScene::Colour(const TKV_Project& project) {
+  // The export's LAYER table: for every point file in export order its markers' layer, its
+  // labels' layers and (with point entities) its nodes' layer, each new name the next
+  // distinct colour.
+  const TKV_DrawOptions& draw = project.DrawOptions();
+  TDXFLayerTable table;
+  for (std::int32_t l = 0; l < project.Count(); ++l) {
+    const TKV_DxfLayer& layer = *project.Layer(l);
+    const std::string markers = layer.DrawingLayer();
+    const std::string names = markers + std::string(kKV_NameLayerSuffix);
+    const std::string heights = markers + std::string(kKV_HeightLayerSuffix);
+    for (std::int32_t i = 0; i < layer.Count(); ++i) {
+      for (const std::string& name : {markers, names, heights})
+        table.AddLayer(name, DXFDistinctColour(table.Entries().size()));
+      if (draw.PointNodes)
+        table.AddLayer(markers + std::string(kKV_NodeLayerSuffix),
+                       DXFDistinctColour(table.Entries().size()));
+    }
+  }
+  std::unordered_map<std::string, std::int32_t> colours;
+  for (const TDXFLayerTable::TEntry& entry : table.Entries())
+    colours.emplace(DxfBlockNameKey(entry.Name), entry.Colour);
+  auto colourOf = [&colours](const std::string& name) {
+    const auto found = colours.find(DxfBlockNameKey(name));
+    return found == colours.end() ? std::int32_t{0} : found->second;
+  };
+  for (TFile& file : files_) {
+    auto* layer = dynamic_cast<const TKV_DxfLayer*>(file.file->Container());
+    if (!layer) continue;
+    const std::string markers = layer->DrawingLayer();
+    file.markerColour = colourOf(markers);
+    file.nameColour = colourOf(markers + std::string(kKV_NameLayerSuffix));
+    file.heightColour = colourOf(markers + std::string(kKV_HeightLayerSuffix));
+  }
 }
 
 const TKV_Point& TKV_PreviewScene::PointOf(const TItem& item) const {
@@ -83,7 +127,7 @@ void TKV_PreviewScene::Index() {
   cellHeight_ = std::max((bounds_.top - bounds_.bottom) / side, 1e-9);
 
   // A counting sort of the items by cell.
-  auto cellOf = [this](const TKV_DrawPos& p) {
+  auto cellOf = [this](const TPos& p) {
     const int c = std::clamp(static_cast<int>((p.x - bounds_.left) / cellWidth_), 0, columns_ - 1);
     const int r = std::clamp(static_cast<int>((p.y - bounds_.bottom) / cellHeight_), 0, rows_ - 1);
     return static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) +
@@ -116,7 +160,7 @@ bool TKV_PreviewScene::CellRange(const TBox& box, int& c0, int& c1, int& r0, int
   return true;
 }
 
-const TKV_PreviewScene::TItem* TKV_PreviewScene::Nearest(TKV_DrawPos at, double radius) const {
+const TKV_PreviewScene::TItem* TKV_PreviewScene::Nearest(TPos at, double radius) const {
   const TItem* best = nullptr;
   double bestDistance = radius * radius;
   ForEachIn({at.x - radius, at.y - radius, at.x + radius, at.y + radius}, [&](const TItem& item) {

@@ -1,19 +1,21 @@
-// TKV_PreviewScene: the points of a project, a layer or a point file as the drawing places
-// them (KV_DrawGeometry.h), kept in a grid of cells so that a view finds the points it
-// shows, and the point under the pointer, without visiting the others. It holds positions
-// and links to the point files; whoever owns it builds it anew when the files change.
+// TKV_PreviewScene: the points of a project, a layer or a point file as the export places
+// them (TKV_PointLayout with the project's drawing options), kept in a grid of cells so that
+// a view finds the points it shows, and the point under the pointer, without visiting the
+// others. It holds positions, the colours the drawing gives the layers and links to the
+// point files; whoever owns it builds it anew when the files change.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "points/KV_DrawGeometry.h"
+#include "points/KV_DrawOptions.h"
 
 namespace korvel {
 class TMObject;
 class TKV_PointFile;
 class TKV_Point;
+class TKV_Project;
 }  // namespace korvel
 
 namespace korvel::shell {
@@ -22,13 +24,23 @@ class TKV_PreviewScene {
  public:
   // A point file of the scene and the layer it lies in (its place among the project's
   // layers; 0 for a scene of one layer or file without a project).
+  // The colours are those of the drawing's LAYER table (colour numbers of the palette), 0
+  // when the drawing gives the layers none.
   struct TFile {
     const TKV_PointFile* file = nullptr;
     std::int32_t layer = 0;
+    std::int32_t markerColour = 0;
+    std::int32_t nameColour = 0;
+    std::int32_t heightColour = 0;
+  };
+  // A position in the drawing.
+  struct TPos {
+    double x = 0;
+    double y = 0;
   };
   // One marker: its drawing position, its file (index into Files) and its place there.
   struct TItem {
-    TKV_DrawPos pos;
+    TPos pos;
     std::uint32_t file = 0;
     std::int32_t index = 0;
   };
@@ -49,6 +61,8 @@ class TKV_PreviewScene {
   // The markers' extent; empty without points.
   const TBox& Bounds() const { return bounds_; }
   const TKV_Point& PointOf(const TItem& item) const;
+  // How the drawing places the points' markers and labels.
+  const TKV_PointLayout& Layout() const { return layout_; }
 
   // Calls `visit(item)` for every item in a cell that meets `box` (a few beyond it).
   template <class Visit>
@@ -65,12 +79,15 @@ class TKV_PreviewScene {
     }
   }
   // The item nearest to `at` within `radius`, or none.
-  const TItem* Nearest(TKV_DrawPos at, double radius) const;
+  const TItem* Nearest(TPos at, double radius) const;
 
  private:
   void Index();
+  // The colours of the drawing's layers, when the project's options give them.
+  void Colour(const TKV_Project& project);
   bool CellRange(const TBox& box, int& c0, int& c1, int& r0, int& r1) const;
 
+  TKV_PointLayout layout_{TKV_DrawOptions(), true};
   std::vector<TFile> files_;
   std::vector<TItem> items_;  // sorted by cell, row by row
   std::vector<std::uint32_t> cellStart_;

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
+#include <map>
 #include <sstream>
 
-#include "points/KV_DrawGeometry.h"
 #include "points/KV_Project.h"
 #include "shell/KV_Editors.h"
 #include "shell/KV_Main.h"
@@ -46,7 +46,7 @@ struct TPreviewProject {
 
 // The (10, 20) positions of the DXF's INSERT and TEXT entities, in file order.
 struct TDxfPositions {
-  std::vector<TKV_DrawPos> inserts, texts;
+  std::vector<TKV_PreviewScene::TPos> inserts, texts;
 };
 TDxfPositions ReadPositions(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,7 +57,7 @@ TDxfPositions ReadPositions(const std::string& path) {
         line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' ')));
   }
   TDxfPositions result;
-  std::vector<TKV_DrawPos>* current = nullptr;
+  std::vector<TKV_PreviewScene::TPos>* current = nullptr;
   bool inEntities = false;
   for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
     const std::string& code = lines[i];
@@ -76,12 +76,20 @@ TDxfPositions ReadPositions(const std::string& path) {
   return result;
 }
 
-class PreviewGeometry : public testing::TestWithParam<bool> {};
+// Swapped or not, with the default drawing options or with larger labels and no height label
+// for points without a height.
+class PreviewGeometry : public testing::TestWithParam<std::tuple<bool, bool>> {};
 
 TEST_P(PreviewGeometry, MarkersAndLabelsStandWhereTheExportPutsThem) {
-  const bool swapXY = GetParam();
+  const auto [swapXY, ownOptions] = GetParam();
   TPreviewProject data;
   data.project->SetSwapXY(swapXY);
+  if (ownOptions) {
+    TKV_DrawOptions options;
+    options.TextHeight = 3.5;
+    options.SkipEmptyHeight = true;
+    data.project->SetDrawOptions(options);
+  }
   QTemporaryDir folder;
   const std::string dxf = folder.filePath("out.dxf").toStdString();
   data.project->ExportToDxf(dxf);
@@ -91,31 +99,83 @@ TEST_P(PreviewGeometry, MarkersAndLabelsStandWhereTheExportPutsThem) {
   scene.Build(data.project.get());
   ASSERT_EQ(scene.Count(), 5u);
   ASSERT_EQ(written.inserts.size(), 5u);
-  ASSERT_EQ(written.texts.size(), 10u);
   // The scene keeps its items by cell; the export writes them file by file, point by point.
   std::vector<TKV_PreviewScene::TItem> items = scene.Items();
   std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
     return std::tie(a.file, a.index) < std::tie(b.file, b.index);
   });
+  std::vector<TKV_PreviewScene::TPos> labels;  // as the preview draws them, in order
+  TKV_PointGeometry g;
   for (std::size_t i = 0; i < items.size(); ++i) {
     SCOPED_TRACE(scene.PointOf(items[i]).GetName());
-    const TKV_DrawPos marker = items[i].pos;
-    EXPECT_DOUBLE_EQ(marker.x, written.inserts[i].x);
-    EXPECT_DOUBLE_EQ(marker.y, written.inserts[i].y);
-    const TKV_DrawPos name = KV_NameLabelPosition(marker);
-    const TKV_DrawPos height = KV_HeightLabelPosition(marker);
-    EXPECT_DOUBLE_EQ(name.x, written.texts[2 * i].x);
-    EXPECT_DOUBLE_EQ(name.y, written.texts[2 * i].y);
-    EXPECT_DOUBLE_EQ(height.x, written.texts[2 * i + 1].x);
-    EXPECT_DOUBLE_EQ(height.y, written.texts[2 * i + 1].y);
+    EXPECT_DOUBLE_EQ(items[i].pos.x, written.inserts[i].x);
+    EXPECT_DOUBLE_EQ(items[i].pos.y, written.inserts[i].y);
+    scene.Layout().Place(scene.PointOf(items[i]), g);
+    labels.push_back({g.NameX, g.NameY});
+    if (g.HasHeightLabel) labels.push_back({g.HeightX, g.HeightY});
   }
-  // North up: the drawing's Y grows upwards on the screen, whichever file axis it is.
-  const TKV_Point& p1 = *data.project->Layer(0)->PointFile(0)->Points().Point(0);
-  EXPECT_DOUBLE_EQ(KV_DrawPosition(p1, swapXY).y, swapXY ? p1.X() : p1.Y());
+  ASSERT_EQ(labels.size(), written.texts.size());
+  EXPECT_EQ(labels.size(), ownOptions ? 9u : 10u);  // C1 has no height
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_DOUBLE_EQ(labels[i].x, written.texts[i].x) << i;
+    EXPECT_DOUBLE_EQ(labels[i].y, written.texts[i].y) << i;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(SwapXY, PreviewGeometry, testing::Bool(),
-                         [](const auto& param) { return param.param ? "Swapped" : "AsRead"; });
+INSTANTIATE_TEST_SUITE_P(SwapAndOptions, PreviewGeometry,
+                         testing::Combine(testing::Bool(), testing::Bool()), [](const auto& param) {
+                           return std::string(std::get<0>(param.param) ? "Swapped" : "AsRead") +
+                                  (std::get<1>(param.param) ? "OwnOptions" : "Defaults");
+                         });
+
+// The colour of every LAYER table entry of a DXF file, by layer name.
+std::map<std::string, int> LayerColours(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto first = line.find_first_not_of(' ');
+    lines.push_back(first == std::string::npos ? line : line.substr(first));
+  }
+  std::map<std::string, int> colours;
+  std::string name;
+  bool inLayer = false;
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+    if (lines[i] == "0") inLayer = lines[i + 1] == "LAYER";
+    if (inLayer && lines[i] == "2") name = lines[i + 1];
+    if (inLayer && lines[i] == "62") colours[name] = std::stoi(lines[i + 1]);
+  }
+  return colours;
+}
+
+TEST(PreviewScene, TakesTheLayerColoursTheDrawingGives) {
+  TPreviewProject data;
+  TKV_DrawOptions options;
+  options.LayerColours = true;
+  options.PointNodes = true;  // one more layer per tree layer, between the others' colours
+  data.project->SetDrawOptions(options);
+  QTemporaryDir folder;
+  const std::string dxf = folder.filePath("out.dxf").toStdString();
+  data.project->ExportToDxf(dxf);
+  const std::map<std::string, int> written = LayerColours(dxf);
+  TKV_PreviewScene scene;
+  // The colours come from the whole project also when one file is shown.
+  for (TMObject* shown : {static_cast<TMObject*>(data.project.get()),
+                          static_cast<TMObject*>(data.project->Layer(1)->PointFile(0))}) {
+    scene.Build(shown);
+    for (const TKV_PreviewScene::TFile& file : scene.Files()) {
+      const std::string layer = file.file->Container()->GetName();
+      SCOPED_TRACE(layer);
+      EXPECT_EQ(file.markerColour, written.at(layer));
+      EXPECT_EQ(file.nameColour, written.at(layer + "_Name"));
+      EXPECT_EQ(file.heightColour, written.at(layer + "_Height"));
+    }
+  }
+  // Without the option the drawing gives none.
+  data.project->SetDrawOptions(TKV_DrawOptions());
+  scene.Build(data.project.get());
+  EXPECT_EQ(scene.Files()[0].markerColour, 0);
+}
 
 TEST(PreviewScene, ShowsTheProjectALayerOrAFile) {
   TPreviewProject data;
@@ -188,13 +248,13 @@ TEST_F(Preview, FitAllShowsEveryMarkerAndHomeBringsItBack) {
 
 TEST_F(Preview, ZoomKeepsThePointUnderThePointerAndDragPans) {
   const QPointF pixel(123, 77);
-  const TKV_DrawPos before = preview.ToDrawing(pixel);
+  const TKV_PreviewScene::TPos before = preview.ToDrawing(pixel);
   preview.ZoomAt(pixel, 3);
   const QPointF after = preview.ToScreen(before);
   EXPECT_NEAR(after.x(), pixel.x(), 1e-6);
   EXPECT_NEAR(after.y(), pixel.y(), 1e-6);
 
-  const TKV_DrawPos centre = preview.ToDrawing(QPointF(200, 150));
+  const TKV_PreviewScene::TPos centre = preview.ToDrawing(QPointF(200, 150));
   QTest::mousePress(&preview, Qt::LeftButton, {}, QPoint(200, 150));
   QMouseEvent move(QEvent::MouseMove, QPointF(230, 110), QPointF(230, 110), Qt::NoButton,
                    Qt::LeftButton, Qt::NoModifier);
@@ -209,11 +269,12 @@ TEST_F(Preview, ThePointUnderThePointerIsToldWithItsFile) {
   std::vector<QString> told;
   preview.PointHovered = [&told](const QString& text) { told.push_back(text); };
   const TKV_Point& c1 = *data.project->Layer(1)->PointFile(0)->Points().Point(0);
-  const QPointF at = preview.ToScreen(KV_DrawPosition(c1, true)) + QPointF(2, -1);
+  const QPointF at = preview.ToScreen({c1.Y(), c1.X()}) + QPointF(2, -1);
   QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(&preview, &move);
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_TRUE(told[0].startsWith("Точка C1: X 3000.75, Y -12.5, H 0.00")) << told[0].toStdString();
+  EXPECT_TRUE(told[0].startsWith("Точка C1: X 3000.75, Y -12.5, H -, файл"))
+      << told[0].toStdString();
   // The same point again tells nothing; empty space tells an empty text.
   QApplication::sendEvent(&preview, &move);
   QMouseEvent away(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::NoButton,
