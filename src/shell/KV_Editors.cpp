@@ -6,11 +6,13 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "points/KV_Options.h"
 #include "points/KV_Project.h"
+#include "shell/KV_DrawingPage.h"
 #include "shell/KV_OptionPages.h"
 #include "ui/FileDialogs.h"
 #include "ui/UiText.h"
@@ -51,12 +53,15 @@ TfmKV_ProjectEditor::TfmKV_ProjectEditor(QWidget* owner) : TfmMObjectEditor(owne
   cbUseHeightData->setObjectName("cbUseHeightData");
   PageLayout(tsProperty)->insertWidget(0, cbSwapXtoY);
   PageLayout(tsProperty)->insertWidget(1, cbUseHeightData);
+  tsDrawing = new TfrKV_DrawingOptions(pcPages);
+  pcPages->addTab(tsDrawing, QString());
   ApplyTexts();
 }
 
 void TfmKV_ProjectEditor::ApplyTexts() {
   cbSwapXtoY->setText(Tr(RS::rskv_swapxtoy));
   cbUseHeightData->setText(Tr(RS::rskv_useheightdata));
+  pcPages->setTabText(pcPages->indexOf(tsDrawing), Tr(RS::rskv_drawingpage));
 }
 
 void TfmKV_ProjectEditor::changeEvent(QEvent* event) {
@@ -69,6 +74,7 @@ void TfmKV_ProjectEditor::LoadFromObject(TMObject* object) {
   if (auto* project = dynamic_cast<TKV_Project*>(object)) {
     cbSwapXtoY->setChecked(project->SwapXY());
     cbUseHeightData->setChecked(project->Use3D());
+    tsDrawing->Load(project->DrawOptions());
   }
 }
 
@@ -77,6 +83,7 @@ void TfmKV_ProjectEditor::SaveToObject(TMObject* object) {
   if (auto* project = dynamic_cast<TKV_Project*>(object)) {
     project->SetSwapXY(cbSwapXtoY->isChecked());
     project->SetUse3D(cbUseHeightData->isChecked());
+    project->SetDrawOptions(tsDrawing->Options(project->DrawOptions()));
   }
 }
 

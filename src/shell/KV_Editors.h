@@ -16,6 +16,8 @@ class TKV_PointFile;
 
 namespace korvel::shell {
 
+class TfrKV_DrawingOptions;
+
 class TfmLayerDxfEditor : public ui::TfmMObjectEditor {
   Q_OBJECT
  public:
@@ -31,6 +33,8 @@ class TfmKV_ProjectEditor : public ui::TfmMObjectEditor {
 
   QCheckBox* cbSwapXtoY = nullptr;
   QCheckBox* cbUseHeightData = nullptr;
+  // The page "Оформление": the drawing options.
+  TfrKV_DrawingOptions* tsDrawing = nullptr;
 
  protected:
   void changeEvent(QEvent* event) override;

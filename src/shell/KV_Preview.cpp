@@ -118,7 +118,9 @@ void TfrKV_Preview::Watch() {
     watches_.emplace_back(TObserved::Of(object),
                           [this](TBObject*, TObserverOperation) { Stale(); });
   };
-  // The lists whose children come and go, and every file's points.
+  // The project (its options), the lists whose children come and go, and every file's points.
+  for (TMObject* up = shown_->Container(); up; up = up->Container())
+    if (dynamic_cast<TKV_Project*>(up)) watch(up);
   if (auto* project = dynamic_cast<TKV_Project*>(shown_))
     for (std::int32_t i = 0; i < project->Count(); ++i)
       watch(project->Layer(i));

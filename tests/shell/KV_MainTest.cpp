@@ -2,15 +2,19 @@
 // point-file editor, and opening a project whose point files moved.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include "ShellTestUtil.h"
 #include "points/KV_Project.h"
+#include "shell/KV_DrawingPage.h"
 #include "shell/KV_Editors.h"
 #include "shell/KV_Main.h"
 #include "ui/FileDialogs.h"
@@ -151,6 +155,35 @@ TEST_F(KVMain, MovedPointFilesAreReadAgainAfterTheyAreBack) {
   EXPECT_EQ(window->Project()->Layer(0)->PointFile(0)->Points().Count(), 4);
   EXPECT_EQ(NodeOf(window->Project()->Layer(0)->Item(0))->text(0), "p (4)");
   ui::SetFileDialogResponder({});
+}
+
+TEST_F(KVMain, ProjectEditorShowsAndSetsTheDrawingOptions) {
+  TKV_Project* project = window->Project();
+  TKV_DrawOptions options;
+  options.TextHeight = 3.25;
+  options.HeightDecimals = 3;
+  options.LayerColours = true;
+  project->SetDrawOptions(options);
+  project->SetModified(false);
+  shell::TfmKV_ProjectEditor editor(nullptr);
+  editor.SetObject(project);
+  EXPECT_EQ(editor.pcPages->tabText(editor.pcPages->indexOf(editor.tsDrawing)), "Оформление");
+  EXPECT_DOUBLE_EQ(editor.tsDrawing->edTextHeight->value(), 3.25);
+  EXPECT_EQ(editor.tsDrawing->edHeightDecimals->value(), 3);
+  EXPECT_TRUE(editor.tsDrawing->cbLayerColours->isChecked());
+  EXPECT_FALSE(editor.tsDrawing->cbPointNodes->isChecked());
+  // Unchanged, the options stay as they were.
+  editor.SaveToObject(project);
+  EXPECT_EQ(project->DrawOptions(), options);
+  EXPECT_FALSE(project->GetModified());
+  editor.tsDrawing->edTextHeight->setValue(1.5);
+  editor.tsDrawing->cbPointNodes->setChecked(true);
+  editor.tsDrawing->cbLayerColours->setChecked(false);
+  editor.SaveToObject(project);
+  EXPECT_DOUBLE_EQ(project->DrawOptions().TextHeight, 1.5);
+  EXPECT_TRUE(project->DrawOptions().PointNodes);
+  EXPECT_FALSE(project->DrawOptions().LayerColours);
+  EXPECT_TRUE(project->GetModified());
 }
 
 TEST_F(KVMain, AMovedProjectFolderOpensWithAllItsPoints) {

@@ -10,10 +10,12 @@
 #include <fstream>
 #include "ui/ObjTreeView.h"
 
+#include <QTabWidget>
 #include "UiTestUtil.h"
 #include "model/ObjectList.h"
 #include "points/KV_Project.h"
 #include "settings/Options.h"
+#include "shell/KV_DrawingPage.h"
 #include "shell/KV_Editors.h"
 #include "shell/KV_Main.h"
 #include "shell/KV_Preview.h"
@@ -90,6 +92,11 @@ void SaveViews(const std::string& language) {
   window->frmRootTreeView->SelectObject(shown[6]);  // the file with bad lines
   grab(*window, "problems");
   window->hide();
+  // The project editor's page of the drawing options.
+  shell::TfmKV_ProjectEditor editor(nullptr);
+  editor.SetObject(window->Project());
+  editor.pcPages->setCurrentWidget(editor.tsDrawing);
+  Save(editor, "project-drawing-page", language);
 }
 
 TEST(Render, EveryDialogInBothLanguages) {

@@ -1,0 +1,82 @@
+#include "shell/KV_DrawingPage.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QSpinBox>
+
+#include "ui/UiText.h"
+
+namespace korvel::shell {
+
+using ui::Tr;
+
+TfrKV_DrawingOptions::TfrKV_DrawingOptions(QWidget* parent) : QWidget(parent) {
+  setObjectName("tsDrawing");
+  auto* form = new QFormLayout(this);
+  lbTextHeight = new QLabel(this);
+  edTextHeight = new QDoubleSpinBox(this);
+  edTextHeight->setObjectName("edTextHeight");
+  edTextHeight->setLocale(QLocale::c());
+  edTextHeight->setDecimals(2);
+  edTextHeight->setRange(0.01, 10000);
+  lbHeightDecimals = new QLabel(this);
+  edHeightDecimals = new QSpinBox(this);
+  edHeightDecimals->setObjectName("edHeightDecimals");
+  edHeightDecimals->setRange(0, TKV_DrawOptions::kMaxHeightDecimals);
+  form->addRow(lbTextHeight, edTextHeight);
+  form->addRow(lbHeightDecimals, edHeightDecimals);
+  for (auto [box, name] :
+       {std::pair{&cbSkipEmptyHeight, "cbSkipEmptyHeight"},
+        std::pair{&cbPointNodes, "cbPointNodes"}, std::pair{&cbMarkerAtHeight, "cbMarkerAtHeight"},
+        std::pair{&cbLayerColours, "cbLayerColours"}, std::pair{&cbExtents, "cbExtents"}}) {
+    *box = new QCheckBox(this);
+    (*box)->setObjectName(name);
+    form->addRow(*box);
+  }
+  ApplyTexts();
+}
+
+void TfrKV_DrawingOptions::ApplyTexts() {
+  lbTextHeight->setText(Tr(RS::rskv_drawtextheight));
+  lbHeightDecimals->setText(Tr(RS::rskv_drawheightdecimals));
+  cbSkipEmptyHeight->setText(Tr(RS::rskv_drawskipemptyheight));
+  cbPointNodes->setText(Tr(RS::rskv_drawpointnodes));
+  cbMarkerAtHeight->setText(Tr(RS::rskv_drawmarkeratheight));
+  cbLayerColours->setText(Tr(RS::rskv_drawlayercolours));
+  cbExtents->setText(Tr(RS::rskv_drawextents));
+}
+
+void TfrKV_DrawingOptions::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) ApplyTexts();
+  QWidget::changeEvent(event);
+}
+
+void TfrKV_DrawingOptions::Load(const TKV_DrawOptions& options) {
+  edTextHeight->setValue(options.TextHeight);
+  edHeightDecimals->setValue(options.HeightDecimals);
+  cbSkipEmptyHeight->setChecked(options.SkipEmptyHeight);
+  cbPointNodes->setChecked(options.PointNodes);
+  cbMarkerAtHeight->setChecked(options.MarkerAtHeight);
+  cbLayerColours->setChecked(options.LayerColours);
+  cbExtents->setChecked(options.Extents);
+}
+
+TKV_DrawOptions TfrKV_DrawingOptions::Options(const TKV_DrawOptions& base) const {
+  TKV_DrawOptions options = base;
+  // A height the box cannot show exactly stays as it was unless the user changed it.
+  if (QString::number(base.TextHeight, 'f', 2).toDouble() != edTextHeight->value())
+    options.TextHeight = edTextHeight->value();
+  options.HeightDecimals = edHeightDecimals->value();
+  options.SkipEmptyHeight = cbSkipEmptyHeight->isChecked();
+  options.PointNodes = cbPointNodes->isChecked();
+  options.MarkerAtHeight = cbMarkerAtHeight->isChecked();
+  options.LayerColours = cbLayerColours->isChecked();
+  options.Extents = cbExtents->isChecked();
+  return options;
+}
+
+}  // namespace korvel::shell
