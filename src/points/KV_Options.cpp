@@ -23,7 +23,11 @@ void TKV_UserOptions::ReadValues(TRegistry& registry) {
 
 void TKV_UserOptions::WriteValues(TRegistry& registry) {
   TUserOptions::WriteValues(registry);
-  registry.WriteDWord(kWatchFilesValue, watchFiles_ ? 1 : 0);
+  // Written only when on, so the key of a user who never chose it holds no value of it.
+  if (watchFiles_)
+    registry.WriteDWord(kWatchFilesValue, 1);
+  else if (registry.ValueExists(kWatchFilesValue))
+    registry.DeleteValue(kWatchFilesValue);
 }
 
 TOptionClassRef<TUserOptions> TKV_Options::UserOptionsClass() const {

@@ -11,7 +11,7 @@ namespace korvel {
 
 // The tool's user options: the framework's, and whether the main window watches the
 // project's point files and reads the changed ones by itself (DWORD "WatchFiles", non-zero
-// is true; off by default).
+// is true, written only while on; off by default).
 class TKV_UserOptions : public TUserOptions {
  public:
   using TUserOptions::TUserOptions;

@@ -75,6 +75,19 @@ TEST_F(Watch, TheOptionIsOffByDefaultAndSetOnTheGeneralPage) {
   EXPECT_TRUE(window->fileWatcher->Watched().isEmpty());
 }
 
+TEST_F(Watch, TheOptionIsKeptFromRunToRun) {
+  for (const bool value : {true, false}) {
+    UserOptions().SetWatchFiles(value);
+    // Closing the window saves the options; no question stops it.
+    window->Project()->SetModified(false);
+    Options()->SetCloseQuery(false);
+    ASSERT_TRUE(window->close());
+    window.reset();
+    window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+    EXPECT_EQ(UserOptions().WatchFiles(), value);
+  }
+}
+
 TEST_F(Watch, AFileChangedOnDiskIsReadOnceAfterTheSave) {
   UserOptions().SetWatchFiles(true);
   window->AfterOptionsChanged();
