@@ -139,12 +139,7 @@ void TKV_PointFile::ReadText(std::string bytes) {
   hasByteOrderMark_ = decoded.byteOrderMark && !converted;
   convertedFrom_ = std::move(decoded.original);
   // Said when the choice was the reader's own.
-  encodingNotice_ = {};
-  if (converted && readOptions_.encoding == TKV_Encoding::Auto) {
-    const std::string used(DecodedEncodingName(decoded));
-    encodingNotice_ = {0, TKV_NoticeKind::Encoding, FormatRes(RS::rskv_notice_encoding, used),
-                       used};
-  }
+  encodingNotice_ = EncodingNotice(decoded, readOptions_.encoding);
   ReadPoints();
 }
 

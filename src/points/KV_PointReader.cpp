@@ -451,13 +451,22 @@ bool TKV_PointReader::Impl::LinesAfterCount(std::size_t from, std::int64_t count
   return true;
 }
 
+TKV_ReadNotice EncodingNotice(const TKV_DecodedText& decoded, TKV_Encoding chosen) {
+  if (chosen != TKV_Encoding::Auto || decoded.used == TKV_Encoding::Utf8) return {};
+  const std::string used(DecodedEncodingName(decoded));
+  return {0, TKV_NoticeKind::Encoding, FormatRes(RS::rskv_notice_encoding, used), used};
+}
+
 TKV_ReadReport PreviewPointFile(std::string bytes, const TKV_ReadOptions& options,
-                                std::size_t maxLines, TKV_PointList& points) {
+                                std::size_t maxLines, TKV_PointList& points, TTextLines* lines) {
   TKV_DecodedText decoded = DecodePointFileText(std::move(bytes), options.encoding);
-  const TTextLines lines(std::move(decoded.text));
   TKV_ReadReport report;
+  TKV_ReadNotice notice = EncodingNotice(decoded, options.encoding);
+  if (!notice.text.empty()) report.AddNotice(std::move(notice));
+  TTextLines decodedLines(std::move(decoded.text));
   points.Clear();
-  TKV_PointReader(options, points, report).Read(lines, maxLines);
+  TKV_PointReader(options, points, report).Read(decodedLines, maxLines);
+  if (lines) lines->Swap(decodedLines);
   return report;
 }
 

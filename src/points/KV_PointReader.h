@@ -59,9 +59,16 @@ class TKV_PointReader {
   TKV_ReadReport& report_;
 };
 
+// The notice of the encoding `decoded` was read in, when the reader chose it (`chosen` is
+// Auto) and it was not UTF-8; without text otherwise.
+TKV_ReadNotice EncodingNotice(const TKV_DecodedText& decoded, TKV_Encoding chosen);
+
 // The first `maxLines` lines of the point file `bytes`, read with `options` into `points`
-// (cleared first) and a report, without a point file: a preview of a format.
+// (cleared first) and a report, without a point file: a preview of a format. The report has
+// the encoding's notice as a read of the file has it; `lines`, when given, receives all the
+// file's lines as decoded.
 TKV_ReadReport PreviewPointFile(std::string bytes, const TKV_ReadOptions& options,
-                                std::size_t maxLines, TKV_PointList& points);
+                                std::size_t maxLines, TKV_PointList& points,
+                                TTextLines* lines = nullptr);
 
 }  // namespace korvel

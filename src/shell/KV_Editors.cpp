@@ -10,9 +10,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/Errors.h"
 #include "points/KV_Options.h"
 #include "points/KV_Project.h"
 #include "shell/KV_DrawingPage.h"
+#include "shell/KV_FormatPage.h"
 #include "shell/KV_OptionPages.h"
 #include "ui/FileDialogs.h"
 #include "ui/UiText.h"
@@ -135,6 +137,8 @@ TfmPointFileEditor::TfmPointFileEditor(QWidget* owner) : TfmMObjectEditor(owner)
   PageLayout(tsProperty)->insertLayout(0, grid);
   connect(btSelectPointFile, &QToolButton::clicked, this,
           &TfmPointFileEditor::btSelectPointFileClick);
+  tsFormat = new TfrKV_ReadFormat(pcPages);
+  pcPages->addTab(tsFormat, QString());
   ApplyTexts();
 }
 
@@ -144,6 +148,7 @@ void TfmPointFileEditor::ApplyTexts() {
   captions_[2]->setText(Tr(RS::rskv_errorcountlabel));
   btSelectPointFile->setToolTip(Tr(RS::rskv_selectpointfilehint));
   btSelectPointFile->setStatusTip(Tr(RS::rskv_selectpointfilehint));
+  pcPages->setTabText(pcPages->indexOf(tsFormat), Tr(RS::rskv_formatpage));
   if (!EditedObject()) lbPointFileName->setText(Tr(RS::rskv_pointfiledesign));
 }
 
@@ -174,7 +179,23 @@ void TfmPointFileEditor::ShowFile(TKV_PointFile& file) {
 void TfmPointFileEditor::LoadFromObject(TMObject* object) {
   TfmMObjectEditor::LoadFromObject(object);
   edNameObject->setEnabled(false);  // the name comes from the file
-  if (auto* file = dynamic_cast<TKV_PointFile*>(object)) ShowFile(*file);
+  if (auto* file = dynamic_cast<TKV_PointFile*>(object)) {
+    ShowFile(*file);
+    tsFormat->Load(file->ReadOptions(), file->FileName());
+  }
+}
+
+void TfmPointFileEditor::SaveToObject(TMObject* object) {
+  TfmMObjectEditor::SaveToObject(object);
+  auto* file = dynamic_cast<TKV_PointFile*>(object);
+  if (!file || file->ReadOptions() == tsFormat->Options()) return;
+  file->SetReadOptions(tsFormat->Options());
+  // Read again as the refresh command reads; a file gone keeps its lines, read anew.
+  try {
+    file->ReadContent(file->FileName());
+  } catch (const Exception&) {
+    file->ReadPoints();
+  }
 }
 
 void TfmPointFileEditor::btSelectPointFileClick() {

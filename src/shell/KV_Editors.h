@@ -17,6 +17,7 @@ class TKV_PointFile;
 namespace korvel::shell {
 
 class TfrKV_DrawingOptions;
+class TfrKV_ReadFormat;
 
 class TfmLayerDxfEditor : public ui::TfmMObjectEditor {
   Q_OBJECT
@@ -48,6 +49,8 @@ class TfmPointFileEditor : public ui::TfmMObjectEditor {
  public:
   Q_INVOKABLE explicit TfmPointFileEditor(QWidget* owner);
   void LoadFromObject(TMObject* object) override;
+  // Applies the read options; when they changed, the file is read again with them.
+  void SaveToObject(TMObject* object) override;
   // Picks another file for the point file: it is bound to it and read at once.
   void btSelectPointFileClick();
 
@@ -55,6 +58,8 @@ class TfmPointFileEditor : public ui::TfmMObjectEditor {
   QToolButton* btSelectPointFile = nullptr;
   QLabel* lbPointCount = nullptr;
   QLabel* lbErrorCount = nullptr;
+  // The page "Формат": the read options with a preview of the file read with them.
+  TfrKV_ReadFormat* tsFormat = nullptr;
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "shell/KV_Problems.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -13,6 +14,9 @@ namespace korvel::shell {
 namespace {
 
 enum TColumn { colLine, colText, colReason };
+
+// The text colour of a notice's row.
+const QColor kNoticeColour(0x20, 0x50, 0xA0);
 
 // The reason of a problem: the reader's own text for a failing data line; for a problem of
 // the whole file, the messages it gave (they come first, one or, for a count that exceeds
@@ -90,6 +94,23 @@ void TfrKV_Problems::Fill() {
     row->setToolTip(colReason, row->text(colReason));
     rows.push_back(row);
   }
+  // The notices follow the errors, in another colour: nothing failed, but points may be
+  // lost or misread.
+  for (const TKV_ReadNotice& notice : file_->Notices()) {
+    auto* row = new QTreeWidgetItem;
+    const std::size_t index = static_cast<std::size_t>(notice.line - 1);
+    if (notice.line >= 1) row->setText(colLine, QString::number(notice.line));
+    row->setData(colLine, Qt::UserRole, QVariant::fromValue<qlonglong>(notice.line));
+    row->setData(colReason, Qt::UserRole, true);
+    row->setTextAlignment(colLine, Qt::AlignRight | Qt::AlignVCenter);
+    if (notice.line >= 1 && index < file_->Lines().Count())
+      row->setText(colText, ui::ToQ(file_->Lines()[index]));
+    row->setText(colReason, ui::ToQ(notice.text));
+    row->setToolTip(colReason, row->text(colReason));
+    for (int column : {colLine, colText, colReason})
+      row->setForeground(column, kNoticeColour);
+    rows.push_back(row);
+  }
   twProblems->addTopLevelItems(rows);
   twProblems->resizeColumnToContents(colLine);
   twProblems->setColumnWidth(colText, 130);
@@ -97,6 +118,10 @@ void TfrKV_Problems::Fill() {
 
 long long TfrKV_Problems::LineOf(const QTreeWidgetItem* row) {
   return row ? row->data(colLine, Qt::UserRole).toLongLong() : 0;
+}
+
+bool TfrKV_Problems::IsNotice(const QTreeWidgetItem* row) {
+  return row && row->data(colReason, Qt::UserRole).toBool();
 }
 
 void TfrKV_Problems::OpenRow(QTreeWidgetItem* row) {

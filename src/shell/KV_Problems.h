@@ -1,7 +1,8 @@
 // TfrKV_Problems: the bad lines of the point file selected in the tree, at a glance: one row
-// per problem the last read found, with the line of the file as an editor numbers it, the
-// text of that line and the reason. A double click hands the file to the desktop's editor
-// (ui/Desktop.h). The list follows the file when it is read again and empties when it goes.
+// per problem the last read found, then one per notice (in another colour), with the line of
+// the file as an editor numbers it, the text of that line and the reason. A double click hands the
+// file to the desktop's editor (ui/Desktop.h). The list follows the file when it is read again and
+// empties when it goes.
 #pragma once
 
 #include <QFrame>
@@ -30,6 +31,8 @@ class TfrKV_Problems : public QFrame {
 
   // The row's file line (0 for a row without one), as the double click hands it on.
   static long long LineOf(const QTreeWidgetItem* row);
+  // Whether the row is a notice (listed after the errors, in another colour).
+  static bool IsNotice(const QTreeWidgetItem* row);
   // Hands the file to the desktop at the row's line.
   void OpenRow(QTreeWidgetItem* row);
 

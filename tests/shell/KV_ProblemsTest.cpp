@@ -67,8 +67,8 @@ TEST(Problems, FollowsTheFileAndEmptiesForOtherObjects) {
   shell::TfrKV_Problems frame(nullptr);
   frame.ShowObject(file.get());
   EXPECT_EQ(Rows(frame).size(), 1u);
-  file->ReadText("2\na x\nb 1\n");  // read again: the list follows
-  EXPECT_EQ(Rows(frame).size(), 2u);
+  file->ReadText("2\na x\nb 1\n");  // read again: the list follows (its notices after)
+  EXPECT_EQ(Rows(frame).size(), 2u + file->Notices().size());
   frame.ShowObject(layer.get());
   EXPECT_TRUE(Rows(frame).empty());
   frame.ShowObject(file.get());

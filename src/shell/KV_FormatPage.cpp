@@ -1,0 +1,242 @@
+#include "shell/KV_FormatPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <map>
+
+#include "base/Errors.h"
+#include "base/FileRead.h"
+#include "points/KV_Point.h"
+#include "points/KV_PointReader.h"
+#include "points/TextLines.h"
+#include "ui/UiText.h"
+
+namespace korvel::shell {
+
+using ui::Tr;
+
+namespace {
+
+enum TColumn { colLine, colName, colX, colY, colHeight, colCode, colCount };
+
+// The colour of a failing line's row.
+const QColor kFailColour(0xC0, 0, 0);
+
+bool IsComment(std::string_view line, const std::string& prefix) {
+  if (prefix.empty()) return false;
+  const std::size_t start = line.find_first_not_of(" \t");
+  return start != std::string_view::npos && line.substr(start).starts_with(prefix);
+}
+
+bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t") == line.npos; }
+
+template <class T>
+void Select(QComboBox* box, T value) {
+  box->setCurrentIndex(std::max(0, box->findData(static_cast<int>(value))));
+}
+
+template <class T>
+T Selected(const QComboBox* box) {
+  return static_cast<T>(box->currentData().toInt());
+}
+
+QString Number(double value) { return QString::number(value, 'f', 3); }
+
+}  // namespace
+
+TfrKV_ReadFormat::TfrKV_ReadFormat(QWidget* parent) : QWidget(parent) {
+  setObjectName("tsFormat");
+  auto* page = new QVBoxLayout(this);
+  auto* form = new QFormLayout();
+  page->addLayout(form);
+  for (auto& caption : captions_)
+    caption = new QLabel(this);
+  auto combo = [this](const char* name, std::initializer_list<int> values) {
+    auto* box = new QComboBox(this);
+    box->setObjectName(name);
+    for (int value : values)
+      box->addItem(QString(), value);
+    return box;
+  };
+  cbEncoding = combo("cbEncoding", {0, 1, 2, 3});
+  cbSeparator = combo("cbSeparator", {5, 0, 1, 2, 3, 4});
+  cbColumns = combo("cbColumns", {0, 1, 2});
+  cbCodeColumn = new QCheckBox(this);
+  cbCodeColumn->setObjectName("cbCodeColumn");
+  edSkipLines = new QSpinBox(this);
+  edSkipLines->setObjectName("edSkipLines");
+  edSkipLines->setRange(0, 1000);
+  edComment = new QLineEdit(this);
+  edComment->setObjectName("edComment");
+  cbCountLine = new QCheckBox(this);
+  cbCountLine->setObjectName("cbCountLine");
+  form->addRow(captions_[0], cbEncoding);
+  form->addRow(captions_[1], cbSeparator);
+  form->addRow(captions_[2], cbColumns);
+  form->addRow(cbCodeColumn);
+  form->addRow(captions_[3], edSkipLines);
+  form->addRow(captions_[4], edComment);
+  form->addRow(cbCountLine);
+  page->addWidget(captions_[5]);
+  tbPreview = new QTableWidget(0, colCount, this);
+  tbPreview->setObjectName("tbPreview");
+  tbPreview->verticalHeader()->hide();
+  tbPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tbPreview->horizontalHeader()->setStretchLastSection(true);
+  page->addWidget(tbPreview, 1);
+  lbNotices = new QLabel(this);
+  lbNotices->setObjectName("lbNotices");
+  lbNotices->setWordWrap(true);
+  page->addWidget(lbNotices);
+  for (QComboBox* box : {cbEncoding, cbSeparator, cbColumns})
+    connect(box, &QComboBox::currentIndexChanged, this, &TfrKV_ReadFormat::UpdatePreview);
+  for (QCheckBox* box : {cbCodeColumn, cbCountLine})
+    connect(box, &QCheckBox::toggled, this, &TfrKV_ReadFormat::UpdatePreview);
+  connect(edSkipLines, &QSpinBox::valueChanged, this, &TfrKV_ReadFormat::UpdatePreview);
+  connect(edComment, &QLineEdit::textChanged, this, &TfrKV_ReadFormat::UpdatePreview);
+  ApplyTexts();
+}
+
+void TfrKV_ReadFormat::ApplyTexts() {
+  const RS captions[] = {RS::rskv_fmtencoding,  RS::rskv_fmtseparator, RS::rskv_fmtcolumns,
+                         RS::rskv_fmtskiplines, RS::rskv_fmtcomment,   RS::rskv_fmtpreview};
+  for (std::size_t i = 0; i < std::size(captions); ++i)
+    captions_[i]->setText(Tr(captions[i]));
+  const QString encodings[] = {Tr(RS::rskv_fmtauto), "UTF-8", "Windows-1251", "UTF-16"};
+  for (int i = 0; i < cbEncoding->count(); ++i)
+    cbEncoding->setItemText(i, encodings[i]);
+  const RS separators[] = {RS::rskv_fmtauto, RS::rskv_sepspace, RS::rskv_sepwhitespace,
+                           RS::rskv_septab,  RS::rskv_sepcomma, RS::rskv_sepsemicolon};
+  for (int i = 0; i < cbSeparator->count(); ++i)
+    cbSeparator->setItemText(i, Tr(separators[i]));
+  const RS columns[] = {RS::rskv_colnamexy, RS::rskv_colnameyx, RS::rskv_colxy};
+  for (int i = 0; i < cbColumns->count(); ++i)
+    cbColumns->setItemText(i, Tr(columns[i]));
+  cbCodeColumn->setText(Tr(RS::rskv_fmtcodecolumn));
+  cbCountLine->setText(Tr(RS::rskv_fmtcountline));
+  tbPreview->setHorizontalHeaderLabels({Tr(RS::rskv_problemline), Tr(RS::rskv_pvname), "X", "Y",
+                                        Tr(RS::rskv_pvheight), Tr(RS::rskv_pvcode)});
+  UpdatePreview();  // the reasons are resource strings too
+}
+
+void TfrKV_ReadFormat::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) ApplyTexts();
+  QWidget::changeEvent(event);
+}
+
+void TfrKV_ReadFormat::Load(const TKV_ReadOptions& options, const std::string& fileName) {
+  try {
+    LoadBytes(options, ReadFileBytes(fileName));
+  } catch (const Exception& error) {
+    readError_ = error.Message();
+    LoadBytes(options, {});
+  }
+}
+
+void TfrKV_ReadFormat::LoadBytes(const TKV_ReadOptions& options, std::string bytes) {
+  if (!bytes.empty()) readError_.clear();
+  bytes_ = std::move(bytes);
+  loading_ = true;
+  Select(cbEncoding, options.encoding);
+  Select(cbSeparator, options.separator);
+  Select(cbColumns, options.columns);
+  cbCodeColumn->setChecked(options.codeColumn);
+  edSkipLines->setValue(options.skipLines);
+  edComment->setText(ui::ToQ(options.commentPrefix));
+  cbCountLine->setChecked(options.countLine);
+  loading_ = false;
+  UpdatePreview();
+}
+
+TKV_ReadOptions TfrKV_ReadFormat::Options() const {
+  TKV_ReadOptions options;
+  options.encoding = Selected<TKV_Encoding>(cbEncoding);
+  options.separator = Selected<TKV_Separator>(cbSeparator);
+  options.columns = Selected<TKV_Columns>(cbColumns);
+  options.codeColumn = cbCodeColumn->isChecked();
+  options.skipLines = edSkipLines->value();
+  options.commentPrefix = ui::FromQ(edComment->text());
+  options.countLine = cbCountLine->isChecked();
+  return options;
+}
+
+void TfrKV_ReadFormat::UpdatePreview() {
+  if (loading_) return;
+  tbPreview->clearSpans();
+  tbPreview->setRowCount(0);
+  if (!readError_.empty()) {
+    lbNotices->setText(ui::ToQ(readError_));
+    return;
+  }
+  const TKV_ReadOptions options = Options();
+  auto points = NewObject<TKV_PointList>();
+  TTextLines lines;
+  const TKV_ReadReport report = PreviewPointFile(bytes_, options, kPreviewLines, *points, &lines);
+  std::map<std::int64_t, QString> failing;
+  for (const TKV_ReadProblem& problem : report.problems) {
+    const std::string text = LineProblemText(problem);
+    failing.emplace(problem.line, ui::ToQ(text.empty() ? problem.text : text));
+  }
+  // The points came from the data lines in order: the lines that are neither skipped,
+  // comments, the count line, blank (without a count line) nor failing.
+  const std::size_t end = std::min(lines.Count(), kPreviewLines);
+  std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(options.skipLines), end);
+  if (options.countLine) {
+    while (i < end && IsComment(lines[i], options.commentPrefix))
+      ++i;
+    ++i;
+  }
+  std::map<std::int64_t, const TKV_Point*> pointAt;
+  std::int32_t next = 0;
+  for (; i < end && next < points->Count(); ++i) {
+    const auto line = static_cast<std::int64_t>(i + 1);
+    if (IsComment(lines[i], options.commentPrefix) || failing.contains(line) ||
+        (!options.countLine && IsBlank(lines[i])))
+      continue;
+    pointAt.emplace(line, points->Point(next++));
+  }
+  std::map<std::int64_t, bool> rowLines;
+  for (const auto& [line, point] : pointAt)
+    rowLines[line] = true;
+  for (const auto& [line, reason] : failing)
+    rowLines[line] = false;
+  tbPreview->setRowCount(static_cast<int>(rowLines.size()));
+  int row = 0;
+  for (const auto& [line, isPoint] : rowLines) {
+    auto cell = [&](int column, const QString& text) {
+      auto* item = new QTableWidgetItem(text);
+      if (!isPoint) item->setForeground(kFailColour);
+      if (column >= colX && column <= colHeight)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      tbPreview->setItem(row, column, item);
+    };
+    cell(colLine, line > 0 ? QString::number(line) : QString());
+    if (isPoint) {
+      const TKV_Point& point = *pointAt[line];
+      cell(colName, ui::ToQ(point.GetName()));
+      cell(colX, Number(point.X()));
+      cell(colY, Number(point.Y()));
+      cell(colHeight, point.HasHeight() ? Number(point.Height()) : QString());
+      cell(colCode, ui::ToQ(point.Code()));
+    } else {
+      cell(colName, failing[line]);
+      tbPreview->setSpan(row, colName, 1, colCount - colName);
+    }
+    ++row;
+  }
+  tbPreview->resizeColumnsToContents();
+  QStringList notices;
+  for (const TKV_ReadNotice& notice : report.notices)
+    notices << ui::ToQ(notice.text);
+  lbNotices->setText(notices.join('\n'));
+}
+
+}  // namespace korvel::shell

@@ -1,0 +1,230 @@
+// The "Формат" page of the point-file editor: the read options with a live preview of the
+// file's first lines, OK reading the file again with them, Cancel leaving it alone; and the
+// notices of a read in the problems list.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <fstream>
+#include <sstream>
+
+#include "ShellTestUtil.h"
+#include "points/KV_Project.h"
+#include "shell/KV_Editors.h"
+#include "shell/KV_FormatPage.h"
+#include "shell/KV_Main.h"
+#include "shell/KV_Problems.h"
+#include "ui/ObjTreeView.h"
+#include "ui/UiTestUtil.h"
+
+namespace korvel::uitest {
+namespace {
+
+using shell::TfrKV_ReadFormat;
+
+// The preview's rows: the file line and the other cells joined by '|'.
+std::vector<QString> PreviewRows(const TfrKV_ReadFormat& page) {
+  std::vector<QString> rows;
+  for (int r = 0; r < page.tbPreview->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < page.tbPreview->columnCount(); ++c) {
+      const QTableWidgetItem* item = page.tbPreview->item(r, c);
+      cells << (item ? item->text() : QString());
+    }
+    rows.push_back(cells.join('|'));
+  }
+  return rows;
+}
+
+void Choose(QComboBox* box, int value) {
+  const int index = box->findData(value);
+  ASSERT_GE(index, 0);
+  box->setCurrentIndex(index);
+}
+
+std::string FixtureBytes(const char* name) {
+  std::ifstream in(std::string(KORVEL_TEST_DATA) + "/points/formats/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class FormatPage : public testing::Test {
+ protected:
+  void SetUp() override {
+    shell::RegisterKVUiClasses();
+    window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+    layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
+  }
+  void TearDown() override { window.reset(); }
+
+  // A point file of the layer bound to `text` in the temporary folder.
+  TKV_PointFile* AddFile(const std::string& text) {
+    path = folder.filePath("pts.txt");
+    WriteText(path, text);
+    auto file = NewObject<TKV_PointFile>(layer);
+    file->OpenFile(path.toStdString());
+    file->SetNameFromFile();
+    TKV_PointFile* added = file.get();
+    layer->Add(std::move(file));
+    window->frmRootTreeView->RefreshTree(nullptr);
+    added->SetModified(false);
+    return added;
+  }
+
+  QTemporaryDir folder;
+  QString path;
+  std::unique_ptr<shell::TfmKV_Main> window;
+  TKV_DxfLayer* layer = nullptr;
+};
+
+TEST_F(FormatPage, TabChosenThePreviewReadsTheLinesAndOkReadsTheFileAgain) {
+  TKV_PointFile* file = AddFile("2\np1\t1\t2\t3\np2\t4\t5\n");
+  ASSERT_EQ(file->Points().Count(), 0);
+  // Edited as the tree's edit command edits it.
+  DialogScript script([&](ui::TfmOkCancelDialog& dialog) {
+    auto& editor = dynamic_cast<shell::TfmPointFileEditor&>(dialog);
+    TfrKV_ReadFormat& page = *editor.tsFormat;
+    EXPECT_EQ(editor.pcPages->tabText(editor.pcPages->indexOf(&page)), "Формат");
+    // Spaces: both lines fail, in red, the reason spanning the row.
+    std::vector<QString> rows = PreviewRows(page);
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(!rows.empty() && rows[0].startsWith("2|"));
+    EXPECT_EQ(page.tbPreview->item(0, 1)->foreground().color(), QColor(0xC0, 0, 0));
+    EXPECT_EQ(page.tbPreview->columnSpan(0, 1), 5);
+    EXPECT_TRUE(page.lbNotices->text().contains("табуляцией"));
+
+    Choose(page.cbSeparator, static_cast<int>(TKV_Separator::Tab));
+    EXPECT_EQ(PreviewRows(page),
+              (std::vector<QString>{"2|p1|1.000|2.000|3.000|", "3|p2|4.000|5.000||"}));
+    EXPECT_EQ(page.tbPreview->columnSpan(0, 1), 1);
+    EXPECT_TRUE(page.lbNotices->text().isEmpty());
+    EXPECT_EQ(file->Points().Count(), 0);  // nothing applied yet
+    return ClickOk(dialog);
+  });
+  window->frmRootTreeView->SelectObject(file);
+  window->frmRootTreeView->UpdateActions();  // as before the program waits
+  window->frmRootTreeView->actObjEdit->trigger();
+  ASSERT_EQ(script.shown.size(), 1u);
+  EXPECT_EQ(file->ReadOptions().separator, TKV_Separator::Tab);
+  EXPECT_EQ(file->Points().Count(), 2);
+  EXPECT_EQ(file->ErrorCount(), 0);
+  EXPECT_TRUE(file->GetModified());
+  const QTreeWidgetItem* node = window->frmRootTreeView->FindNode(file);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->text(0), "pts (2)");
+}
+
+TEST_F(FormatPage, ShowsEveryOptionAndUnchangedKeepsTheFileUnmodified) {
+  TKV_PointFile* file = AddFile("# made by hand\nName;Y;X\nb;1;2;3;k\n");
+  TKV_ReadOptions options;
+  options.encoding = TKV_Encoding::Cp1251;
+  options.separator = TKV_Separator::Semicolon;
+  options.columns = TKV_Columns::NameYX;
+  options.codeColumn = true;
+  options.skipLines = 1;
+  options.commentPrefix = "#";
+  options.countLine = false;
+  file->SetReadOptions(options);
+  file->SetModified(false);
+  shell::TfmPointFileEditor editor(nullptr);
+  editor.SetObject(file);
+  const TfrKV_ReadFormat& page = *editor.tsFormat;
+  EXPECT_EQ(page.cbSeparator->currentData().toInt(), static_cast<int>(TKV_Separator::Semicolon));
+  EXPECT_EQ(page.cbColumns->currentData().toInt(), static_cast<int>(TKV_Columns::NameYX));
+  EXPECT_EQ(page.edSkipLines->value(), 1);
+  EXPECT_EQ(page.edComment->text(), "#");
+  EXPECT_FALSE(page.cbCountLine->isChecked());
+  EXPECT_EQ(page.Options(), options);
+  // Line 2 is skipped; line 3 is Y, X and a code.
+  const std::vector<QString> rows = PreviewRows(page);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_TRUE(rows[0].startsWith("2|")) << rows[0].toStdString();
+  EXPECT_EQ(rows[1], "3|b|2.000|1.000|3.000|k");
+  EXPECT_EQ(ClickOk(editor), QDialog::Accepted);
+  EXPECT_EQ(file->ReadOptions(), options);
+  EXPECT_FALSE(file->GetModified());
+}
+
+TEST_F(FormatPage, CancelChangesNothing) {
+  TKV_PointFile* file = AddFile("2\np1\t1\t2\np2\t4\t5\n");
+  shell::TfmPointFileEditor editor(nullptr);
+  editor.SetObject(file);
+  Choose(editor.tsFormat->cbSeparator, static_cast<int>(TKV_Separator::Tab));
+  editor.tsFormat->edSkipLines->setValue(3);
+  editor.tsFormat->cbCountLine->setChecked(false);
+  EXPECT_EQ(ClickCancel(editor), QDialog::Rejected);
+  EXPECT_EQ(file->ReadOptions(), TKV_ReadOptions());
+  EXPECT_EQ(file->Points().Count(), 0);
+  EXPECT_EQ(file->ErrorCount(), 2);
+  EXPECT_FALSE(file->GetModified());
+}
+
+TEST_F(FormatPage, TheEncodingChosenDecidesTheNamesInThePreview) {
+  TfrKV_ReadFormat page(nullptr);
+  page.LoadBytes(TKV_ReadOptions(), FixtureBytes("cp1251.txt"));
+  ASSERT_EQ(page.tbPreview->rowCount(), 3);
+  EXPECT_EQ(page.tbPreview->item(0, 1)->text(), "пп1021");
+  EXPECT_EQ(page.tbPreview->item(2, 1)->text(), "Т5-ёж");
+  EXPECT_TRUE(page.lbNotices->text().contains("Windows-1251"));
+  Choose(page.cbEncoding, static_cast<int>(TKV_Encoding::Utf8));
+  ASSERT_EQ(page.tbPreview->rowCount(), 3);
+  EXPECT_NE(page.tbPreview->item(0, 1)->text(), "пп1021");
+  EXPECT_FALSE(page.lbNotices->text().contains("Windows-1251"));
+  Choose(page.cbEncoding, static_cast<int>(TKV_Encoding::Cp1251));
+  EXPECT_EQ(page.tbPreview->item(0, 1)->text(), "пп1021");
+}
+
+TEST_F(FormatPage, AFileThatCannotBeReadShowsItsErrorAndTheOptionsStillApply) {
+  TKV_PointFile* file = AddFile("1\np1\t1\t2\n");
+  ASSERT_TRUE(QFile::remove(path));
+  shell::TfmPointFileEditor editor(nullptr);
+  editor.SetObject(file);
+  EXPECT_EQ(editor.tsFormat->tbPreview->rowCount(), 0);
+  EXPECT_TRUE(editor.tsFormat->lbNotices->text().contains("pts.txt"));
+  Choose(editor.tsFormat->cbSeparator, static_cast<int>(TKV_Separator::Whitespace));
+  EXPECT_EQ(ClickOk(editor), QDialog::Accepted);
+  // The lines read before are read again with the new options.
+  EXPECT_EQ(file->ReadOptions().separator, TKV_Separator::Whitespace);
+  EXPECT_EQ(file->Points().Count(), 1);
+}
+
+TEST(ProblemsNotices, FollowTheErrorsInAnotherColourWithTheirLineAndText) {
+  auto file = NewObject<TKV_PointFile>();
+  file->ReadText("2\np1 1 2\np1 x 4\np1 5 6\n");
+  ASSERT_EQ(file->ErrorCount(), 1);
+  ASSERT_GE(file->Notices().size(), 1u);
+  shell::TfrKV_Problems frame(nullptr);
+  frame.ShowObject(file.get());
+  QTreeWidget& list = *frame.twProblems;
+  ASSERT_EQ(list.topLevelItemCount(), static_cast<int>(1 + file->Notices().size()));
+  const QTreeWidgetItem* error = list.topLevelItem(0);
+  EXPECT_FALSE(shell::TfrKV_Problems::IsNotice(error));
+  EXPECT_EQ(error->text(0), "3");
+  for (std::size_t i = 0; i < file->Notices().size(); ++i) {
+    const TKV_ReadNotice& notice = file->Notices()[i];
+    const QTreeWidgetItem* row = list.topLevelItem(static_cast<int>(i + 1));
+    SCOPED_TRACE(notice.text);
+    EXPECT_TRUE(shell::TfrKV_Problems::IsNotice(row));
+    EXPECT_EQ(row->text(2), QString::fromStdString(notice.text));
+    EXPECT_EQ(shell::TfrKV_Problems::LineOf(row), notice.line);
+    EXPECT_EQ(row->text(0), notice.line > 0 ? QString::number(notice.line) : QString());
+    if (notice.line > 0) {
+      EXPECT_EQ(row->text(1), QString::fromStdString(std::string(
+                                  file->Lines()[static_cast<std::size_t>(notice.line - 1)])));
+    }
+    EXPECT_NE(row->foreground(2).color(), error->foreground(2).color());
+  }
+}
+
+}  // namespace
+}  // namespace korvel::uitest
