@@ -89,6 +89,7 @@ TfrKV_ReadFormat::TfrKV_ReadFormat(QWidget* parent) : QWidget(parent) {
   tbPreview = new QTableWidget(0, colCount, this);
   tbPreview->setObjectName("tbPreview");
   tbPreview->verticalHeader()->hide();
+  tbPreview->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   tbPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tbPreview->horizontalHeader()->setStretchLastSection(true);
   page->addWidget(tbPreview, 1);

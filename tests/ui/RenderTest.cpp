@@ -12,11 +12,13 @@
 
 #include <QTabWidget>
 #include "UiTestUtil.h"
+#include "base/CodePage1251.h"
 #include "model/ObjectList.h"
 #include "points/KV_Project.h"
 #include "settings/Options.h"
 #include "shell/KV_DrawingPage.h"
 #include "shell/KV_Editors.h"
+#include "shell/KV_FormatPage.h"
 #include "shell/KV_Main.h"
 #include "shell/KV_Preview.h"
 #include "ui/About.h"
@@ -97,6 +99,27 @@ void SaveViews(const std::string& language) {
   editor.SetObject(window->Project());
   editor.pcPages->setCurrentWidget(editor.tsDrawing);
   Save(editor, "project-drawing-page", language);
+  // The point-file editor's format page on a Windows-1251 export with tabs, a header line,
+  // codes, a bad line and a name given twice.
+  const QString exported = folder.filePath("export.txt");
+  std::ofstream(exported.toStdString(), std::ios::binary) << Utf8ToCp1251(
+      "Имя\tX\tY\tH\tКод\nпп1021\t6001234.512\t401876.234\t152.418\tопора\n"
+      "Рп7\t6001102.745\t402317.019\nТ5-ёж\t-12.5\t1000\t0\tколодец\n"
+      "к9\t60012x\t401880.1\t150.2\nТ5-ёж\t6001240.3\t401890.6\t151.07\tугол\n");
+  auto file = NewObject<TKV_PointFile>();
+  TKV_ReadOptions options;
+  options.separator = TKV_Separator::Tab;
+  options.codeColumn = true;
+  options.skipLines = 1;
+  options.countLine = false;
+  file->SetReadOptions(options);
+  file->OpenFile(exported.toStdString());
+  file->SetNameFromFile();
+  shell::TfmPointFileEditor fileEditor(nullptr);
+  fileEditor.resize(640, 560);
+  fileEditor.SetObject(file.get());
+  fileEditor.pcPages->setCurrentWidget(fileEditor.tsFormat);
+  Save(fileEditor, "point-file-format-page", language);
 }
 
 TEST(Render, EveryDialogInBothLanguages) {
