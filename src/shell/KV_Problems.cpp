@@ -82,35 +82,28 @@ void TfrKV_Problems::Fill() {
   twProblems->clear();
   if (!file_) return;
   QList<QTreeWidgetItem*> rows;
-  for (const TKV_ReadProblem& problem : file_->Problems()) {
+  auto add = [&](std::int64_t line, const QString& reason, bool notice) {
     auto* row = new QTreeWidgetItem;
-    const std::size_t index = static_cast<std::size_t>(problem.line - 1);
-    row->setText(colLine, QString::number(problem.line));
-    row->setData(colLine, Qt::UserRole, QVariant::fromValue<qlonglong>(problem.line));
+    const std::size_t index = static_cast<std::size_t>(line - 1);
+    if (line >= 1) row->setText(colLine, QString::number(line));
+    row->setData(colLine, Qt::UserRole, QVariant::fromValue<qlonglong>(line));
+    row->setData(colReason, Qt::UserRole, notice);
     row->setTextAlignment(colLine, Qt::AlignRight | Qt::AlignVCenter);
-    if (problem.line >= 1 && index < file_->Lines().Count())
+    if (line >= 1 && index < file_->Lines().Count())
       row->setText(colText, ui::ToQ(file_->Lines()[index]));
-    row->setText(colReason, ReasonOf(*file_, problem));
-    row->setToolTip(colReason, row->text(colReason));
+    row->setText(colReason, reason);
+    row->setToolTip(colReason, reason);
+    if (notice)
+      for (int column : {colLine, colText, colReason})
+        row->setForeground(column, kNoticeColour);
     rows.push_back(row);
-  }
+  };
+  for (const TKV_ReadProblem& problem : file_->Problems())
+    add(problem.line, ReasonOf(*file_, problem), false);
   // The notices follow the errors, in another colour: nothing failed, but points may be
   // lost or misread.
-  for (const TKV_ReadNotice& notice : file_->Notices()) {
-    auto* row = new QTreeWidgetItem;
-    const std::size_t index = static_cast<std::size_t>(notice.line - 1);
-    if (notice.line >= 1) row->setText(colLine, QString::number(notice.line));
-    row->setData(colLine, Qt::UserRole, QVariant::fromValue<qlonglong>(notice.line));
-    row->setData(colReason, Qt::UserRole, true);
-    row->setTextAlignment(colLine, Qt::AlignRight | Qt::AlignVCenter);
-    if (notice.line >= 1 && index < file_->Lines().Count())
-      row->setText(colText, ui::ToQ(file_->Lines()[index]));
-    row->setText(colReason, ui::ToQ(notice.text));
-    row->setToolTip(colReason, row->text(colReason));
-    for (int column : {colLine, colText, colReason})
-      row->setForeground(column, kNoticeColour);
-    rows.push_back(row);
-  }
+  for (const TKV_ReadNotice& notice : file_->Notices())
+    add(notice.line, ui::ToQ(notice.text), true);
   twProblems->addTopLevelItems(rows);
   twProblems->resizeColumnToContents(colLine);
   twProblems->setColumnWidth(colText, 130);
