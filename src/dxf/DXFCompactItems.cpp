@@ -59,6 +59,17 @@ std::uint8_t Header(TDXFCompactItems::TKind kind, bool is3D) {
   return static_cast<std::uint8_t>(static_cast<std::uint8_t>(kind) | (is3D ? kIs3D : 0));
 }
 
+// The start of a record of one position without a name (a circle, a point): header, layer,
+// X, Y and a Z unless it is +0.
+char* PutPlaced(char* p, TDXFCompactItems::TKind kind, bool is3D, std::uint32_t layerId, double x,
+                double y, double z) {
+  *p++ = static_cast<char>(Header(kind, is3D) | (IsPlusZero(z) ? 0 : kHasZ));
+  p = PutIndex(p, layerId);
+  p = PutReal(p, x);
+  p = PutReal(p, y);
+  return IsPlusZero(z) ? p : PutReal(p, z);
+}
+
 }  // namespace
 
 TDXFCompactItems::TDXFCompactItems() = default;
@@ -102,12 +113,7 @@ void TDXFCompactItems::Commit(const char* end) {
 void TDXFCompactItems::AddCircle(std::string_view layer, bool is3D, double x, double y, double z,
                                  double radius) {
   const std::uint32_t layerId = Intern(layer);
-  char* p = Reserve(kMaxFixedRecord);
-  *p++ = static_cast<char>(Header(TKind::Circle, is3D) | (IsPlusZero(z) ? 0 : kHasZ));
-  p = PutIndex(p, layerId);
-  p = PutReal(p, x);
-  p = PutReal(p, y);
-  if (!IsPlusZero(z)) p = PutReal(p, z);
+  char* p = PutPlaced(Reserve(kMaxFixedRecord), TKind::Circle, is3D, layerId, x, y, z);
   p = PutReal(p, radius);
   Commit(p);
 }
@@ -147,13 +153,7 @@ void TDXFCompactItems::AddText(std::string_view layer, bool is3D, double height,
 
 void TDXFCompactItems::AddPoint(std::string_view layer, bool is3D, double x, double y, double z) {
   const std::uint32_t layerId = Intern(layer);
-  char* p = Reserve(kMaxFixedRecord);
-  *p++ = static_cast<char>(Header(TKind::Point, is3D) | (IsPlusZero(z) ? 0 : kHasZ));
-  p = PutIndex(p, layerId);
-  p = PutReal(p, x);
-  p = PutReal(p, y);
-  if (!IsPlusZero(z)) p = PutReal(p, z);
-  Commit(p);
+  Commit(PutPlaced(Reserve(kMaxFixedRecord), TKind::Point, is3D, layerId, x, y, z));
 }
 
 TDXFItem& TDXFCompactItems::AddObject(std::unique_ptr<TDXFItem> item) {
