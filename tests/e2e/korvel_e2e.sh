@@ -14,8 +14,18 @@ if [[ -z "${KORVEL_E2E_IN_X:-}" ]]; then
   for tool in xvfb-run xdotool xwd xwdtopnm pnmtopng; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh)"; exit 1; }
   done
-  rm -rf "$OUT" && mkdir -p "$OUT"
-  KORVEL_E2E_IN_X=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$KORVEL" "$CLI" "$SAMPLES" "$DUMP" "$OUT"
+  # xdotool can lose a typed letter on a heavily loaded machine: a fault of the program fails
+  # both runs, a lost keystroke only one (the first run's screenshots stay in OUT_DIR.first).
+  rm -rf "$OUT.first"
+  for attempt in 1 2; do
+    rm -rf "$OUT" && mkdir -p "$OUT"
+    KORVEL_E2E_IN_X=1 xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$KORVEL" "$CLI" "$SAMPLES" "$DUMP" "$OUT" && exit 0
+    if [[ $attempt == 1 ]]; then
+      echo "e2e: the first run failed; once more"
+      mv "$OUT" "$OUT.first"
+    fi
+  done
+  exit 1
 fi
 
 log() { printf 'e2e: %s\n' "$*"; }

@@ -49,6 +49,7 @@ void Save(QWidget& widget, const QString& name, const std::string& language) {
 // The main window's views: the drawing preview of a whole project and of one layer (near
 // enough for the labels), and the bad lines of a point file in the property area.
 void SaveViews(const std::string& language) {
+  QDir().mkpath(QString(KORVEL_BINARY_DIR) + "/screenshots");
   auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
   window->resize(1100, 720);
   const std::string samples = std::string(KORVEL_SOURCE_DIR) + "/samples/";
