@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a point file: the text users hand us most. Every input must be
 // split into lines and read without a crash, a sanitizer report or an exception, and what
-// is read must be consistent: the lines put together give the bytes back, every problem has
+// is read must be consistent: the lines put together give the decoded text back, every problem has
 // its message and its record on a line of the file, and the good lines and the failing ones
 // add up to the count the first line announces.
 #include <cstdint>
@@ -11,7 +11,9 @@
 
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "base/Utf8.h"
 #include "points/KV_Data.h"
+#include "points/KV_ReadOptions.h"
 
 using namespace korvel;
 
@@ -52,9 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file->ReadText(input);
   const TTextLines& lines = file->Lines();
   CheckLines(lines);
-  const bool mark = std::string_view(input).starts_with("\xEF\xBB\xBF");
-  if ((mark ? "\xEF\xBB\xBF" + lines.Text() : lines.Text()) != input)
-    Finding("the lines are not the file as it was read");
+  // The lines are the file's text as decoded; a UTF-8 file keeps its every byte.
+  const TKV_DecodedText decoded = DecodePointFileText(input, TKV_Encoding::Auto);
+  if (lines.Text() != decoded.text) Finding("the lines are not the file as it was decoded");
+  if (decoded.used == TKV_Encoding::Utf8) {
+    const bool mark = std::string_view(input).starts_with("\xEF\xBB\xBF");
+    if ((mark ? "\xEF\xBB\xBF" + lines.Text() : lines.Text()) != input)
+      Finding("a UTF-8 file is not read as it stands");
+  } else if (!IsValidUtf8(lines.Text())) {
+    Finding("a decoded file is not UTF-8");
+  }
 
   const auto errors = static_cast<std::size_t>(file->ErrorCount());
   if (file->Problems().size() != errors) Finding("not one record per error");
