@@ -73,6 +73,12 @@ TfmKV_Main::TfmKV_Main() {
   ApplyTexts();
 }
 
+TfmKV_Main::~TfmKV_Main() {
+  frmRootTreeView->OnSelectObject = nullptr;
+  frPreview->PointHovered = nullptr;
+  fileWatcher->OnChanged = nullptr;
+}
+
 void TfmKV_Main::ApplyTexts() {
   TfmCustomMultiWin::ApplyTexts();
   if (!acRefreshData) return;

@@ -25,6 +25,9 @@ class TfmKV_Main : public TfmCustomMultiWin {
 
  public:
   TfmKV_Main();
+  // The base classes free the document and the tree after this class is gone: its
+  // handlers are taken off first.
+  ~TfmKV_Main() override;
 
   TKV_Project* Project() const;
 
