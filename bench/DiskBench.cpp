@@ -16,6 +16,7 @@
 //   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_BENCHMARKS=ON
 //   cmake --build build --target bench_disk korvel-cli
 //   build/bench/bench_disk --cli=build/src/app/korvel-cli [--runs=5] [--dir=PATH]
+//                          [--only=export|check|registry]
 //
 // The workload goes to --dir (kept) or a temporary folder (removed). The registry store of
 // the children lies in that folder too (XDG_CONFIG_HOME). Wall time is measured by the
@@ -233,14 +234,19 @@ int main(int argc, char** argv) {
 
   std::string cli;
   std::string dirOption;
+  std::string only;
   int runs = 5;
   for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
     if (std::strncmp(argv[i], "--cli=", 6) == 0) cli = argv[i] + 6;
     if (std::strncmp(argv[i], "--dir=", 6) == 0) dirOption = argv[i] + 6;
     if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
   }
   if (cli.empty()) {
-    std::fprintf(stderr, "usage: %s --cli=PATH/korvel-cli [--runs=N] [--dir=PATH]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s --cli=PATH/korvel-cli [--runs=N] [--dir=PATH]"
+                 " [--only=export|check|registry]\n",
+                 argv[0]);
     return 2;
   }
   cli = fs::absolute(cli).string();
@@ -253,19 +259,17 @@ int main(int argc, char** argv) {
   const auto at = [&dir](const std::string& name) { return (dir / name).string(); };
   ::setenv("XDG_CONFIG_HOME", at("config").c_str(), 1);
 
-  std::vector<std::string> inputs;
-  for (int i = 0; i < kFiles; ++i) {
-    inputs.push_back(at("points" + std::to_string(i + 1) + ".txt"));
-    bench::WritePointFile(inputs.back(), kPointsPerFile,
-                          bench::kWorkloadSeed + static_cast<unsigned>(i));
-  }
-  const std::string big = at("million.txt");
-  bench::WritePointFile(big, kCheckLines);
-  const std::string project = at("project.krv");
-  bench::MakeProject(kLayers, kFilesPerLayer)->SaveFile(project);
+  // Each job makes its own workload; --only runs one of them.
+  const auto wants = [&only](std::string_view job) { return only.empty() || only == job; };
 
   // Export of W.
-  {
+  if (wants("export")) {
+    std::vector<std::string> inputs;
+    for (int i = 0; i < kFiles; ++i) {
+      inputs.push_back(at("points" + std::to_string(i + 1) + ".txt"));
+      bench::WritePointFile(inputs.back(), kPointsPerFile,
+                            bench::kWorkloadSeed + static_cast<unsigned>(i));
+    }
     std::vector<std::string> cliArgs{cli, "export", "-o", at("export.dxf"), "--layer", kLayerName};
     cliArgs.insert(cliArgs.end(), inputs.begin(), inputs.end());
     std::vector<std::string> floorArgs{self, "--floor-export", at("floor.dxf")};
@@ -281,16 +285,26 @@ int main(int argc, char** argv) {
     if (!same) return 1;
   }
   // Check of a million lines.
-  Compare(
-      "check of 1,000,000 lines: korvel-cli check against read + from_chars", "floor", runs,
-      [&] {
-        return RunChild({cli, "check", big});
-      },
-      [&] {
-        return RunChild({self, "--floor-check", big});
-      },
-      0, "ratio <= 2");
+  if (wants("check")) {
+    const std::string big = at("million.txt");
+    bench::WritePointFile(big, kCheckLines);
+    Compare(
+        "check of 1,000,000 lines: korvel-cli check against read + from_chars", "floor", runs,
+        [&] {
+          return RunChild({cli, "check", big});
+        },
+        [&] {
+          return RunChild({self, "--floor-check", big});
+        },
+        0, "ratio <= 2");
+  }
+  if (!wants("registry")) {
+    if (!keep) fs::remove_all(dir);
+    return 0;
+  }
   // The project through the registry store and through XML.
+  const std::string project = at("project.krv");
+  bench::MakeProject(kLayers, kFilesPerLayer)->SaveFile(project);
   const std::string store = at("config/korvel/registry.sqlite");
   const std::string key = "registry:Software\\KorvelBench\\Project";
   Compare(
