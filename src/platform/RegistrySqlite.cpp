@@ -12,7 +12,6 @@
 #include <exception>
 #include <iterator>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -98,12 +97,6 @@ struct TRegistry::Impl {
   KeyParts path;           // of the open key
   std::vector<KeyId> ids;  // ids[i]: the key that path[0..i] names (kept, so that a key
                            // opened below or beside the open one is found from there)
-  // The values of one key of a store in a transaction, read at once with the first value
-  // read from it; any change of the store drops them.
-  bool cached = false;
-  const SqliteStore* cachedStore = nullptr;
-  KeyId cachedKey = kRootKeyId;
-  std::unordered_map<std::string, StoredValue> values;
 
   std::string KeyName(const KeyParts& parts) const {
     std::string name(RootName(root));
@@ -171,25 +164,15 @@ struct TRegistry::Impl {
     return found;
   }
 
-  std::optional<StoredValue> Get(std::string_view name) {
+  // The value of the open key; null when there is none. Valid until the next access.
+  const StoredValue* Get(std::string_view name) {
     SqliteStore* store = Store(false);
-    if (!store) return std::nullopt;
-    // A store without a transaction may change between two reads: nothing is kept.
-    if (!store->Writable()) return store->GetValue(CurrentKey(), FoldCase(name));
-    if (!cached || cachedStore != store || cachedKey != CurrentKey()) {
-      cached = false;
-      values = store->Values(CurrentKey());
-      cachedStore = store;
-      cachedKey = CurrentKey();
-      cached = true;
-    }
-    const auto found = values.find(FoldCase(name));
-    if (found == values.end()) return std::nullopt;
-    return found->second;
+    if (!store) return nullptr;
+    return store->Values(CurrentKey()).Find(FoldCase(name));
   }
 
-  StoredValue Read(std::string_view name, std::uint32_t kind) {
-    std::optional<StoredValue> value = Guard(name, [&] { return Get(name); });
+  const StoredValue& Read(std::string_view name, std::uint32_t kind) {
+    const StoredValue* value = Guard(name, [&] { return Get(name); });
     if (!value) ValueError(name, Str(RS::rsregnovalue));
     if (value->kind != kind) {
       TRegValueInfo wanted;
@@ -197,13 +180,12 @@ struct TRegistry::Impl {
       ValueError(name,
                  FormatRes(RS::rsregwrongkind, DataTypeName(InfoOf(*value)), DataTypeName(wanted)));
     }
-    return *std::move(value);
+    return *value;
   }
 
-  void Write(std::string_view name, const StoredValue& value) {
-    cached = false;
+  void Write(std::string_view name, StoredValue value) {
     Guard(name, [&] {
-      WritableStore(name).SetValue(CurrentKey(), name, FoldCase(name), value);
+      WritableStore(name).SetValue(CurrentKey(), name, FoldCase(name), std::move(value));
       return 0;
     });
   }
@@ -230,7 +212,6 @@ struct TRegistry::Impl {
 
   // Ends the transactions: commits them (raising the first failure) or rolls them back.
   void Finish(bool commit) {
-    cached = false;
     std::exception_ptr failure;
     for (auto& store : stores) {
       if (!store) continue;
@@ -334,16 +315,16 @@ std::vector<std::string> TRegistry::GetKeyNames() {
 std::vector<std::string> TRegistry::GetValueNames() {
   return impl_->Guard({}, [&] {
     SqliteStore* store = impl_->Store(false);
-    return store ? store->ValueNames(impl_->CurrentKey()) : std::vector<std::string>{};
+    return store ? store->Values(impl_->CurrentKey()).Names() : std::vector<std::string>{};
   });
 }
 
 bool TRegistry::ValueExists(std::string_view name) {
-  return impl_->Guard(name, [&] { return impl_->Get(name).has_value(); });
+  return impl_->Guard(name, [&] { return impl_->Get(name) != nullptr; });
 }
 
 std::optional<TRegValueInfo> TRegistry::GetValueInfo(std::string_view name) {
-  const std::optional<StoredValue> value = impl_->Guard(name, [&] { return impl_->Get(name); });
+  const StoredValue* value = impl_->Guard(name, [&] { return impl_->Get(name); });
   if (!value) return std::nullopt;
   return InfoOf(*value);
 }
@@ -357,7 +338,7 @@ std::string TRegistry::ReadString(std::string_view name) {
 }
 
 std::size_t TRegistry::ReadBinaryData(std::string_view name, std::span<std::uint8_t> buffer) {
-  const StoredValue value = impl_->Read(name, kKindBinary);
+  const StoredValue& value = impl_->Read(name, kKindBinary);
   if (value.bytes.size() > buffer.size())
     impl_->ValueError(name, FormatRes(RS::rsregbuffertoosmall, value.bytes.size(), buffer.size()));
   if (!value.bytes.empty()) std::memcpy(buffer.data(), value.bytes.data(), value.bytes.size());
@@ -365,7 +346,7 @@ std::size_t TRegistry::ReadBinaryData(std::string_view name, std::span<std::uint
 }
 
 std::vector<std::uint8_t> TRegistry::ReadBinary(std::string_view name) {
-  const StoredValue value = impl_->Read(name, kKindBinary);
+  const StoredValue& value = impl_->Read(name, kKindBinary);
   return std::vector<std::uint8_t>(value.bytes.begin(), value.bytes.end());
 }
 
@@ -373,21 +354,21 @@ void TRegistry::WriteDWord(std::string_view name, std::uint32_t value) {
   StoredValue stored;
   stored.kind = kKindDWord;
   stored.number = value;
-  impl_->Write(name, stored);
+  impl_->Write(name, std::move(stored));
 }
 
 void TRegistry::WriteString(std::string_view name, std::string_view value) {
   StoredValue stored;
   stored.kind = kKindString;
   stored.bytes = value;
-  impl_->Write(name, stored);
+  impl_->Write(name, std::move(stored));
 }
 
 void TRegistry::WriteBinaryData(std::string_view name, std::span<const std::uint8_t> data) {
   StoredValue stored;
   stored.kind = kKindBinary;
   stored.bytes.assign(reinterpret_cast<const char*>(data.data()), data.size());
-  impl_->Write(name, stored);
+  impl_->Write(name, std::move(stored));
 }
 
 bool TRegistry::DeleteKey(std::string_view key) {
@@ -402,7 +383,6 @@ bool TRegistry::DeleteKey(std::string_view key) {
     if (!store->Writable())
       impl_->KeyError(impl_->KeyName(parts), FormatRes(RS::rsregnorights, store->Path()));
     if (impl_->keyOpen && KeyIsInside(impl_->path, parts)) CloseKey();
-    impl_->cached = false;
     store->DeleteTree(ids->back());
     return true;
   });
@@ -411,7 +391,6 @@ bool TRegistry::DeleteKey(std::string_view key) {
 bool TRegistry::DeleteValue(std::string_view name) {
   return impl_->Guard(name, [&] {
     if (!impl_->Get(name)) return false;
-    impl_->cached = false;
     return impl_->WritableStore(name).DeleteValue(impl_->CurrentKey(), FoldCase(name));
   });
 }

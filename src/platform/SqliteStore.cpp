@@ -15,15 +15,19 @@ namespace korvel::registry_detail {
 namespace {
 
 constexpr int kApplicationId = 0x4B52564C;  // "KRVL"
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
+constexpr const char* kCreateValueLists =
+    "CREATE TABLE valuelists(keyid INTEGER PRIMARY KEY, list BLOB NOT NULL);";
 constexpr const char* kCreateSchema =
     "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL,"
     " folded TEXT NOT NULL, UNIQUE(parent, folded));"
-    "CREATE TABLE vals(id INTEGER PRIMARY KEY, keyid INTEGER NOT NULL, name TEXT NOT NULL,"
-    " folded TEXT NOT NULL, kind INTEGER NOT NULL, data, UNIQUE(keyid, folded));"
+    "CREATE TABLE valuelists(keyid INTEGER PRIMARY KEY, list BLOB NOT NULL);"
     "PRAGMA application_id = 1263687244;"
-    "PRAGMA user_version = 1;";
+    "PRAGMA user_version = 2;";
+
+// Value lists kept in memory at most within a transaction, before they are written back.
+constexpr std::size_t kKeptLists = 64;
 
 constexpr const char* kCacheSize = "PRAGMA cache_size = -32768";  // KiB
 
@@ -33,18 +37,19 @@ constexpr const char* kChildNames = "SELECT name FROM keys WHERE parent = ?1 ORD
 constexpr const char* kDeleteTreeValues =
     "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL"
     " SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id)"
-    " DELETE FROM vals WHERE keyid IN (SELECT id FROM sub)";
+    " DELETE FROM valuelists WHERE keyid IN (SELECT id FROM sub)";
 constexpr const char* kDeleteTreeKeys =
     "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL"
     " SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id)"
     " DELETE FROM keys WHERE id IN (SELECT id FROM sub)";
-constexpr const char* kGetValue = "SELECT kind, data FROM vals WHERE keyid = ?1 AND folded = ?2";
-constexpr const char* kValues = "SELECT folded, kind, data FROM vals WHERE keyid = ?1";
-constexpr const char* kValueNames = "SELECT name FROM vals WHERE keyid = ?1 ORDER BY id";
-constexpr const char* kSetValue =
-    "INSERT INTO vals(keyid, name, folded, kind, data) VALUES(?1, ?2, ?3, ?4, ?5)"
-    " ON CONFLICT(keyid, folded) DO UPDATE SET kind = excluded.kind, data = excluded.data";
-constexpr const char* kDeleteValue = "DELETE FROM vals WHERE keyid = ?1 AND folded = ?2";
+constexpr const char* kReadList = "SELECT list FROM valuelists WHERE keyid = ?1";
+constexpr const char* kWriteList = "REPLACE INTO valuelists(keyid, list) VALUES(?1, ?2)";
+constexpr const char* kDeleteList = "DELETE FROM valuelists WHERE keyid = ?1";
+// Version 1: one row per value.
+constexpr const char* kReadValues1 =
+    "SELECT name, folded, kind, data FROM vals WHERE keyid = ?1 ORDER BY id";
+constexpr const char* kAllValues1 =
+    "SELECT keyid, name, folded, kind, data FROM vals ORDER BY keyid, id";
 
 bool CanWrite(const std::filesystem::path& path) { return ::access(path.c_str(), W_OK) == 0; }
 
@@ -107,11 +112,13 @@ class SqliteStore::Statement {
       value.bytes = Bytes(column + 1);
     return value;
   }
-  std::string Bytes(int column) const {
+  std::string Bytes(int column) const { return std::string(View(column)); }
+  // The bytes of a column, valid until the next step.
+  std::string_view View(int column) const {
     const void* data = sqlite3_column_blob(stmt_, column);
     const int size = sqlite3_column_bytes(stmt_, column);
-    return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size))
-                : std::string();
+    return data ? std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size))
+                : std::string_view();
   }
 
  private:
@@ -172,6 +179,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, bool wan
     store->Exec(kCreateSchema);
   } else {
     store->CheckSchema();
+    if (store->version_ == 1 && writable) store->ConvertFromVersion1();
   }
   return store;
 }
@@ -205,6 +213,33 @@ void SqliteStore::CheckSchema() {
   if (applicationId != kApplicationId || version < 1)
     throw StoreFailure(FormatRes(RS::rsregstoreforeign, path_));
   if (version > kSchemaVersion) throw StoreFailure(FormatRes(RS::rsregstorenewer, path_, version));
+  version_ = version;
+}
+
+void SqliteStore::ConvertFromVersion1() {
+  Exec(kCreateValueLists);
+  {
+    Statement select(*this, kAllValues1);
+    std::optional<KeyId> key;
+    ValueList list;
+    const auto write = [&] {
+      if (!key) return;
+      Statement insert(*this, kWriteList);
+      const std::string bytes = list.Encode();
+      insert.Bind(1, *key).BindBlob(2, bytes).Step();
+    };
+    while (select.Step()) {
+      if (key != select.Int(0)) {
+        write();
+        key = select.Int(0);
+        list = ValueList();
+      }
+      list.Set(select.Bytes(1), select.Bytes(2), select.Value(3));
+    }
+    write();
+  }
+  Exec("DROP TABLE vals; PRAGMA user_version = 2");
+  version_ = kSchemaVersion;
 }
 
 void SqliteStore::Exec(const char* sql) {
@@ -264,6 +299,7 @@ std::vector<std::string> SqliteStore::ChildNames(KeyId parent) {
 }
 
 void SqliteStore::DeleteTree(KeyId key) {
+  WriteBack(true);
   {
     Statement values(*this, kDeleteTreeValues);
     values.Bind(1, key);
@@ -274,54 +310,79 @@ void SqliteStore::DeleteTree(KeyId key) {
   keys.Step();
 }
 
-std::optional<StoredValue> SqliteStore::GetValue(KeyId key, std::string_view folded) {
-  Statement select(*this, kGetValue);
-  select.Bind(1, key).BindText(2, folded);
-  if (!select.Step()) return std::nullopt;
-  return select.Value(0);
+ValueList SqliteStore::ReadValues(KeyId key) {
+  ValueList list;
+  if (version_ == 1) {
+    Statement select(*this, kReadValues1);
+    select.Bind(1, key);
+    while (select.Step())
+      list.Set(select.Bytes(0), select.Bytes(1), select.Value(2));
+    return list;
+  }
+  Statement select(*this, kReadList);
+  select.Bind(1, key);
+  if (!select.Step()) return list;
+  std::optional<ValueList> stored = ValueList::Decode(select.View(0));
+  if (!stored)
+    throw StoreFailure(FormatRes(RS::rsregstorefailed, path_, sqlite3_errstr(SQLITE_CORRUPT)));
+  return *std::move(stored);
 }
 
-std::unordered_map<std::string, StoredValue> SqliteStore::Values(KeyId key) {
-  std::unordered_map<std::string, StoredValue> values;
-  Statement select(*this, kValues);
-  select.Bind(1, key);
-  while (select.Step())
-    values.emplace(select.Bytes(0), select.Value(1));
-  return values;
+SqliteStore::KeptList& SqliteStore::Kept(KeyId key) {
+  CheckUsable();
+  const auto found = kept_.find(key);
+  if (found != kept_.end()) return found->second;
+  if (kept_.size() >= kKeptLists) WriteBack(true);
+  KeptList kept{ReadValues(key), false};
+  return kept_.emplace(key, std::move(kept)).first->second;
 }
 
-std::vector<std::string> SqliteStore::ValueNames(KeyId key) {
-  std::vector<std::string> names;
-  Statement select(*this, kValueNames);
-  select.Bind(1, key);
-  while (select.Step())
-    names.push_back(select.Bytes(0));
-  return names;
+void SqliteStore::WriteBack(bool drop) {
+  for (auto& [key, kept] : kept_) {
+    if (!kept.changed) continue;
+    if (kept.list.Empty()) {
+      Statement remove(*this, kDeleteList);
+      remove.Bind(1, key).Step();
+    } else {
+      const std::string bytes = kept.list.Encode();
+      Statement write(*this, kWriteList);
+      write.Bind(1, key).BindBlob(2, bytes).Step();
+    }
+    kept.changed = false;
+  }
+  if (drop) kept_.clear();
+}
+
+const ValueList& SqliteStore::Values(KeyId key) {
+  if (inTransaction_) return Kept(key).list;
+  CheckUsable();
+  scratch_ = ReadValues(key);
+  return scratch_;
 }
 
 void SqliteStore::SetValue(KeyId key, std::string_view name, std::string_view folded,
-                           const StoredValue& value) {
-  Statement upsert(*this, kSetValue);
-  upsert.Bind(1, key).BindText(2, name).BindText(3, folded).Bind(4, value.kind);
-  if (value.kind == kKindDWord)
-    upsert.Bind(5, value.number);
-  else if (value.kind == kKindString)
-    upsert.BindText(5, value.bytes);
-  else
-    upsert.BindBlob(5, value.bytes);
-  upsert.Step();
+                           StoredValue value) {
+  KeptList& kept = Kept(key);
+  kept.list.Set(name, folded, std::move(value));
+  kept.changed = true;
 }
 
 bool SqliteStore::DeleteValue(KeyId key, std::string_view folded) {
-  Statement remove(*this, kDeleteValue);
-  remove.Bind(1, key).BindText(2, folded);
-  remove.Step();
-  return sqlite3_changes(db_) > 0;
+  KeptList& kept = Kept(key);
+  if (!kept.list.Remove(folded)) return false;
+  kept.changed = true;
+  return true;
 }
 
 void SqliteStore::Commit() {
   CheckUsable();
   if (!inTransaction_) return;
+  try {
+    WriteBack(true);
+  } catch (const StoreFailure&) {
+    Rollback();
+    throw;
+  }
   const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     inTransaction_ = false;
@@ -335,6 +396,7 @@ void SqliteStore::Commit() {
 }
 
 void SqliteStore::Rollback() noexcept {
+  kept_.clear();
   if (!inTransaction_) return;
   inTransaction_ = false;
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

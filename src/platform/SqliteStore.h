@@ -1,15 +1,25 @@
 // The registry store outside Windows: one SQLite database file per root.
 //
-// Layout (application_id 0x4B52564C "KRVL", user_version 1):
+// Layout (application_id 0x4B52564C "KRVL", user_version 2):
 //
 //   keys(id INTEGER PRIMARY KEY, parent, name, folded, UNIQUE(parent, folded))
 //       one row per key; parent 0 is the root, which has no row of its own;
-//   vals(id INTEGER PRIMARY KEY, keyid, name, folded, kind, data, UNIQUE(keyid, folded))
-//       one row per value; keyid 0 holds the values of the root; kind is the Win32 code
-//       (1 string, 3 binary, 4 DWORD); data is TEXT (UTF-8), BLOB or INTEGER by kind.
+//   valuelists(keyid INTEGER PRIMARY KEY, list BLOB)
+//       one row per key that holds values (keyid 0: the root's), all of them in one
+//       block, encoded as RegistryValueList.h says; kind is the Win32 code (1 string,
+//       3 binary, 4 DWORD).
 //
 // `name` keeps the spelling a key or value was created with; `folded` is FoldCase(name)
 // and decides equality, so names compare without regard to case.
+//
+// Version 1 kept one row per value in vals(id INTEGER PRIMARY KEY, keyid, name, folded, kind,
+// data, UNIQUE(keyid, folded)), data being TEXT, BLOB or INTEGER by kind. Such a store is
+// read as it is, and converted to version 2 in the transaction of the first access object
+// that opens it for writing (so the conversion is kept only when that one commits).
+//
+// Within a transaction the value lists of the keys in use are kept in memory: read once,
+// changed there, and written back when the transaction commits (or when more keys are in
+// use than are kept). A read-only store reads them anew for every question.
 //
 // Locking: the rollback journal (readers need no write access to the folder, so a store in
 // a read-only folder can still be read). A writable store begins its transaction with
@@ -30,21 +40,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/RegistryValueList.h"
+
 namespace korvel::registry_detail {
 
 using KeyId = std::int64_t;
 inline constexpr KeyId kRootKeyId = 0;
-
-// Win32 codes of the value kinds.
-inline constexpr std::uint32_t kKindString = 1;
-inline constexpr std::uint32_t kKindBinary = 3;
-inline constexpr std::uint32_t kKindDWord = 4;
-
-struct StoredValue {
-  std::uint32_t kind = 0;
-  std::uint32_t number = 0;  // DWORD
-  std::string bytes;         // string (UTF-8) or binary
-};
 
 // A failure of the store; the message is complete (it names the file).
 class StoreFailure : public std::runtime_error {
@@ -75,16 +76,14 @@ class SqliteStore {
   // Deletes the key (not the root) with its subkeys and all their values.
   void DeleteTree(KeyId key);
 
-  std::optional<StoredValue> GetValue(KeyId key, std::string_view folded);
-  // Every value of the key, by folded name.
-  std::unordered_map<std::string, StoredValue> Values(KeyId key);
-  std::vector<std::string> ValueNames(KeyId key);
+  // The values of the key; valid until the next call of the store.
+  const ValueList& Values(KeyId key);
   // Replaces the kind and data of a value of that name, or adds the value.
-  void SetValue(KeyId key, std::string_view name, std::string_view folded,
-                const StoredValue& value);
+  void SetValue(KeyId key, std::string_view name, std::string_view folded, StoredValue value);
   bool DeleteValue(KeyId key, std::string_view folded);
 
   // Ends the transaction. Commit raises StoreFailure when it fails (and then rolls back).
+  // Also the value lists kept in memory are written then.
   void Commit();
   void Rollback() noexcept;
 
@@ -97,6 +96,16 @@ class SqliteStore {
   [[noreturn]] void Fail(int rc);
   void CheckUsable() const;
   void CheckSchema();
+  void ConvertFromVersion1();
+  ValueList ReadValues(KeyId key);
+  // The value list of a key in the transaction, read when it is not kept yet.
+  struct KeptList {
+    ValueList list;
+    bool changed = false;
+  };
+  KeptList& Kept(KeyId key);
+  // Writes the changed value lists back; keeps them when `drop` is false.
+  void WriteBack(bool drop);
 
   std::string path_;
   sqlite3* db_;
@@ -104,6 +113,9 @@ class SqliteStore {
   int busyTimeoutMs_;
   bool inTransaction_ = false;
   bool broken_ = false;  // an error rolled the transaction back: refuse further work
+  int version_ = 0;      // of the layout
+  std::unordered_map<KeyId, KeptList> kept_;
+  ValueList scratch_;  // the last list read outside a transaction
   std::map<const char*, sqlite3_stmt*> statements_;
 };
 

@@ -322,9 +322,9 @@ TEST_F(RegistryStore, FilesThatAreNoStoreFailClearlyAndStayUntouched) {
            TRegistry reg;
            ASSERT_TRUE(reg.OpenKey(kTestKey, true));
          }
-         Sql(path, "PRAGMA user_version = 2;");
+         Sql(path, "PRAGMA user_version = 3;");
        },
-       "более новой версией программы (версия 2)"},
+       "более новой версией программы (версия 3)"},
       {"damaged store",
        [](const std::string& path) {
          {
