@@ -49,14 +49,21 @@ char32_t FoldCodePoint(char32_t c) {
 
 std::string FoldCase(std::string_view utf8) {
   std::string out;
-  out.reserve(utf8.size());
+  AppendFoldCase(out, utf8);
+  return out;
+}
+
+void AppendFoldCase(std::string& out, std::string_view utf8) {
+  out.reserve(out.size() + utf8.size());
   // Most names are ASCII: folded byte by byte.
   std::size_t ascii = 0;
   while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80)
     ++ascii;
+  const std::size_t start = out.size();
+  out.resize(start + ascii);
   for (std::size_t i = 0; i < ascii; ++i) {
     const char c = utf8[i];
-    out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    out[start + i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
   utf8.remove_prefix(ascii);
   ForEachUtf8(utf8, [&out](const TUtf8Char& c, std::string_view bytes) {
@@ -65,7 +72,6 @@ std::string FoldCase(std::string_view utf8) {
     else
       out += bytes;  // stays as it is
   });
-  return out;
 }
 
 }  // namespace korvel

@@ -11,6 +11,8 @@ namespace korvel {
 // small letter (and the Greek final sigma to sigma); every other character, and every byte
 // that is no valid UTF-8, stays as it is.
 std::string FoldCase(std::string_view utf8);
+// Appends the folded form of `utf8` to `out`.
+void AppendFoldCase(std::string& out, std::string_view utf8);
 
 // The folded form of one code point.
 char32_t FoldCodePoint(char32_t c);

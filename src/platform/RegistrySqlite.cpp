@@ -164,15 +164,15 @@ struct TRegistry::Impl {
     return found;
   }
 
-  // The value of the open key; null when there is none. Valid until the next access.
-  const StoredValue* Get(std::string_view name) {
+  // The value of the open key; its bytes are valid until the next access.
+  std::optional<StoredValue> Get(std::string_view name) {
     SqliteStore* store = Store(false);
-    if (!store) return nullptr;
-    return store->Values(CurrentKey()).Find(FoldCase(name));
+    if (!store) return std::nullopt;
+    return store->Values(CurrentKey()).Find(name);
   }
 
-  const StoredValue& Read(std::string_view name, std::uint32_t kind) {
-    const StoredValue* value = Guard(name, [&] { return Get(name); });
+  StoredValue Read(std::string_view name, std::uint32_t kind) {
+    const std::optional<StoredValue> value = Guard(name, [&] { return Get(name); });
     if (!value) ValueError(name, Str(RS::rsregnovalue));
     if (value->kind != kind) {
       TRegValueInfo wanted;
@@ -183,9 +183,9 @@ struct TRegistry::Impl {
     return *value;
   }
 
-  void Write(std::string_view name, StoredValue value) {
+  void Write(std::string_view name, const StoredValue& value) {
     Guard(name, [&] {
-      WritableStore(name).SetValue(CurrentKey(), name, FoldCase(name), std::move(value));
+      WritableStore(name).SetValue(CurrentKey(), name, FoldCase(name), value);
       return 0;
     });
   }
@@ -320,11 +320,11 @@ std::vector<std::string> TRegistry::GetValueNames() {
 }
 
 bool TRegistry::ValueExists(std::string_view name) {
-  return impl_->Guard(name, [&] { return impl_->Get(name) != nullptr; });
+  return impl_->Guard(name, [&] { return impl_->Get(name).has_value(); });
 }
 
 std::optional<TRegValueInfo> TRegistry::GetValueInfo(std::string_view name) {
-  const StoredValue* value = impl_->Guard(name, [&] { return impl_->Get(name); });
+  const std::optional<StoredValue> value = impl_->Guard(name, [&] { return impl_->Get(name); });
   if (!value) return std::nullopt;
   return InfoOf(*value);
 }
@@ -334,11 +334,11 @@ std::uint32_t TRegistry::ReadDWord(std::string_view name) {
 }
 
 std::string TRegistry::ReadString(std::string_view name) {
-  return impl_->Read(name, kKindString).bytes;
+  return std::string(impl_->Read(name, kKindString).bytes);
 }
 
 std::size_t TRegistry::ReadBinaryData(std::string_view name, std::span<std::uint8_t> buffer) {
-  const StoredValue& value = impl_->Read(name, kKindBinary);
+  const StoredValue value = impl_->Read(name, kKindBinary);
   if (value.bytes.size() > buffer.size())
     impl_->ValueError(name, FormatRes(RS::rsregbuffertoosmall, value.bytes.size(), buffer.size()));
   if (!value.bytes.empty()) std::memcpy(buffer.data(), value.bytes.data(), value.bytes.size());
@@ -346,7 +346,7 @@ std::size_t TRegistry::ReadBinaryData(std::string_view name, std::span<std::uint
 }
 
 std::vector<std::uint8_t> TRegistry::ReadBinary(std::string_view name) {
-  const StoredValue& value = impl_->Read(name, kKindBinary);
+  const StoredValue value = impl_->Read(name, kKindBinary);
   return std::vector<std::uint8_t>(value.bytes.begin(), value.bytes.end());
 }
 
@@ -354,21 +354,21 @@ void TRegistry::WriteDWord(std::string_view name, std::uint32_t value) {
   StoredValue stored;
   stored.kind = kKindDWord;
   stored.number = value;
-  impl_->Write(name, std::move(stored));
+  impl_->Write(name, stored);
 }
 
 void TRegistry::WriteString(std::string_view name, std::string_view value) {
   StoredValue stored;
   stored.kind = kKindString;
   stored.bytes = value;
-  impl_->Write(name, std::move(stored));
+  impl_->Write(name, stored);
 }
 
 void TRegistry::WriteBinaryData(std::string_view name, std::span<const std::uint8_t> data) {
   StoredValue stored;
   stored.kind = kKindBinary;
-  stored.bytes.assign(reinterpret_cast<const char*>(data.data()), data.size());
-  impl_->Write(name, std::move(stored));
+  stored.bytes = std::string_view(reinterpret_cast<const char*>(data.data()), data.size());
+  impl_->Write(name, stored);
 }
 
 bool TRegistry::DeleteKey(std::string_view key) {

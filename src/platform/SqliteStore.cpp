@@ -102,14 +102,15 @@ class SqliteStore::Statement {
     store_.Fail(rc);
   }
   std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-  // A value from the columns kind and data that begin at `column`.
+  // A value from the columns kind and data that begin at `column`; valid until the next
+  // step.
   StoredValue Value(int column) const {
     StoredValue value;
     value.kind = static_cast<std::uint32_t>(Int(column));
     if (value.kind == kKindDWord)
       value.number = static_cast<std::uint32_t>(Int(column + 1));
     else
-      value.bytes = Bytes(column + 1);
+      value.bytes = View(column + 1);
     return value;
   }
   std::string Bytes(int column) const { return std::string(View(column)); }
@@ -234,7 +235,7 @@ void SqliteStore::ConvertFromVersion1() {
         key = select.Int(0);
         list = ValueList();
       }
-      list.Set(select.Bytes(1), select.Bytes(2), select.Value(3));
+      list.Set(select.View(1), select.View(2), select.Value(3));
     }
     write();
   }
@@ -316,7 +317,7 @@ ValueList SqliteStore::ReadValues(KeyId key) {
     Statement select(*this, kReadValues1);
     select.Bind(1, key);
     while (select.Step())
-      list.Set(select.Bytes(0), select.Bytes(1), select.Value(2));
+      list.Set(select.View(0), select.View(1), select.Value(2));
     return list;
   }
   Statement select(*this, kReadList);
@@ -361,9 +362,9 @@ const ValueList& SqliteStore::Values(KeyId key) {
 }
 
 void SqliteStore::SetValue(KeyId key, std::string_view name, std::string_view folded,
-                           StoredValue value) {
+                           const StoredValue& value) {
   KeptList& kept = Kept(key);
-  kept.list.Set(name, folded, std::move(value));
+  kept.list.Set(name, folded, value);
   kept.changed = true;
 }
 

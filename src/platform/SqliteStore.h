@@ -79,7 +79,8 @@ class SqliteStore {
   // The values of the key; valid until the next call of the store.
   const ValueList& Values(KeyId key);
   // Replaces the kind and data of a value of that name, or adds the value.
-  void SetValue(KeyId key, std::string_view name, std::string_view folded, StoredValue value);
+  void SetValue(KeyId key, std::string_view name, std::string_view folded,
+                const StoredValue& value);
   bool DeleteValue(KeyId key, std::string_view folded);
 
   // Ends the transaction. Commit raises StoreFailure when it fails (and then rolls back).
