@@ -543,3 +543,147 @@ TEST_F(RegistryStore, AWriterKilledBeforeItCommitsLeavesNoTrace) {
   EXPECT_EQ(3u, UserDWord(kTestKey + "\\After", "A"));
   EXPECT_EQ("ok", IntegrityCheck(UserStore()));
 }
+
+TEST_F(RegistryStore, ValuesChangedInManyKeysOfOneTransaction) {
+  // More keys than the store keeps in memory at once, values written over (large ones, so
+  // that their old bytes are dropped) and deleted: read back before and after the commit.
+  constexpr int kKeys = 100;
+  const auto key = [](int k) { return kTestKey + "\\K" + std::to_string(k); };
+  const auto block = [](int k, int round) {
+    return std::vector<std::uint8_t>(8192, static_cast<std::uint8_t>(k + round));
+  };
+  const auto check = [&](TRegistry& reg) {
+    for (int k = 0; k < kKeys; ++k) {
+      SCOPED_TRACE(key(k));
+      ASSERT_TRUE(reg.OpenKey(key(k), false));
+      // Out of the order they were written, and by other spellings.
+      EXPECT_EQ("last " + std::to_string(k), reg.ReadString("LAST"));
+      EXPECT_FALSE(reg.ValueExists("gone"));
+      EXPECT_EQ(block(k, 3), reg.ReadBinary("big"));
+      EXPECT_EQ(static_cast<std::uint32_t>(k), reg.ReadDWord("n"));
+      EXPECT_EQ((std::vector<std::string>{"N", "Big", "Last"}), reg.GetValueNames());
+    }
+  };
+  {
+    TRegistry reg;
+    for (int k = 0; k < kKeys; ++k) {
+      ASSERT_TRUE(reg.OpenKey(key(k), true));
+      reg.WriteDWord("N", static_cast<std::uint32_t>(k));
+      for (int round = 0; round <= 3; ++round)
+        reg.WriteBinaryData(round == 0 ? "Big" : "BIG", block(k, round));
+      reg.WriteString("Gone", "soon");
+      EXPECT_TRUE(reg.DeleteValue("GONE"));
+      reg.WriteString("Last", "last " + std::to_string(k));
+    }
+    check(reg);
+    EXPECT_FALSE(TRegistry(TRegAccess::ReadOnly).KeyExists(key(0))) << "not committed yet";
+    reg.Close();
+  }
+  TRegistry reader(TRegAccess::ReadOnly);
+  check(reader);
+  EXPECT_EQ("ok", IntegrityCheck(UserStore()));
+}
+
+TEST_F(RegistryStore, ADamagedValueListFailsClearly) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kTestKey, true));
+    reg.WriteDWord("A", 1);
+  }
+  Sql(UserStore(), "UPDATE valuelists SET list = substr(list, 1, length(list) - 1)");
+  for (TRegAccess access : {TRegAccess::AllAccess, TRegAccess::ReadOnly}) {
+    TRegistry reg(access);
+    ASSERT_TRUE(reg.OpenKey(kTestKey, false));
+    const ERegistryError error = ErrorOf([&] { reg.ReadDWord("A"); });
+    EXPECT_NE(std::string::npos, std::string(error.what()).find("malformed")) << error.what();
+    EXPECT_NE(std::string::npos, std::string(error.what()).find(UserStore())) << error.what();
+  }
+}
+
+// A store made by the first layout of the store, one row per value.
+class RegistryStoreVersion1 : public RegistryStore {
+ protected:
+  void SetUp() override {
+    RegistryStore::SetUp();
+    fs::create_directories(UserFolder() + "/korvel");
+    Sql(UserStore(),
+        "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL,"
+        " folded TEXT NOT NULL, UNIQUE(parent, folded));"
+        "CREATE TABLE vals(id INTEGER PRIMARY KEY, keyid INTEGER NOT NULL, name TEXT NOT NULL,"
+        " folded TEXT NOT NULL, kind INTEGER NOT NULL, data, UNIQUE(keyid, folded));"
+        "PRAGMA application_id = 1263687244;"
+        "PRAGMA user_version = 1;"
+        "INSERT INTO keys VALUES(1, 0, 'Software', 'software'), (2, 1, 'KorvelTest', 'korveltest'),"
+        " (3, 2, 'Проект', 'проект'), (4, 3, 'Empty', 'empty');"
+        // Made in another order than their names sort, with rows of other keys between.
+        "INSERT INTO vals VALUES(1, 3, 'Zeta', 'zeta', 4, 7), (2, 0, 'Top', 'top', 4, 5),"
+        " (3, 3, 'Имя', 'имя', 1, 'Проект 1'), (4, 3, 'Bytes', 'bytes', 3, x'00FF10'),"
+        " (5, 3, 'Alpha', 'alpha', 4, 4294967295), (6, 3, 'Nothing', 'nothing', 3, x'');");
+  }
+
+  // The layout version and whether the table of version 1 is there.
+  static std::pair<int, bool> Layout() {
+    sqlite3* db = nullptr;
+    std::pair<int, bool> layout{0, false};
+    if (sqlite3_open_v2(UserStore().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* stmt = nullptr;
+      sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
+      if (sqlite3_step(stmt) == SQLITE_ROW) layout.first = sqlite3_column_int(stmt, 0);
+      sqlite3_finalize(stmt);
+      sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = 'vals'", -1, &stmt,
+                         nullptr);
+      if (sqlite3_step(stmt) == SQLITE_ROW) layout.second = sqlite3_column_int(stmt, 0) > 0;
+      sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return layout;
+  }
+
+  // What a reader finds of the values made above; `names` lists the key's values.
+  static void ExpectValues(TRegistry& reg, const std::vector<std::string>& names) {
+    EXPECT_EQ(5u, reg.ReadDWord("Top"));  // at the root, no key open
+    ASSERT_TRUE(reg.OpenKey(kTestKey + "\\ПРОЕКТ", false));
+    EXPECT_EQ(names, reg.GetValueNames());
+    EXPECT_EQ("Проект 1", reg.ReadString("иМЯ"));
+    EXPECT_EQ((std::vector<std::uint8_t>{0x00, 0xFF, 0x10}), reg.ReadBinary("BYTES"));
+    EXPECT_TRUE(reg.ReadBinary("nothing").empty());
+    EXPECT_EQ(0xFFFFFFFFu, reg.ReadDWord("alpha"));
+    EXPECT_THROW(reg.ReadString("Alpha"), ERegistryError);
+    EXPECT_EQ((std::vector<std::string>{"Empty"}), reg.GetKeyNames());
+  }
+};
+
+TEST_F(RegistryStoreVersion1, IsReadAsItIs) {
+  const std::string before = ReadFile(UserStore());
+  {
+    TRegistry reg(TRegAccess::ReadOnly);
+    ExpectValues(reg, {"Zeta", "Имя", "Bytes", "Alpha", "Nothing"});
+  }
+  EXPECT_EQ(before, ReadFile(UserStore()));
+}
+
+TEST_F(RegistryStoreVersion1, IsConvertedByAWriterThatCommits) {
+  // A writer that fails: the store stays as it was.
+  try {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kTestKey + "\\Проект", false));
+    reg.WriteDWord("Lost", 1);
+    throw std::runtime_error("the save failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ((std::pair<int, bool>{1, true}), Layout());
+
+  {
+    TRegistry reg;
+    ExpectValues(reg, {"Zeta", "Имя", "Bytes", "Alpha", "Nothing"});
+    EXPECT_TRUE(reg.DeleteValue("ZETA"));
+    reg.WriteDWord("Zeta", 8);
+    reg.Close();
+  }
+  EXPECT_EQ((std::pair<int, bool>{2, false}), Layout());
+  EXPECT_EQ("ok", IntegrityCheck(UserStore()));
+  TRegistry reg(TRegAccess::ReadOnly);
+  ExpectValues(reg, {"Имя", "Bytes", "Alpha", "Nothing", "Zeta"});
+  EXPECT_EQ(8u, reg.ReadDWord("zeta"));
+  EXPECT_FALSE(reg.ValueExists("Lost"));
+}
