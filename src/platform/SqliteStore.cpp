@@ -357,7 +357,19 @@ void SqliteStore::WriteBack(bool drop) {
 const ValueList& SqliteStore::Values(KeyId key) {
   if (inTransaction_) return Kept(key).list;
   CheckUsable();
-  scratch_ = ReadValues(key);
+  // Without a transaction another program may change the store between two reads: the
+  // list read last serves only while the store's data version stays the same.
+  std::int64_t version = 0;
+  {
+    Statement select(*this, "PRAGMA data_version");
+    if (select.Step()) version = select.Int(0);
+  }
+  if (!scratchKey_ || *scratchKey_ != key || scratchVersion_ != version) {
+    scratchKey_.reset();
+    scratch_ = ReadValues(key);
+    scratchKey_ = key;
+    scratchVersion_ = version;
+  }
   return scratch_;
 }
 

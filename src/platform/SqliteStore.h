@@ -19,7 +19,8 @@
 //
 // Within a transaction the value lists of the keys in use are kept in memory: read once,
 // changed there, and written back when the transaction commits (or when more keys are in
-// use than are kept). A read-only store reads them anew for every question.
+// use than are kept). Outside a transaction the list read last is kept while the store's
+// data version (which another program's commit changes) stays the same.
 //
 // Locking: the rollback journal (readers need no write access to the folder, so a store in
 // a read-only folder can still be read). A writable store begins its transaction with
@@ -116,7 +117,10 @@ class SqliteStore {
   bool broken_ = false;  // an error rolled the transaction back: refuse further work
   int version_ = 0;      // of the layout
   std::unordered_map<KeyId, KeptList> kept_;
-  ValueList scratch_;  // the last list read outside a transaction
+  // The list read last outside a transaction, the key and the data version it was read at.
+  ValueList scratch_;
+  std::optional<KeyId> scratchKey_;
+  std::int64_t scratchVersion_ = 0;
   std::map<const char*, sqlite3_stmt*> statements_;
 };
 
