@@ -17,14 +17,14 @@ namespace {
 constexpr int kApplicationId = 0x4B52564C;  // "KRVL"
 constexpr int kSchemaVersion = 2;
 
-constexpr const char* kCreateValueLists =
-    "CREATE TABLE valuelists(keyid INTEGER PRIMARY KEY, list BLOB NOT NULL);";
+// A new store: the keys, its identity and version; then the value lists.
 constexpr const char* kCreateSchema =
     "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL,"
     " folded TEXT NOT NULL, UNIQUE(parent, folded));"
-    "CREATE TABLE valuelists(keyid INTEGER PRIMARY KEY, list BLOB NOT NULL);"
     "PRAGMA application_id = 1263687244;"
     "PRAGMA user_version = 2;";
+constexpr const char* kCreateValueLists =
+    "CREATE TABLE valuelists(keyid INTEGER PRIMARY KEY, list BLOB NOT NULL);";
 
 // Value lists kept in memory at most within a transaction, before they are written back.
 constexpr std::size_t kKeptLists = 64;
@@ -178,6 +178,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, bool wan
   if (empty) {
     if (!writable) return nullptr;  // an empty file holds no key
     store->Exec(kCreateSchema);
+    store->Exec(kCreateValueLists);
+    store->version_ = kSchemaVersion;
   } else {
     store->CheckSchema();
     if (store->version_ == 1 && writable) store->ConvertFromVersion1();
@@ -239,7 +241,7 @@ void SqliteStore::ConvertFromVersion1() {
     }
     write();
   }
-  Exec("DROP TABLE vals; PRAGMA user_version = 2");
+  Exec("DROP TABLE vals; PRAGMA user_version = 2;");
   version_ = kSchemaVersion;
 }
 
@@ -300,7 +302,7 @@ std::vector<std::string> SqliteStore::ChildNames(KeyId parent) {
 }
 
 void SqliteStore::DeleteTree(KeyId key) {
-  WriteBack(true);
+  WriteBack();
   {
     Statement values(*this, kDeleteTreeValues);
     values.Bind(1, key);
@@ -333,12 +335,12 @@ SqliteStore::KeptList& SqliteStore::Kept(KeyId key) {
   CheckUsable();
   const auto found = kept_.find(key);
   if (found != kept_.end()) return found->second;
-  if (kept_.size() >= kKeptLists) WriteBack(true);
+  if (kept_.size() >= kKeptLists) WriteBack();
   KeptList kept{ReadValues(key), false};
   return kept_.emplace(key, std::move(kept)).first->second;
 }
 
-void SqliteStore::WriteBack(bool drop) {
+void SqliteStore::WriteBack() {
   for (auto& [key, kept] : kept_) {
     if (!kept.changed) continue;
     if (kept.list.Empty()) {
@@ -349,9 +351,8 @@ void SqliteStore::WriteBack(bool drop) {
       Statement write(*this, kWriteList);
       write.Bind(1, key).BindBlob(2, bytes).Step();
     }
-    kept.changed = false;
   }
-  if (drop) kept_.clear();
+  kept_.clear();
 }
 
 const ValueList& SqliteStore::Values(KeyId key) {
@@ -391,7 +392,7 @@ void SqliteStore::Commit() {
   CheckUsable();
   if (!inTransaction_) return;
   try {
-    WriteBack(true);
+    WriteBack();
   } catch (const StoreFailure&) {
     Rollback();
     throw;

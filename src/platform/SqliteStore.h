@@ -9,8 +9,9 @@
 //       block, encoded as RegistryValueList.h says; kind is the Win32 code (1 string,
 //       3 binary, 4 DWORD).
 //
-// `name` keeps the spelling a key or value was created with; `folded` is FoldCase(name)
-// and decides equality, so names compare without regard to case.
+// `name` keeps the spelling a key was created with; `folded` is FoldCase(name) and decides
+// equality, so names compare without regard to case. Value names likewise keep their
+// spelling in the list and are compared by their folded forms.
 //
 // Version 1 kept one row per value in vals(id INTEGER PRIMARY KEY, keyid, name, folded, kind,
 // data, UNIQUE(keyid, folded)), data being TEXT, BLOB or INTEGER by kind. Such a store is
@@ -106,8 +107,8 @@ class SqliteStore {
     bool changed = false;
   };
   KeptList& Kept(KeyId key);
-  // Writes the changed value lists back; keeps them when `drop` is false.
-  void WriteBack(bool drop);
+  // Writes the changed value lists back and lets all of them go.
+  void WriteBack();
 
   std::string path_;
   sqlite3* db_;
