@@ -1,5 +1,6 @@
 #include "points/KV_Point.h"
 
+#include "base/FixedPool.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
 
@@ -17,7 +18,26 @@ bool Store(double& field, double value) {
   return changed;
 }
 
+TFixedPool& PointPool() {
+  // Never destroyed: points in static objects may be freed after any static destructor.
+  static auto* const pool = new TFixedPool(sizeof(TKV_Point));
+  return *pool;
+}
+
 }  // namespace
+
+void* TKV_Point::operator new(std::size_t size) {
+  return size == sizeof(TKV_Point) ? PointPool().Allocate() : ::operator new(size);
+}
+
+void TKV_Point::operator delete(void* memory, std::size_t size) noexcept {
+  if (size == sizeof(TKV_Point))
+    PointPool().Free(memory);
+  else
+    ::operator delete(memory);
+}
+
+const TFixedPool& TKV_Point::Pool() { return PointPool(); }
 
 void TKV_Point::Create(TBObject* owner) {
   inherited::Create(owner);
@@ -71,7 +91,8 @@ char Delimiter(TKV_Separator separator) {
 // it; false when `rest` holds no separator. Blanks and tabs separate fields only in their
 // own modes: after a space the rest is trimmed (runs of spaces are one separator), after a
 // delimiter each field is trimmed on its own (two delimiters enclose an empty field).
-[[gnu::always_inline]] inline bool SplitField(std::string_view& rest, std::string_view& field, TKV_Separator separator) {
+[[gnu::always_inline]] inline bool SplitField(std::string_view& rest, std::string_view& field,
+                                              TKV_Separator separator) {
   std::size_t at;
   if (separator == TKV_Separator::Space)
     at = rest.find(' ');

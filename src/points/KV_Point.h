@@ -3,6 +3,7 @@
 // every read and frees them before the next one; they are never stored with a document.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,11 +14,19 @@
 
 namespace korvel {
 
+class TFixedPool;
+
 class TKV_Point : public TMObject {
   KORVEL_CLASS(TKV_Point, TMObject)
 
  public:
   static std::uint32_t ClassCode(TBObjectClass) { return 65540; }
+
+  // A file holds up to millions of points: they live in a pool of their own, without a heap
+  // header each (see base/FixedPool.h). Classes derived from TKV_Point use the heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size) noexcept;
+  static const TFixedPool& Pool();
 
   // As written in the file: swapping X and Y for the drawing is the export's business.
   double X() const { return x_; }

@@ -1,6 +1,8 @@
 #include "points/TextLines.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace korvel {
 namespace {
@@ -34,18 +36,41 @@ void ForEachBreak(const std::string& text, F&& lineEnd) {
 
 TTextLines::TTextLines(std::string text) : text_(std::move(text)) {
   if (text_.empty()) return;
-  std::size_t breaks = 0;
-  ForEachBreak(text_, [&](std::size_t) { ++breaks; });
-  starts_.reserve(breaks + 2);
-  starts_.push_back(0);
-  ForEachBreak(text_, [&](std::size_t next) { starts_.push_back(next); });
+  if (text_.size() <= std::numeric_limits<std::uint32_t>::max())
+    Split(starts32_);
+  else
+    Split(starts64_);
+}
+
+template <class Offset>
+void TTextLines::Split(std::vector<Offset>& starts) {
+  const std::size_t size = text_.size();
+  const char* const begin = text_.data();
+  const char* const end = begin + size;
+  const bool cr = std::memchr(begin, '\r', size) != nullptr;
+  // At most one line per break and one after the last.
+  std::size_t breaks = static_cast<std::size_t>(std::count(begin, end, '\n'));
+  if (cr) breaks += static_cast<std::size_t>(std::count(begin, end, '\r'));
+  starts.reserve(breaks + 2);
+  starts.push_back(0);
+  if (cr) {
+    ForEachBreak(text_, [&](std::size_t next) { starts.push_back(static_cast<Offset>(next)); });
+  } else {
+    // Only LF breaks: one search per line.
+    for (const char* at = begin;;) {
+      const void* lf = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+      if (!lf) break;
+      at = static_cast<const char*>(lf) + 1;
+      starts.push_back(static_cast<Offset>(at - begin));
+    }
+  }
   // The text after the last break is one more line, unless the text ends with the break.
-  if (starts_.back() != text_.size()) starts_.push_back(text_.size());
+  if (starts.back() != size) starts.push_back(static_cast<Offset>(size));
 }
 
 std::string_view TTextLines::operator[](std::size_t index) const {
-  std::size_t begin = starts_[index];
-  std::size_t end = starts_[index + 1];
+  const std::size_t begin = Start(index);
+  std::size_t end = Start(index + 1);
   // Only line breaks hold CR or LF: strip the break (LF, CR or CR LF) at the line's end.
   if (end > begin && text_[end - 1] == '\n') --end;
   if (end > begin && text_[end - 1] == '\r') --end;
@@ -55,13 +80,14 @@ std::string_view TTextLines::operator[](std::size_t index) const {
 void TTextLines::Clear() {
   text_.clear();
   text_.shrink_to_fit();
-  starts_.clear();
-  starts_.shrink_to_fit();
+  std::vector<std::uint32_t>().swap(starts32_);
+  std::vector<std::uint64_t>().swap(starts64_);
 }
 
 void TTextLines::Swap(TTextLines& other) noexcept {
   text_.swap(other.text_);
-  starts_.swap(other.starts_);
+  starts32_.swap(other.starts32_);
+  starts64_.swap(other.starts64_);
 }
 
 }  // namespace korvel
