@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <new>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KORVEL_POOL_ASAN 1
@@ -85,6 +86,11 @@ void DeleteBlockMemory(void* block) noexcept {
 
 }  // namespace
 
+TFixedPool::TLock::TLock(std::atomic_flag& flag) : flag_(flag) {
+  while (flag_.test_and_set(std::memory_order_acquire))
+    std::this_thread::yield();
+}
+
 TFixedPool::TFixedPool(std::size_t slotSize)
     : slotSize_(RoundUp(slotSize < sizeof(void*) ? sizeof(void*) : slotSize, kAlign)),
       slotsPerBlock_((kBlockBytes - kSlotsOffset) / slotSize_) {
@@ -138,7 +144,7 @@ void TFixedPool::GiveBack(TBlock* block) noexcept {
 }
 
 void* TFixedPool::Allocate() {
-  const std::lock_guard lock(mutex_);
+  const TLock lock(busy_);
   if (!open_) Open(TakeBlock());
   TBlock* block = open_;
   void* slot;
@@ -158,7 +164,7 @@ void* TFixedPool::Allocate() {
 
 void TFixedPool::Free(void* slot) noexcept {
   if (!slot) return;
-  const std::lock_guard lock(mutex_);
+  const TLock lock(busy_);
   auto* block = reinterpret_cast<TBlock*>(reinterpret_cast<std::uintptr_t>(slot) &
                                           ~static_cast<std::uintptr_t>(kBlockBytes - 1));
   *static_cast<void**>(slot) = block->freed;  // a slot freed twice is poisoned here already
@@ -182,12 +188,12 @@ void TFixedPool::Free(void* slot) noexcept {
 }
 
 std::size_t TFixedPool::SlotsInUse() const {
-  const std::lock_guard lock(mutex_);
+  const TLock lock(busy_);
   return inUse_;
 }
 
 std::size_t TFixedPool::Blocks() const {
-  const std::lock_guard lock(mutex_);
+  const TLock lock(busy_);
   return blocks_;
 }
 

@@ -10,8 +10,8 @@
 // or a second delete of a pooled object is reported as for any other.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
-#include <mutex>
 
 namespace korvel {
 
@@ -40,12 +40,23 @@ class TFixedPool {
 
  private:
   struct TBlock;
+  // Held for a few instructions at a time, so a spinning lock costs less than a mutex.
+  class TLock {
+   public:
+    explicit TLock(std::atomic_flag& flag);
+    ~TLock() { flag_.clear(std::memory_order_release); }
+    TLock(const TLock&) = delete;
+    TLock& operator=(const TLock&) = delete;
+
+   private:
+    std::atomic_flag& flag_;
+  };
   void Open(TBlock* block) noexcept;
   void Close(TBlock* block) noexcept;
   TBlock* TakeBlock();
   void GiveBack(TBlock* block) noexcept;
 
-  mutable std::mutex mutex_;
+  mutable std::atomic_flag busy_;
   std::size_t slotSize_;
   std::size_t slotsPerBlock_;
   TBlock* open_ = nullptr;   // blocks with a free slot, the one to take from first

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 
@@ -49,6 +50,39 @@ Scientific ToScientific(double value, int& precision) {
   return {sci.substr(0, epos), std::stoi(sci.substr(epos + 1))};
 }
 
+// Plain decimals of at most 15 digits ("6012345.678", "-0.5", "42"), the form nearly every
+// coordinate has: the digits as an integer and the power of ten are both exact doubles, so
+// their one correctly rounded quotient is the value from_chars gives, at a fraction of its
+// cost. False for every other form (exponents, more digits, "5.", ...), which from_chars reads.
+bool ReadShortDecimal(std::string_view text, double& value) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  if (p == end || *p < '0' || *p > '9') return false;  // a digit first
+  std::uint64_t digits = 0;  // wraps on long texts, which are refused anyway
+  auto take = [&digits, &p, end] {
+    const char* const from = p;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+      digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    return p - from;
+  };
+  auto count = take();
+  std::ptrdiff_t decimals = 0;
+  if (p < end) {
+    if (*p++ != '.') return false;
+    decimals = take();
+    if (decimals == 0 || p < end) return false;  // "5." and anything after the digits
+    count += decimals;
+  }
+  if (count > 15) return false;
+  const double magnitude = static_cast<double>(digits) / kPowers[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 }  // namespace
 
 std::string FloatToStr(double value, int precision) {
@@ -79,6 +113,7 @@ std::string FormatScientific(double value, int precision) {
 }
 
 bool TryStrToFloat(std::string_view text, double& value) {
+  if (ReadShortDecimal(text, value)) return true;
   if (text.empty()) return false;
   std::size_t start = 0;
   bool plus = false;

@@ -3,27 +3,6 @@
 #include "base/Utf8.h"
 
 namespace korvel {
-namespace {
-
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-}  // namespace
-
-std::string_view TrimLeft(std::string_view text) {
-  std::size_t b = 0;
-  while (b < text.size() && IsBlank(text[b]))
-    ++b;
-  return text.substr(b);
-}
-
-std::string_view TrimRight(std::string_view text) {
-  std::size_t e = text.size();
-  while (e > 0 && IsBlank(text[e - 1]))
-    --e;
-  return text.substr(0, e);
-}
-
-std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
 
 std::string CommaToPoint(std::string_view text) {
   std::string out(text);

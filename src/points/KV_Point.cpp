@@ -114,9 +114,9 @@ char Delimiter(TKV_Separator separator) {
 // the problem then holds `kind` and the text as converted.
 bool ReadNumber(std::string_view field, double& value, TKV_ReadProblem& problem,
                 TKV_ProblemKind kind) {
-  if (field.find(',') == std::string_view::npos) {  // nothing to convert: no copy
-    return TryStrToFloat(field, value) || Refuse(problem, kind, field);
-  }
+  // A field with a comma never converts as it is: only a failure needs to look for one.
+  if (TryStrToFloat(field, value)) return true;
+  if (field.find(',') == std::string_view::npos) return Refuse(problem, kind, field);
   const std::string text = CommaToPoint(field);
   return TryStrToFloat(text, value) || Refuse(problem, kind, text);
 }

@@ -1,6 +1,5 @@
 #include "points/TextLines.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -48,10 +47,9 @@ void TTextLines::Split(std::vector<Offset>& starts) {
   const char* const begin = text_.data();
   const char* const end = begin + size;
   const bool cr = std::memchr(begin, '\r', size) != nullptr;
-  // At most one line per break and one after the last.
-  std::size_t breaks = static_cast<std::size_t>(std::count(begin, end, '\n'));
-  if (cr) breaks += static_cast<std::size_t>(std::count(begin, end, '\r'));
-  starts.reserve(breaks + 2);
+  // Room for a line per 16 bytes, without counting them first: point files have longer
+  // lines, and the pages of the room no line reaches are never touched.
+  starts.reserve(size / 16 + 2);
   starts.push_back(0);
   if (cr) {
     ForEachBreak(text_, [&](std::size_t next) { starts.push_back(static_cast<Offset>(next)); });
