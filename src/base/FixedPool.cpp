@@ -52,9 +52,9 @@ void Unpoison([[maybe_unused]] void* at, [[maybe_unused]] std::size_t bytes) {
 #endif
 }
 
-// A block of kBlockBytes at a multiple of kBlockBytes. On Linux it is mapped directly and
-// may be backed by huge pages: a million points then cost a hundred page faults, not forty
-// thousand.
+// A block of kBlockBytes at a multiple of kBlockBytes. On Linux it is mapped directly, so
+// that the heap's own rules for large blocks do not apply. (Huge pages were tried: they
+// spare page faults but make the time of a read erratic where the system has to find them.)
 void* NewBlockMemory() {
   constexpr std::size_t kBytes = TFixedPool::kBlockBytes;
 #ifdef KORVEL_POOL_MMAP
@@ -68,7 +68,10 @@ void* NewBlockMemory() {
   if (const std::uintptr_t tail = start + 2 * kBytes - (aligned + kBytes); tail > 0)
     ::munmap(reinterpret_cast<void*>(aligned + kBytes), tail);
   void* block = reinterpret_cast<void*>(aligned);
-  ::madvise(block, kBytes, MADV_HUGEPAGE);  // a hint: without huge pages it works as well
+#ifdef MADV_POPULATE_WRITE
+  // The pages at once, not one page fault each: a hint that older systems ignore.
+  ::madvise(block, kBytes, MADV_POPULATE_WRITE);
+#endif
   return block;
 #else
   return ::operator new (kBytes, std::align_val_t{kBytes});

@@ -25,6 +25,8 @@ class TMObjectList : public TMObject {
   // --- children
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
   TMObject* Item(std::int32_t index) const { return items_[static_cast<std::size_t>(index)]; }
+  // Room for `count` children in all, so that adding up to that many moves no slots.
+  void Reserve(std::int32_t count) { items_.reserve(static_cast<std::size_t>(count)); }
   // Position of the child, -1 when absent.
   std::int32_t IndexOf(const TMObject* child) const;
   bool OwnsItems() const { return ownsItems_; }

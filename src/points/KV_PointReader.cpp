@@ -225,6 +225,12 @@ void TKV_PointReader::Impl::Read() {
   if (options.separator == TKV_Separator::Auto) GuessSeparator(i);
   std::int32_t number = 0;  // of the data line, from 1
   dataStart = i;
+  // Room for a point per line left, or for as many as the count line announces.
+  std::size_t room = i < limit ? limit - i : 0;
+  if (wanted >= 0) room = std::min(room, static_cast<std::size_t>(wanted));
+  room += static_cast<std::size_t>(points.Count());
+  points.Reserve(static_cast<std::int32_t>(
+      std::min(room, static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))));
   for (; i < limit && (wanted < 0 || number < wanted); ++i) {
     const std::string_view line = lines[i];
     if (IsComment(line) || (wanted < 0 && Trim(line).empty())) continue;
