@@ -186,7 +186,8 @@ struct TKV_PointReader::Impl {
   void GuessSeparator(std::size_t from);
   // True when `line` reads as a point with one of the separators (and maybe a code).
   bool ReadsAsPoint(std::string_view line);
-  void DataLine(std::size_t index, std::int32_t number);
+  // Reads `line`, the line at `index`.
+  void DataLine(std::size_t index, std::string_view line, std::int32_t number);
   void Hints(std::size_t index, std::int32_t number, const TKV_ReadProblem& problem);
   // Notes the name of the point read from line `index`, to find names met twice.
   void NoteName(std::size_t index, std::string_view name);
@@ -234,7 +235,7 @@ void TKV_PointReader::Impl::Read() {
   for (; i < limit && (wanted < 0 || number < wanted); ++i) {
     const std::string_view line = lines[i];
     if (IsComment(line) || (wanted < 0 && Trim(line).empty())) continue;
-    DataLine(i, ++number);
+    DataLine(i, line, ++number);
   }
   ReportDuplicates();
   if (limit < count) return;  // a preview: the rest is not known
@@ -325,8 +326,8 @@ void TKV_PointReader::Impl::GuessSeparator(std::size_t from) {
          std::string(SeparatorName(best)));
 }
 
-void TKV_PointReader::Impl::DataLine(std::size_t index, std::int32_t number) {
-  const std::string_view line = lines[index];
+void TKV_PointReader::Impl::DataLine(std::size_t index, std::string_view line,
+                                     std::int32_t number) {
   auto point = NewObject<TKV_Point>(points.Owner());
   TKV_ReadProblem problem;
   std::string_view name;
