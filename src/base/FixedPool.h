@@ -1,8 +1,8 @@
 // TFixedPool: memory for many small objects of one size, such as the points of big point
 // files. Slots are carved from large aligned blocks, so an object costs its own size and no
 // allocator header, a million of them take a few dozen blocks, and freeing a slot finds its
-// block from the address alone. A block whose slots are all free goes back to the system (one is
-// kept for the next allocation). Every call is thread-safe.
+// block from the address alone. A block whose slots are all free goes back to the system
+// (one is kept for the next allocation). Every call is thread-safe.
 //
 // A class serves its objects from a pool through its own operator new and delete (see
 // TKV_Point). In builds with AddressSanitizer free slots stay poisoned, so a use after free

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "base/Currency.h"
 #include "base/Extended.h"
@@ -65,6 +70,54 @@ TEST(Numbers, ParseRealsStrictly) {
     if (c.ok) {
       EXPECT_DOUBLE_EQ(c.value, v) << c.text;
     }
+  }
+}
+
+// Every decimal reads to the very double from_chars gives, also the plain short ones that
+// take a quicker way: the digits near 15, where the quicker way stops, and random ones.
+TEST(Numbers, RealsReadExactlyAsFromChars) {
+  std::vector<std::string> texts = {
+      "0.1",
+      "0.3",
+      "-0",
+      "-0.0",
+      "0.5",
+      "6012345.678",
+      "400123.456",
+      "999999999999999",
+      "9999999999999999",
+      "123456789.123456",
+      "12345678.1234567",
+      "0.000000000000001",
+      "0.0000000000000001",
+      "000000000000000000012.5",
+      "9007199254740993",
+      "1.7976931348623157",
+      "4.9406564584124654",
+      "100.125",
+      "-100.125",
+  };
+  std::mt19937_64 random(20261215);
+  for (int i = 0; i < 20000; ++i) {
+    const int whole = static_cast<int>(random() % 12);
+    const int fraction = static_cast<int>(random() % 9);
+    std::string text = random() % 4 == 0 ? "-" : "";
+    for (int d = 0; d < whole; ++d)
+      text.push_back(static_cast<char>('0' + random() % 10));
+    if (text.empty() || text == "-") text.push_back('0');
+    if (fraction > 0) text.push_back('.');
+    for (int d = 0; d < fraction; ++d)
+      text.push_back(static_cast<char>('0' + random() % 10));
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    double expected = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_TRUE(res.ec == std::errc() && res.ptr == text.data() + text.size()) << text;
+    double read = -99;
+    ASSERT_TRUE(TryStrToFloat(text, read)) << text;
+    ASSERT_EQ(std::signbit(expected), std::signbit(read)) << text;
+    ASSERT_EQ(expected, read) << text;
   }
 }
 

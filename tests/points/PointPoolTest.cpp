@@ -74,3 +74,17 @@ TEST(PointPool, PointsMadeAloneComeAndGoThroughThePool) {
   }
   EXPECT_EQ(before, TKV_Point::Pool().SlotsInUse());
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer still sees a pooled point once it is freed.
+TEST(PointPoolDeathTest, AFreedPointIsPoisoned) {
+  EXPECT_DEATH(
+      {
+        TKV_Point* point = NewObject<TKV_Point>().release();
+        delete point;
+        volatile double x = point->X();
+        (void)x;
+      },
+      "use-after-poison");
+}
+#endif
