@@ -73,7 +73,7 @@ void TMObject::Create(TBObject* owner) {
   inherited::Create(owner);
   auto state = EnterState(osCreating);
   container_ = nullptr;
-  if (MClass()->HasFileData()) fileData_ = std::make_unique<TFileData>();
+  if (MClass()->HasFileData()) Rare().fileData = std::make_unique<TFileData>();
   // The sub-item lists are made when first asked for (SubItemLists()).
 }
 
@@ -82,14 +82,16 @@ TMObject::~TMObject() {
   NotifyObservers(opFreeing);
   ReleaseObservers();
   if (container_) container_->Extract(this);
-  subItemLists_.reset();
-  fileData_.reset();
+  if (rare_) {
+    rare_->subItemLists.reset();
+    rare_->fileData.reset();
+  }
 }
 
 TMSubItemList* TMObject::SubItemLists() {
-  if (!subItemLists_ && MClass()->UsesSubItemLists())
-    subItemLists_ = std::make_unique<TMSubItemList>(this);
-  return subItemLists_.get();
+  if (!ExistingSubItemLists() && MClass()->UsesSubItemLists())
+    Rare().subItemLists = std::make_unique<TMSubItemList>(this);
+  return ExistingSubItemLists();
 }
 
 TMObject::TRareFields& TMObject::Rare() {
@@ -98,7 +100,9 @@ TMObject::TRareFields& TMObject::Rare() {
 }
 
 void TMObject::DropRareIfEmpty() {
-  if (rare_ && rare_->comment.empty() && !rare_->onFlagsChanged) rare_.reset();
+  if (rare_ && rare_->comment.empty() && !rare_->onFlagsChanged && !rare_->subItemLists &&
+      !rare_->fileData)
+    rare_.reset();
 }
 
 void TMObject::SetOnFlagsChanged(TFlagsEvent handler) {
@@ -141,8 +145,8 @@ void TMObject::OpenFile(const std::string& fileName) {
   const bool fileContent = MClass()->IsFileContent();
   // A stored document that fails to open stays bound to the file it had.
   std::optional<TFileData> previous;
-  if (fileData_ && !fileContent) previous = *fileData_;
-  if (fileData_) fileData_->SetFileName(fileName);
+  if (FileData() && !fileContent) previous = *FileData();
+  if (FileData()) FileData()->SetFileName(fileName);
   try {
     auto state = EnterState(osOpeningFile);
     if (fileContent)
@@ -151,11 +155,11 @@ void TMObject::OpenFile(const std::string& fileName) {
       LoadFromFile(fileName);
     AfterLoad();
   } catch (...) {
-    if (previous) *fileData_ = *previous;
+    if (previous) *FileData() = *previous;
     throw;
   }
   if (!fileContent) SetModifiedFlag(false);
-  if (fileData_) fileData_->UpdateTime();
+  if (FileData()) FileData()->UpdateTime();
 }
 
 void TMObject::SaveFile(const std::string& fileName) {
@@ -169,9 +173,9 @@ void TMObject::SaveFile(const std::string& fileName) {
     AfterSave();
   }
   if (!fileContent) SetModifiedFlag(false);
-  if (fileData_) {
-    fileData_->SetFileName(fileName);
-    fileData_->UpdateTime();
+  if (FileData()) {
+    FileData()->SetFileName(fileName);
+    FileData()->UpdateTime();
   }
 }
 
@@ -196,9 +200,9 @@ void TMObject::SaveXML(pugi::xml_document& document) {
 }
 
 void TMObject::ReloadFile(const std::string& fileName) {
-  if (fileData_ && MClass()->IsFileContent()) {
-    fileData_->SetFileName(fileName);
-    fileData_->UpdateTime();
+  if (FileData() && MClass()->IsFileContent()) {
+    FileData()->SetFileName(fileName);
+    FileData()->UpdateTime();
   }
   auto state = EnterState(osReloadingFile);
   ReadContent(fileName);
@@ -211,17 +215,19 @@ void TMObject::SaveContent(const std::string& fileName) {
     WriteContent(fileName);
     AfterWriteContent();
   }
-  if (fileData_ && MClass()->IsFileContent()) {
-    fileData_->SetFileName(fileName);
-    fileData_->UpdateTime();
+  if (FileData() && MClass()->IsFileContent()) {
+    FileData()->SetFileName(fileName);
+    FileData()->UpdateTime();
   }
 }
 
-std::string TMObject::FileName() const { return fileData_ ? fileData_->FileName() : std::string(); }
+std::string TMObject::FileName() const {
+  return FileData() ? FileData()->FileName() : std::string();
+}
 
 void TMObject::SetFileName(const std::string& path) {
-  if (!fileData_ || fileData_->FileName() == path) return;
-  fileData_->SetFileName(path);
+  if (!FileData() || FileData()->FileName() == path) return;
+  FileData()->SetFileName(path);
   SetModifiedFlag(true);
 }
 
@@ -237,10 +243,10 @@ bool TMObject::ReloadIfChanged() {
   return false;
 }
 
-TDateTime TMObject::FileTime() const { return fileData_ ? fileData_->FileTime() : 0; }
+TDateTime TMObject::FileTime() const { return FileData() ? FileData()->FileTime() : 0; }
 
 std::string TMObject::FileTitle() const {
-  return fileData_ ? fileData_->FileTitle() : std::string();
+  return FileData() ? FileData()->FileTitle() : std::string();
 }
 
 bool TMObject::RefreshData() {
@@ -274,7 +280,7 @@ void TMObject::DefineProperties(std::uint16_t mode, std::int32_t parameter, TPro
   }
   if (cls->IsFileContent()) {
     list.AddWideString(
-        pcFileName, fileData_ ? fileData_->FileNameField() : nullptr, {}, Str(RS::psfilename),
+        pcFileName, FileData() ? FileData()->FileNameField() : nullptr, {}, Str(RS::psfilename),
         [this](const std::string& v) { SetFileName(v); }, [this] { return FileName(); });
   }
 }
@@ -292,13 +298,13 @@ void TMObject::AssignFields(TBObject* source) {
 void TMObject::DuplicateItems(TBObject* source) {
   auto* src = As<TMObject>(source);
   if (!src || !MClass()->UsesSubItemLists()) return;
-  if (src->subItemLists_) SubItemLists()->DuplicateFrom(*src->subItemLists_);
+  if (src->ExistingSubItemLists()) SubItemLists()->DuplicateFrom(*src->ExistingSubItemLists());
 }
 
 void TMObject::AssignItems(TBObject* source) {
   auto* src = As<TMObject>(source);
   if (!src || !MClass()->UsesSubItemLists()) return;
-  if (src->subItemLists_) SubItemLists()->AssignFrom(*src->subItemLists_);
+  if (src->ExistingSubItemLists()) SubItemLists()->AssignFrom(*src->ExistingSubItemLists());
 }
 
 void TMObject::ResetDefaults() {

@@ -132,11 +132,13 @@ class TMObject : public TSObject {
   // --- fields
   TMObjectList* Container() const { return container_; }
   std::uint32_t Flags() const { return flags_; }
-  TFileData* FileData() const { return fileData_.get(); }
+  TFileData* FileData() const { return rare_ ? rare_->fileData.get() : nullptr; }
   // The sub-item lists, made when first asked for; none when the class uses none.
   TMSubItemList* SubItemLists();
   // The sub-item lists when they exist, without making them.
-  TMSubItemList* ExistingSubItemLists() const { return subItemLists_.get(); }
+  TMSubItemList* ExistingSubItemLists() const {
+    return rare_ ? rare_->subItemLists.get() : nullptr;
+  }
   using TFlagsEvent = std::function<void(TMObject*)>;
   void SetOnFlagsChanged(TFlagsEvent handler);
 
@@ -237,14 +239,14 @@ class TMObject : public TSObject {
   struct TRareFields {
     std::string comment;
     TFlagsEvent onFlagsChanged;
+    std::unique_ptr<TMSubItemList> subItemLists;
+    std::unique_ptr<TFileData> fileData;
   };
   TRareFields& Rare();
   void DropRareIfEmpty();
 
   TMObjectList* container_ = nullptr;
   std::unique_ptr<TRareFields> rare_;
-  std::unique_ptr<TMSubItemList> subItemLists_;
-  std::unique_ptr<TFileData> fileData_;
   std::string name_;
   std::uint32_t flags_ = 0;
   bool visible_ = true;
@@ -279,9 +281,10 @@ class TMSubItemList {
 
 template <class F>
 void TMObject::ForEachSubItemList(F&& f) const {
-  if (!subItemLists_) return;
-  for (std::size_t i = 0; i < subItemLists_->Count(); ++i)
-    f(subItemLists_->Item(i));
+  const TMSubItemList* lists = ExistingSubItemLists();
+  if (!lists) return;
+  for (std::size_t i = 0; i < lists->Count(); ++i)
+    f(lists->Item(i));
 }
 
 }  // namespace korvel
