@@ -44,24 +44,11 @@ TTextLines::TTextLines(std::string text) : text_(std::move(text)) {
 template <class Offset>
 void TTextLines::Split(std::vector<Offset>& starts) {
   const std::size_t size = text_.size();
-  const char* const begin = text_.data();
-  const char* const end = begin + size;
-  const bool cr = std::memchr(begin, '\r', size) != nullptr;
   // Room for a line per 16 bytes, without counting them first: point files have longer
   // lines, and the pages of the room no line reaches are never touched.
   starts.reserve(size / 16 + 2);
   starts.push_back(0);
-  if (cr) {
-    ForEachBreak(text_, [&](std::size_t next) { starts.push_back(static_cast<Offset>(next)); });
-  } else {
-    // Only LF breaks: one search per line.
-    for (const char* at = begin;;) {
-      const void* lf = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-      if (!lf) break;
-      at = static_cast<const char*>(lf) + 1;
-      starts.push_back(static_cast<Offset>(at - begin));
-    }
-  }
+  ForEachBreak(text_, [&](std::size_t next) { starts.push_back(static_cast<Offset>(next)); });
   // The text after the last break is one more line, unless the text ends with the break.
   if (starts.back() != size) starts.push_back(static_cast<Offset>(size));
 }
