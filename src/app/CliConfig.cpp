@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <exception>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "CliLanguage.h"
 #include "CliStatus.h"
 #include "base/Resources.h"
 #include "platform/Registry.h"
 #include "points/KV_ClassFactory.h"
+#include "settings/LanguageCodes.h"
 #include "settings/Translations.h"
 
 namespace korvel::cli {
@@ -36,6 +39,14 @@ std::string SourceText(LanguageSource source) {
   return Str(RS::rskv_cli_cfg_builtin);
 }
 
+// "en (Английский), ru (Русский)": the languages that can be chosen.
+std::string LanguageList(const std::vector<std::string>& folders) {
+  std::string list;
+  for (const std::string& code : CatalogueLanguages(folders))
+    list += (list.empty() ? "" : ", ") + LanguageText(code);
+  return list;
+}
+
 std::string KeyText(const TLocaleOptions& locale) {
   std::string path = locale.Path();
   std::replace(path.begin(), path.end(), '/', '\\');
@@ -57,27 +68,39 @@ ConfigCommands AddConfigCommand(CLI::App& app, ConfigOptions& options) {
 }
 
 int RunConfigLanguage(const ConfigOptions& options, std::ostream& out, std::ostream& err) {
-  const std::string& code = options.language;
-  if (!IsValidLanguageCode(code)) {
-    err << "korvel-cli: " << FormatRes(RS::rskv_cli_badlang, code) << '\n';
-    return kExitUsage;
-  }
-  if (!code.starts_with(kBuiltinLanguage) &&
-      FindCatalogue(code, DefaultCatalogueFolders()).empty()) {
-    err << "korvel-cli: " << FormatRes(RS::rskv_cli_cfg_nolanguage, code) << '\n';
+  const std::vector<std::string> folders = DefaultCatalogueFolders();
+  const std::string code = CatalogueLanguage(options.language, folders);
+  if (code.empty()) {
+    err << "korvel-cli: "
+        << FormatRes(RS::rskv_cli_cfg_nolanguage, options.language, LanguageList(folders)) << '\n';
     return kExitUsage;
   }
   try {
     auto factory = TMClassFactory::Create<TKV_ClassFactory>();
-    Options()->UserOptions().LocaleOptions().SetLocaleStr(code);
-    Options()->SaveAll();
+    TLocaleOptions& locale = Options()->UserOptions().LocaleOptions();
+    TRegistry registry(TRegAccess::AllAccess);
+    registry.SetRootKey(TRegistryRoot::CurrentUser);
+    if (!locale.OpenOwnKey(registry, true))
+      throw ERegistryError(
+          FormatRes(
+              RS::rsregkeyerror, KeyText(locale),
+              FormatRes(RS::rsregnorights, TRegistry::StoreLocation(TRegistryRoot::CurrentUser))),
+          KeyText(locale), {});
+    registry.WriteString(TLocaleOptions::kLocaleValue, code);
+    // Read back in the same transaction: a value the store did not take is not "stored".
+    const std::string kept = registry.ReadString(TLocaleOptions::kLocaleValue);
+    if (kept != code)
+      throw ERegistryError(FormatRes(RS::rsregvalueerror, TLocaleOptions::kLocaleValue,
+                                     KeyText(locale), FormatRes(RS::rskv_cli_cfg_readback, kept)),
+                           KeyText(locale), std::string(TLocaleOptions::kLocaleValue));
+    registry.Close();
   } catch (const std::exception& e) {
-    err << "korvel-cli: " << e.what() << '\n';
+    err << "korvel-cli: " << FormatRes(RS::rskv_cli_cfg_notstored, e.what()) << '\n';
     return kExitUnreadable;
   }
   // The confirmation already in the language chosen.
   try {
-    SetLanguage(code, DefaultCatalogueFolders());
+    SetLanguage(code, folders);
   } catch (const std::exception&) {
   }
   out << FormatRes(RS::rskv_cli_cfg_stored, LanguageText(code)) << '\n';
@@ -87,10 +110,20 @@ int RunConfigLanguage(const ConfigOptions& options, std::ostream& out, std::ostr
 int RunConfigShow(std::ostream& out, std::ostream& err) {
   try {
     auto factory = TMClassFactory::Create<TKV_ClassFactory>();
-    const TLocaleOptions& locale = Options()->UserOptions().LocaleOptions();
+    TLocaleOptions& locale = Options()->UserOptions().LocaleOptions();
+    // What the store holds now, read here so that a store that cannot be read says so (the
+    // options' own load passes over it quietly).
+    TRegistry registry(TRegAccess::ReadOnly);
+    registry.SetRootKey(TRegistryRoot::CurrentUser);
+    std::string chosen, fallback;  // none when the store holds no language key
+    if (locale.OpenOwnKey(registry, false)) {
+      locale.ReadValues(registry);
+      chosen = locale.LocaleStr();
+      fallback = locale.FallbackStr();
+    }
     const LanguageChoice& applied = AppliedLanguage();
-    out << FormatRes(RS::rskv_cli_cfg_chosen, LanguageText(locale.LocaleStr())) << '\n'
-        << FormatRes(RS::rskv_cli_cfg_fallback, LanguageText(locale.FallbackStr())) << '\n'
+    out << FormatRes(RS::rskv_cli_cfg_chosen, LanguageText(chosen)) << '\n'
+        << FormatRes(RS::rskv_cli_cfg_fallback, LanguageText(fallback)) << '\n'
         << FormatRes(
                RS::rskv_cli_cfg_inuse,
                LanguageText(applied.code.empty() ? std::string(kBuiltinLanguage) : applied.code),
@@ -98,7 +131,7 @@ int RunConfigShow(std::ostream& out, std::ostream& err) {
         << '\n'
         << FormatRes(RS::rskv_cli_cfg_key, KeyText(locale)) << '\n';
   } catch (const std::exception& e) {
-    err << "korvel-cli: " << e.what() << '\n';
+    err << "korvel-cli: " << FormatRes(RS::rskv_cli_cfg_unreadable, e.what()) << '\n';
     return kExitUnreadable;
   }
   return kExitOk;

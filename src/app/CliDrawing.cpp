@@ -28,7 +28,7 @@ void AddDrawingOptions(CLI::App& command, DrawingOptions& options) {
       ->check(PositiveNumber())
       ->type_name("H");
   command.add_option("--decimals", options.decimals, Str(RS::rskv_cli_decimals))
-      ->check(IntegerIn(0, TKV_DrawOptions::kMaxHeightDecimals))
+      ->transform(IntegerIn(0, TKV_DrawOptions::kMaxHeightDecimals))
       ->type_name("N");
   AddSwitch(command, "--no-empty-height", options.noEmptyHeight, RS::rskv_cli_noemptyheight);
   AddSwitch(command, "--point-nodes", options.pointNodes, RS::rskv_cli_pointnodes);

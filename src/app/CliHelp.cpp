@@ -1,6 +1,7 @@
 #include "CliHelp.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <regex>
 #include <string_view>
@@ -130,14 +131,22 @@ CLI::Validator PositiveNumber() {
 CLI::Validator IntegerIn(int min, int max) {
   return CLI::Validator(
       [min, max](std::string& value) {
-        int number = 0;
+        const std::string refused =
+            FormatRes(RS::rskv_cli_notinteger, value, std::to_string(min), std::to_string(max));
+        std::string_view digits(value);
+        const bool negative = min < 0 && digits.starts_with('-');
+        if (negative) digits.remove_prefix(1);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+          return refused;
+        digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+        long long number = 0;
         const auto [end, error] =
-            std::from_chars(value.data(), value.data() + value.size(), number);
-        if (error != std::errc() || end != value.data() + value.size())
-          return FormatRes(RS::rskv_cli_notnumber, value);
-        if (number >= min && number <= max) return std::string();
-        return FormatRes(RS::rskv_cli_outofrange, value,
-                         std::to_string(min) + ".." + std::to_string(max));
+            std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (error != std::errc() || end != digits.data() + digits.size()) return refused;
+        if (negative) number = -number;
+        if (number < min || number > max) return refused;
+        value = std::to_string(number);  // the parser would take "010" for an octal 8
+        return std::string();
       },
       "");
 }
@@ -150,6 +159,24 @@ void FinishApplication(CLI::App& app) {
       if (option->get_type_name() == "TEXT") option->type_name("");
     FinishApplication(*command);
   }
+}
+
+std::vector<std::string> SplitEmptyValues(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  args.reserve(static_cast<std::size_t>(argc));
+  bool operands = false;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    operands = operands || (i > 0 && arg == "--");
+    if (i > 0 && !operands && arg.size() > 3 && arg.starts_with("--") && arg.ends_with('=') &&
+        arg.find('=') == arg.size() - 1) {
+      args.emplace_back(arg.substr(0, arg.size() - 1));
+      args.emplace_back();
+    } else {
+      args.emplace_back(arg);
+    }
+  }
+  return args;
 }
 
 std::optional<std::string> UnknownCommand(CLI::App& app, int argc, const char* const* argv) {

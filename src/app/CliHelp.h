@@ -27,8 +27,11 @@ void FinishApplication(CLI::App& app);
 // A check that the value is one of `values`, with a translated message ("--root: ...").
 CLI::Validator OneOf(std::vector<std::string> values);
 
-// Checks of numbers with translated messages: a number above 0, a whole number in
-// [min, max].
+// Checks of numbers with translated messages: a number above 0; a whole number in
+// [min, max] written in decimal digits only (a "-" before them where min is below 0), so
+// "0x10", "1e3", "+5" and " 5" are refused and "007" is 7. IntegerIn hands the number on in
+// its plain form (the parser would read "010" as octal 8): add it with transform(). Its
+// message says the range in words ("a whole number from 0 to 9").
 CLI::Validator PositiveNumber();
 CLI::Validator IntegerIn(int min, int max);
 
@@ -37,6 +40,12 @@ std::string VersionText();
 
 // The message for a command line that does not parse, in the current language.
 std::string ParseErrorText(const CLI::ParseError& error);
+
+// The arguments (the program's name first) with every "--name=" that gives an option an
+// empty value split into "--name" and an empty argument: the parser takes that as the
+// option's value, where it would take the next argument instead ("check --comment= a.txt"
+// would check nothing but read "a.txt" as the comment). Operands after "--" stay as they are.
+std::vector<std::string> SplitEmptyValues(int argc, const char* const* argv);
 
 // The first word where a command is expected that names none of them ("korvel-cli frobnicate",
 // "korvel-cli project frobnicate"), as a message listing the commands there; none when every

@@ -1,6 +1,7 @@
 #include "CliLanguage.h"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <ostream>
@@ -9,6 +10,7 @@
 #include "CliStatus.h"
 #include "base/Errors.h"
 #include "base/Resources.h"
+#include "platform/Registry.h"
 #include "points/KV_ClassFactory.h"
 #include "settings/Translations.h"
 
@@ -24,8 +26,16 @@ LanguageChoice& Applied() {
 }
 
 // The language the tool's options hold; empty when none is stored or the store is out of
-// reach.
+// reach. A store that another program holds is not waited for: the language is only the
+// texts', and commands that do not need the store must not stall on it.
 std::string StoredLanguage() {
+  struct NoWait {
+    std::chrono::milliseconds stated = TRegistry::BusyTimeout();
+    NoWait() { TRegistry::SetBusyTimeout(std::chrono::milliseconds(0)); }
+    ~NoWait() { TRegistry::SetBusyTimeout(stated); }
+    NoWait(const NoWait&) = delete;
+    NoWait& operator=(const NoWait&) = delete;
+  } noWait;
   try {
     auto factory = TMClassFactory::Create<TKV_ClassFactory>();
     return Options()->UserOptions().LocaleOptions().ChosenLanguage();

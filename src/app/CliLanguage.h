@@ -31,7 +31,8 @@ struct LanguageChoice {
 // Switches the texts before the command line is built, so the help comes out translated
 // too. The language is, in this order: the --lang code; the language stored in the tool's
 // options (chosen language, else the fallback); the locale environment; the built-in
-// Russian. A store that cannot be read means no stored language; a stored or environment
+// Russian. A store that cannot be read means no stored language, and one that another program
+// holds is not waited for (so commands that need no store never wait); a stored or environment
 // language without a catalogue is passed over. Answers kExitUsage for a malformed --lang
 // code and kExitOk otherwise; a missing or broken catalogue of a --lang code is reported on
 // `err` and the texts stay Russian.

@@ -29,6 +29,8 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "CliCheck.h"
 #include "CliConfig.h"
@@ -39,9 +41,16 @@
 #include "CliRegistry.h"
 #include "base/Resources.h"
 
-int main(int argc, char** argv) {
+int main(int rawArgc, char** rawArgv) {
   using namespace korvel;
   using namespace korvel::cli;
+
+  const std::vector<std::string> args = SplitEmptyValues(rawArgc, rawArgv);
+  std::vector<const char*> pointers;
+  for (const std::string& arg : args)
+    pointers.push_back(arg.c_str());
+  const int argc = static_cast<int>(pointers.size());
+  const char* const* argv = pointers.data();
 
   // The language first, so that every text below comes out in it.
   if (const int status = ApplyLanguage(argc, argv, std::cerr); status != kExitOk) return status;

@@ -1,9 +1,12 @@
 #include "CliReading.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
+#include <limits>
 #include <ostream>
 #include <vector>
 
+#include "CliHelp.h"
 #include "CliJson.h"
 #include "base/Resources.h"
 #include "points/KV_PointFile.h"
@@ -51,7 +54,7 @@ void AddReadingOptions(CLI::App& command, ReadingOptions& options) {
       .add_option_function<std::int32_t>(
           "--skip-lines", [&options](const std::int32_t& v) { options.skipLines = v; },
           Str(RS::rskv_cli_skiplines))
-      ->check(CLI::NonNegativeNumber);
+      ->transform(IntegerIn(0, std::numeric_limits<std::int32_t>::max()));
   command.add_option_function<std::string>(
       "--comment", [&options](const std::string& v) { options.comment = v; },
       Str(RS::rskv_cli_comment));

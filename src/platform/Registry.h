@@ -58,8 +58,10 @@ struct TRegValueInfo {
 
 // A registry operation that failed: a value that is missing, of another kind or larger than
 // the buffer, a store that cannot be read or written. Key() is the full name of the key
-// ("HKEY_CURRENT_USER\Software\DOM_QRT"), ValueName() the value's name (empty when the
-// error concerns no value).
+// ("HKEY_CURRENT_USER\Software\DOM_QRT"; a key named by a "/" path, as the options name
+// theirs, by its parts: "HKEY_CURRENT_USER\Software\DOM_QRT\Korvel\Locale" for
+// "\/Software/DOM_QRT/Korvel\/Software/DOM_QRT/Korvel/Locale"), ValueName() the value's name
+// (empty when the error concerns no value).
 class ERegistryError : public Exception {
  public:
   ERegistryError(const std::string& message, std::string key, std::string valueName);
@@ -103,7 +105,8 @@ class TRegistry {
   // The absolute path of the open key ("\Software\DOM_QRT"), spelled as it was opened; "\"
   // for the root itself, "" when no key is open.
   std::string CurrentPath() const;
-  // RootName and CurrentPath, as errors name the key: "HKEY_CURRENT_USER\Software\DOM_QRT".
+  // RootName and CurrentPath, every level spelled as it is: "HKEY_CURRENT_USER\Software\DOM_QRT"
+  // (errors name a key by the shorter form of ERegistryError::Key()).
   std::string CurrentKeyName() const;
 
   // The subkeys of the open key, ordered by name without regard to case.
@@ -145,7 +148,9 @@ class TRegistry {
   // Windows.
   static std::string StoreLocation(TRegistryRoot root);
   // How long an access object waits for another program's transaction before it fails
-  // (default 5 seconds). Process-wide; no effect on Windows.
+  // (default 5 seconds, or the milliseconds in the environment variable
+  // KORVEL_REGISTRY_TIMEOUT_MS). After one wait in vain the process tries that store without
+  // waiting until it gets it again. Process-wide; no effect on Windows.
   static void SetBusyTimeout(std::chrono::milliseconds timeout);
   static std::chrono::milliseconds BusyTimeout();
 

@@ -68,6 +68,30 @@ std::string JoinKeyParts(const KeyParts& parts) {
   return joined;
 }
 
+std::string KeyDisplayName(TRegistryRoot root, const KeyParts& parts) {
+  std::string name(RootName(root));
+  std::string_view above;
+  for (const std::string& part : parts) {
+    std::string_view own(part);
+    const bool repeats = !above.empty() && own.size() > above.size() && own.starts_with(above) &&
+                         own[above.size()] == '/';
+    if (repeats) own.remove_prefix(above.size());
+    if (!own.starts_with('/')) {
+      name.append("\\").append(own);
+    } else {
+      std::size_t start = 0;
+      while (start < own.size()) {
+        std::size_t end = own.find('/', start);
+        if (end == std::string_view::npos) end = own.size();
+        if (end > start) name.append("\\").append(own.substr(start, end - start));
+        start = end + 1;
+      }
+    }
+    above = part;
+  }
+  return name;
+}
+
 bool KeyIsInside(const KeyParts& inner, const KeyParts& outer) {
   if (inner.size() < outer.size()) return false;
   for (std::size_t i = 0; i < outer.size(); ++i)

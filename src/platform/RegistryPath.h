@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Registry.h"
+
 namespace korvel::registry_detail {
 
 // The levels of a key path, names as written.
@@ -20,6 +22,13 @@ KeyParts ResolveKeyPath(const KeyParts& current, std::string_view path);
 
 // The levels joined by "\" (no leading "\").
 std::string JoinKeyParts(const KeyParts& parts);
+
+// The name of a key as errors give it: the root's name and the levels, joined by "\". A
+// level named by a path written with "/" (as the options name their keys:
+// "/Software/DOM_QRT/Korvel", then "/Software/DOM_QRT/Korvel/Locale" below it) is shown by
+// the parts it does not repeat of the level above, "\" between them:
+// "HKEY_CURRENT_USER\Software\DOM_QRT\Korvel\Locale".
+std::string KeyDisplayName(TRegistryRoot root, const KeyParts& parts);
 
 // Whether `inner` is `outer` or lies below it (names compared without regard to case).
 bool KeyIsInside(const KeyParts& inner, const KeyParts& outer);

@@ -27,7 +27,23 @@ using namespace registry_detail;
 
 namespace {
 
-std::atomic<int> gBusyTimeoutMs{5000};
+// The busy timeout a process starts with: KORVEL_REGISTRY_TIMEOUT_MS when it is a whole
+// number of milliseconds (decimal digits, at most ten minutes), else 5 seconds.
+int InitialBusyTimeout() {
+  constexpr int kDefault = 5000;
+  constexpr int kMost = 600000;
+  const char* value = std::getenv("KORVEL_REGISTRY_TIMEOUT_MS");
+  if (!value || !*value) return kDefault;
+  int ms = 0;
+  for (const char* c = value; *c; ++c) {
+    if (*c < '0' || *c > '9') return kDefault;
+    ms = ms * 10 + (*c - '0');
+    if (ms > kMost) return kDefault;
+  }
+  return ms;
+}
+
+std::atomic<int> gBusyTimeoutMs{InitialBusyTimeout()};
 
 // An environment variable that holds an absolute path, else empty.
 std::string AbsoluteEnv(const char* name) {
@@ -98,12 +114,7 @@ struct TRegistry::Impl {
   std::vector<KeyId> ids;  // ids[i]: the key that path[0..i] names (kept, so that a key
                            // opened below or beside the open one is found from there)
 
-  std::string KeyName(const KeyParts& parts) const {
-    std::string name(RootName(root));
-    for (const std::string& part : parts)
-      name += "\\" + part;
-    return name;
-  }
+  std::string KeyName(const KeyParts& parts) const { return KeyDisplayName(root, parts); }
   std::string CurrentName() const { return KeyName(keyOpen ? path : KeyParts{}); }
   KeyId CurrentKey() const { return keyOpen && !ids.empty() ? ids.back() : kRootKeyId; }
 

@@ -107,12 +107,7 @@ struct TRegistry::Impl {
     key = nullptr;
   }
 
-  std::string KeyName(const KeyParts& parts) const {
-    std::string name(RootName(root));
-    for (const std::string& part : parts)
-      name += "\\" + part;
-    return name;
-  }
+  std::string KeyName(const KeyParts& parts) const { return KeyDisplayName(root, parts); }
   std::string CurrentName() const { return KeyName(keyOpen ? path : KeyParts{}); }
 
   [[noreturn]] void ValueError(std::string_view name, const std::string& reason) const {

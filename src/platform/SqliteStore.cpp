@@ -2,13 +2,21 @@
 
 #include "platform/SqliteStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <thread>
 #include <utility>
 
+#include "base/Errors.h"
 #include "base/Resources.h"
 
 namespace korvel::registry_detail {
@@ -53,15 +61,68 @@ constexpr const char* kAllValues1 =
 
 bool CanWrite(const std::filesystem::path& path) { return ::access(path.c_str(), W_OK) == 0; }
 
+[[noreturn]] void FailWith(const std::string& path, const std::string& reason) {
+  throw StoreFailure(FormatRes(RS::rsregstorefailed, path, reason));
+}
+
+// Whether there is a file at `path`; false when there is none, or none that may be reached
+// (its folder missing, a file in the way, a folder without rights: a store that cannot be
+// opened or created, as the Windows registry refuses a key). Anything but a regular file (a
+// folder, a FIFO, a device) and every other failure to look at it (a link loop) raise:
+// SQLite would block on a FIFO, or make a store somewhere else.
+bool StoreFileExists(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR || error == EACCES) return false;
+    FailWith(path, ErrnoReason(error));
+  }
+  if (S_ISDIR(info.st_mode)) FailWith(path, ErrnoReason(EISDIR));
+  if (!S_ISREG(info.st_mode)) FailWith(path, Str(RS::rsnotregularfile));
+  return true;
+}
+
 // Whether the file is empty or begins as an SQLite database does. SQLite itself takes a
-// file shorter than its header for an empty database, and would write over it.
-bool EmptyOrDatabase(const std::filesystem::path& path) {
+// file shorter than its header for an empty database, and would write over it. Opened
+// without blocking, and only when it is (still) a regular file.
+bool EmptyOrDatabase(const std::string& path) {
   constexpr std::string_view kHeader("SQLite format 3\0", 16);
-  std::ifstream in(path, std::ios::binary);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) FailWith(path, ErrnoReason(errno));
+  struct stat info {};
   char head[16] = {};
-  in.read(head, sizeof head);
-  const auto got = static_cast<std::size_t>(in.gcount());
-  return got == 0 || std::string_view(head, got) == kHeader;
+  ssize_t got = -1;
+  int error = 0;
+  if (::fstat(fd, &info) != 0)
+    error = errno;
+  else if (S_ISREG(info.st_mode) && (got = ::read(fd, head, sizeof head)) < 0)
+    error = errno;
+  ::close(fd);
+  if (error != 0) FailWith(path, ErrnoReason(error));
+  if (!S_ISREG(info.st_mode)) FailWith(path, Str(RS::rsnotregularfile));
+  return got == 0 || std::string_view(head, static_cast<std::size_t>(got)) == kHeader;
+}
+
+// The stores this process waited for as long as the busy timeout allows and gave up on.
+// Until one of them opens again, it is tried once without waiting: a command that reaches a
+// busy store several times waits for it once.
+std::mutex gGaveUpMutex;
+std::set<std::string>& GaveUp() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
+bool HasGivenUp(const std::string& path) {
+  const std::lock_guard lock(gGaveUpMutex);
+  return GaveUp().contains(path);
+}
+
+void SetGivenUp(const std::string& path, bool given) {
+  const std::lock_guard lock(gGaveUpMutex);
+  if (given)
+    GaveUp().insert(path);
+  else
+    GaveUp().erase(path);
 }
 
 }  // namespace
@@ -97,6 +158,7 @@ class SqliteStore::Statement {
   // Answers true when a row is ready, false when the statement is done.
   bool Step() {
     const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) store_.waiting_ = false;
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     store_.Fail(rc);
@@ -137,7 +199,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, bool wan
   const fs::path file(path);
   const fs::path folder = file.parent_path();
   std::error_code ec;
-  const bool exists = fs::exists(file, ec);
+  const bool exists = StoreFileExists(path);
   bool canWrite;
   if (exists) {
     canWrite = CanWrite(file) && CanWrite(folder);
@@ -148,8 +210,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, bool wan
     canWrite = true;
   }
   const bool writable = wantWrite && canWrite;
-  if (exists && !EmptyOrDatabase(file))
-    throw StoreFailure(FormatRes(RS::rsregstorefailed, path, sqlite3_errstr(SQLITE_NOTADB)));
+  if (exists && !EmptyOrDatabase(path)) FailWith(path, sqlite3_errstr(SQLITE_NOTADB));
 
   // A reader opens a file it could write for writing too, though it never writes: only so
   // can SQLite roll back the journal of a writer that died before it committed.
@@ -164,7 +225,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, bool wan
     if (!exists) return nullptr;
     throw StoreFailure(FormatRes(RS::rsregstorefailed, path, reason));
   }
-  std::unique_ptr<SqliteStore> store(new SqliteStore(path, db, writable, busyTimeoutMs));
+  const int waitMs = HasGivenUp(path) ? 0 : busyTimeoutMs;
+  std::unique_ptr<SqliteStore> store(new SqliteStore(path, db, writable, busyTimeoutMs, waitMs));
   if (writable) {
     store->Exec("BEGIN IMMEDIATE");
     store->inTransaction_ = true;
@@ -175,6 +237,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, bool wan
     count.Step();
     empty = count.Int(0) == 0;
   }
+  if (waitMs == 0) SetGivenUp(path, false);  // reached again: wait for it as before
   if (empty) {
     if (!writable) return nullptr;  // an empty file holds no key
     store->Exec(kCreateSchema);
@@ -187,9 +250,14 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, bool wan
   return store;
 }
 
-SqliteStore::SqliteStore(std::string path, sqlite3* db, bool writable, int busyTimeoutMs)
-    : path_(std::move(path)), db_(db), writable_(writable), busyTimeoutMs_(busyTimeoutMs) {
-  sqlite3_busy_timeout(db_, busyTimeoutMs_);
+SqliteStore::SqliteStore(std::string path, sqlite3* db, bool writable, int busyTimeoutMs,
+                         int waitMs)
+    : path_(std::move(path)),
+      db_(db),
+      writable_(writable),
+      busyTimeoutMs_(busyTimeoutMs),
+      waitMs_(waitMs) {
+  sqlite3_busy_handler(db_, &SqliteStore::OnBusy, this);
   // Room for the pages of a large tree saved in one transaction, which would otherwise be
   // written out and read back while it runs (taken only as needed).
   sqlite3_exec(db_, kCacheSize, nullptr, nullptr, nullptr);
@@ -245,9 +313,25 @@ void SqliteStore::ConvertFromVersion1() {
   version_ = kSchemaVersion;
 }
 
+int SqliteStore::OnBusy(void* self, int count) {
+  auto& store = *static_cast<SqliteStore*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (!store.waiting_) {
+    store.waiting_ = true;
+    store.busyDeadline_ = now + std::chrono::milliseconds(store.waitMs_);
+  }
+  if (now >= store.busyDeadline_) return 0;
+  // Short naps first (a commit of another program is usually over at once), then longer.
+  const auto nap = std::chrono::milliseconds(count < 5 ? 1 << count : 25);
+  std::this_thread::sleep_for(
+      std::min<std::chrono::steady_clock::duration>(nap, store.busyDeadline_ - now));
+  return 1;
+}
+
 void SqliteStore::Exec(const char* sql) {
   const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) Fail(rc);
+  waiting_ = false;
 }
 
 sqlite3_stmt* SqliteStore::Prepare(const char* sql) {
@@ -269,9 +353,13 @@ void SqliteStore::Fail(int rc) {
     inTransaction_ = false;
     broken_ = true;
   }
-  if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
-    throw StoreFailure(FormatRes(RS::rsregstorebusy, path_, busyTimeoutMs_));
+  if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) FailBusy();
   throw StoreFailure(FormatRes(RS::rsregstorefailed, path_, reason));
+}
+
+void SqliteStore::FailBusy() {
+  if (waitMs_ > 0) SetGivenUp(path_, true);
+  throw StoreFailure(FormatRes(RS::rsregstorebusy, path_, busyTimeoutMs_));
 }
 
 void SqliteStore::CheckUsable() const {
@@ -399,13 +487,13 @@ void SqliteStore::Commit() {
   }
   const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
+    waiting_ = false;
     inTransaction_ = false;
     return;
   }
   const std::string reason = sqlite3_errmsg(db_);
   Rollback();
-  if ((rc & 0xFF) == SQLITE_BUSY)
-    throw StoreFailure(FormatRes(RS::rsregstorebusy, path_, busyTimeoutMs_));
+  if ((rc & 0xFF) == SQLITE_BUSY) FailBusy();
   throw StoreFailure(FormatRes(RS::rsregstorefailed, path_, reason));
 }
 

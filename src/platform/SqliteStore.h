@@ -23,6 +23,10 @@
 // use than are kept). Outside a transaction the list read last is kept while the store's
 // data version (which another program's commit changes) stays the same.
 //
+// A store that stays busy longer than the busy timeout fails; this process then tries it
+// only once, without waiting, until it opens again (so a command that reaches a busy store
+// several times waits for it once).
+//
 // Locking: the rollback journal (readers need no write access to the folder, so a store in
 // a read-only folder can still be read). A writable store begins its transaction with
 // BEGIN IMMEDIATE when it is opened, so two writers queue up instead of deadlocking; a
@@ -32,6 +36,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,8 +66,9 @@ class SqliteStore {
   // folder can be written, and begin the transaction. create: a missing file (and folder) is
   // created, which needs wantWrite. Answers null when the file does not exist and is not
   // created (or cannot be), or when it is an empty file that cannot be written. Raises
-  // StoreFailure for a file that is no database, a database of another program, a store
-  // that stays busy.
+  // StoreFailure at once for anything but a regular file (a FIFO, a folder, a link loop) and
+  // for a file that is no database, a database of another program; also for a store that
+  // stays busy (busyTimeoutMs, or no wait at all after an earlier wait was in vain).
   static std::unique_ptr<SqliteStore> Open(const std::string& path, bool wantWrite, bool create,
                                            int busyTimeoutMs);
   ~SqliteStore();  // rolls back what is not committed
@@ -92,11 +98,16 @@ class SqliteStore {
 
  private:
   class Statement;
-  SqliteStore(std::string path, sqlite3* db, bool writable, int busyTimeoutMs);
+  SqliteStore(std::string path, sqlite3* db, bool writable, int busyTimeoutMs, int waitMs);
 
   void Exec(const char* sql);
   sqlite3_stmt* Prepare(const char* sql);
   [[noreturn]] void Fail(int rc);
+  [[noreturn]] void FailBusy();
+  // SQLite's busy handler: waits until waitMs_ after the store was first found busy since
+  // the last statement that succeeded. (SQLite's own timeout starts over for every lock it
+  // waits for, and opening a busy store waits for two, so a 5-second timeout waited 10.)
+  static int OnBusy(void* self, int count);
   void CheckUsable() const;
   void CheckSchema();
   void ConvertFromVersion1();
@@ -113,7 +124,10 @@ class SqliteStore {
   std::string path_;
   sqlite3* db_;
   bool writable_;
-  int busyTimeoutMs_;
+  int busyTimeoutMs_;     // the timeout stated in messages
+  int waitMs_;            // how long SQLite waits here: busyTimeoutMs_, or 0 after a vain wait
+  bool waiting_ = false;  // found busy since the last statement that succeeded; waits until:
+  std::chrono::steady_clock::time_point busyDeadline_;
   bool inTransaction_ = false;
   bool broken_ = false;  // an error rolled the transaction back: refuse further work
   int version_ = 0;      // of the layout

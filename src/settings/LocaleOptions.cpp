@@ -36,13 +36,13 @@ std::string TLocaleOptions::ChosenLanguage() const {
 }
 
 void TLocaleOptions::ReadValues(TRegistry& registry) {
-  localeStr_ = ReadCode(registry, "LocaleStr");
-  fallbackStr_ = ReadCode(registry, "FallbackStr");
+  localeStr_ = ReadCode(registry, kLocaleValue);
+  fallbackStr_ = ReadCode(registry, kFallbackValue);
 }
 
 void TLocaleOptions::WriteValues(TRegistry& registry) {
-  registry.WriteString("LocaleStr", localeStr_);
-  registry.WriteString("FallbackStr", fallbackStr_);
+  registry.WriteString(kLocaleValue, localeStr_);
+  registry.WriteString(kFallbackValue, fallbackStr_);
 }
 
 std::string TLocaleOptions::Title(int kind) const {

@@ -18,6 +18,10 @@ std::string LanguageName(std::string_view code);
 
 class TLocaleOptions : public TOptionItem {
  public:
+  // The names of the values in the language key.
+  static constexpr std::string_view kLocaleValue = "LocaleStr";
+  static constexpr std::string_view kFallbackValue = "FallbackStr";
+
   explicit TLocaleOptions(TCreateKey key) : TOptionItem(key) {}
 
   const std::string& LocaleStr() const { return localeStr_; }

@@ -1,6 +1,7 @@
 #include "settings/OptionItem.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/Resources.h"
 #include "platform/Registry.h"
@@ -57,6 +58,20 @@ std::string TOptionItem::Path() const {
 bool TOptionItem::OpenForWriting(TRegistry& registry) {
   const std::string path = StoragePath();
   return registry.OpenKey(path, true) || registry.OpenKey(path, false);
+}
+
+bool TOptionItem::OpenOwnKey(TRegistry& registry, bool create) {
+  std::vector<const TOptionItem*> chain;
+  for (const TOptionItem* item = this; item; item = item->parent_)
+    chain.push_back(item);
+  registry.CloseKey();
+  for (auto item = chain.rbegin(); item != chain.rend(); ++item) {
+    if (!registry.OpenKey((*item)->StoragePath(), create)) {
+      registry.CloseKey();
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string TOptionItem::Title(int /*kind*/) const { return Str(RS::rsoptiontitle); }

@@ -120,6 +120,10 @@ class TOptionItem {
   // Opens the key StoragePath below the open key, creating it; when that fails, opens it
   // without creating. Answers whether a key is open.
   virtual bool OpenForWriting(TRegistry& registry);
+  // Opens the item's own key from the registry's root as the walks reach it: the key of the
+  // topmost item first, then each item's key below its parent's; creating missing keys when
+  // `create` is true. Answers whether the key is open (else no key is open).
+  bool OpenOwnKey(TRegistry& registry, bool create);
 
   // Class answers: the code that finds the item's page, its image in the options dialog and
   // its titles by kind (0 short title for the tree, 6 page caption, 7 lower-case caption for

@@ -13,6 +13,7 @@
 #include "base/Resources.h"
 #include "platform/CaseFold.h"
 #include "platform/ProgramFile.h"
+#include "settings/LanguageCodes.h"
 #include "settings/PluralRule.h"
 
 namespace korvel {
@@ -223,9 +224,7 @@ bool IsValidLanguageCode(std::string_view code) {
 }
 
 std::string FindCatalogue(std::string_view code, const std::vector<std::string>& folders) {
-  if (!IsValidLanguageCode(code)) return {};
-  std::vector<std::string> codes{std::string(code)};
-  if (code.size() > 2) codes.emplace_back(code.substr(0, 2));
+  const std::vector<std::string> codes = CatalogueCodes(code);
   for (const std::string& folder : folders) {
     for (const std::string& candidate : codes) {
       const std::filesystem::path path =
@@ -239,7 +238,8 @@ std::string FindCatalogue(std::string_view code, const std::vector<std::string>&
 TLanguageResult SetLanguage(std::string_view code, const std::vector<std::string>& folders) {
   const std::string path = FindCatalogue(code, folders);
   if (path.empty()) {
-    if (!code.starts_with(kBuiltinLanguage)) return TLanguageResult::NotFound;
+    const std::vector<std::string> codes = CatalogueCodes(code);
+    if (codes.empty() || codes.back() != kBuiltinLanguage) return TLanguageResult::NotFound;
     SetTranslations({});
     SetPluralTranslations({});
     CurrentLanguageCode() = std::string(code);

@@ -62,8 +62,8 @@ TPluralTranslations ReadCataloguePlurals(const std::string& path);
 std::vector<std::string> DefaultCatalogueFolders();
 
 // The catalogue of language `code` in the first of `folders` that holds one: the file
-// "<kCatalogueName>.<code>.po", or for a code with a region ("en_GB") that of its first two
-// letters. Empty when none is found.
+// "<kCatalogueName>.<code>.po" of one of the codes `code` names (LanguageCodes.h: "en_GB",
+// then "en" for "en-GB" or "en_GB.UTF-8"). Empty when none is found.
 std::string FindCatalogue(std::string_view code, const std::vector<std::string>& folders);
 
 // Whether `code` may name a catalogue: letters, digits, "_" and "-", at most 32 characters.

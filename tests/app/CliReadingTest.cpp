@@ -109,6 +109,85 @@ TEST_F(CliReading, ValuesTheOptionsDoNotKnowAreUsageErrors) {
   }
 }
 
+// Whole-number options take decimal digits only (the parser alone would read "0x10" as 16 and
+// "010" as octal 8), and say their range in words in a message of a line.
+TEST_F(CliReading, WholeNumbersInDecimalDigitsWithTheirRangeInWords) {
+  std::string twelve;
+  for (int i = 1; i <= 12; ++i)
+    twelve += "P" + std::to_string(i) + " " + std::to_string(i) + " 1\n";
+  const std::string points = dir_.Write("twelve.txt", twelve);
+  const std::string dxf = dir_.Path("out.dxf");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string found;  // in the output (status 0) or in the message
+  };
+  const std::vector<std::string> check{"check", "--no-count-line", "--skip-lines"};
+  const std::vector<std::string> exportTo{
+      "export", "-o", dxf, "--layer", "A", points, "--no-count-line", "--decimals"};
+  const auto with = [](std::vector<std::string> args, std::string value) {
+    args.push_back(std::move(value));
+    return args;
+  };
+  const std::string skipRange = "не является целым числом от 0 до 2147483647";
+  const Case cases[] = {
+      {with(check, "-1"), 2, skipRange},
+      {with(check, "0x10"), 2, skipRange},
+      {with(check, "1e1"), 2, skipRange},
+      {with(check, "+5"), 2, skipRange},
+      {with(check, " 5"), 2, skipRange},
+      {with(check, "5 "), 2, skipRange},
+      {with(check, ""), 2, skipRange},
+      {with(check, "2147483648"), 2, skipRange},
+      {with(check, "99999999999999999999999999"), 2, skipRange},
+      {with(check, "010"), 0, "twelve (2)"},
+      {with(check, "0"), 0, "twelve (12)"},
+      {with(exportTo, "0x5"), 2, "не является целым числом от 0 до 8"},
+      {with(exportTo, "9"), 2, "не является целым числом от 0 до 8"},
+      {with(exportTo, "010"), 2, "не является целым числом от 0 до 8"},
+      {with(exportTo, "-0"), 2, "не является целым числом от 0 до 8"},
+      {with(exportTo, "07"), 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    if (args.front() == "check") args.push_back(points);
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Result r = RunProgram(kCli, args);
+    EXPECT_EQ(c.status, r.status) << r.err;
+    if (c.status == 0) {
+      EXPECT_NE(std::string::npos, r.out.find(c.found)) << r.out;
+    } else {
+      EXPECT_NE(std::string::npos, r.err.find(c.found)) << r.err;
+      // The option, the value and the range, and the hint to the help: two short lines.
+      EXPECT_LT(r.err.size(), 200u + c.args.back().size()) << r.err;
+    }
+  }
+}
+
+// "--comment=" gives an empty value, and "--layer=" an empty name: the argument after them is
+// no value.
+TEST_F(CliReading, AnEmptyValueWrittenWithEqualsIsEmpty) {
+  const std::string first = dir_.Write("c1.txt", "1\n#1 1 2\n");
+  const std::string second = dir_.Write("c2.txt", "1\nP2 3 4\n");
+  const Result checked = RunProgram(kCli, {"check", "--comment=", first, second});
+  EXPECT_EQ(0, checked.status) << checked.err;
+  EXPECT_EQ("c1 (1)\nc2 (1)\n", checked.out) << "no comment prefix: \"#1\" is a point";
+
+  // The first file is not taken for the layer's name: an empty name is refused.
+  const std::string dxf = dir_.Path("empty-name.dxf");
+  const Result exported = RunProgram(kCli, {"export", "-o", dxf, "--layer=", first, second});
+  EXPECT_EQ(2, exported.status) << exported.err;
+  EXPECT_NE(std::string::npos, exported.err.find("--layer")) << exported.err;
+  EXPECT_FALSE(std::filesystem::exists(dxf));
+
+  // A value after "=" and operands after "--" are as before.
+  const Result hashed = RunProgram(kCli, {"check", "--comment=#", first, second});
+  EXPECT_EQ(std::string::npos, hashed.out.find("c1 (1)")) << hashed.out;
+  EXPECT_NE(std::string::npos, hashed.out.find("c2 (1)")) << hashed.out;
+  const Result operand = RunProgram(kCli, {"check", "--", first});
+  EXPECT_EQ("c1 (1)\n", operand.out) << operand.err;
+}
+
 // The options stored with each point file read the whole project; options given on the
 // command line override them for every file.
 TEST_F(CliReading, AProjectKeepsEachFilesOptions) {

@@ -362,6 +362,78 @@ TEST_F(RegistryStore, FilesThatAreNoStoreFailClearlyAndStayUntouched) {
   }
 }
 
+// Anything but a regular file where the store belongs is refused at once, with the reason,
+// and left as it is: SQLite would block for ever on a FIFO (waiting for a writer), and
+// through a link loop or a folder it would make a store elsewhere or none. Each case runs in
+// a child process with an alarm, so that one that blocks fails instead of hanging the tests.
+TEST_F(RegistryStore, ThingsThatAreNoFileFailAtOnceAndStayAsTheyAre) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+    fs::file_type kind;  // what the path still is afterwards (links not followed)
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0644); }, fs::file_type::fifo,
+       "не обычный файл"},
+      {"link to a FIFO",
+       [](const std::string& path) {
+         ::mkfifo((path + ".fifo").c_str(), 0644);
+         fs::create_symlink(path + ".fifo", path);
+       },
+       fs::file_type::symlink, "не обычный файл"},
+      {"folder", [](const std::string& path) { fs::create_directory(path); },
+       fs::file_type::directory, "Это каталог"},
+      {"link loop",
+       [](const std::string& path) {
+         fs::create_symlink(path + ".b", path);
+         fs::create_symlink(path, path + ".b");
+       },
+       fs::file_type::symlink, "символических ссылок"},
+  };
+  for (const Case& c : cases) {
+    for (TRegAccess access : {TRegAccess::AllAccess, TRegAccess::ReadOnly}) {
+      SCOPED_TRACE(std::string(c.what) +
+                   (access == TRegAccess::ReadOnly ? " (read-only)" : " (all access)"));
+      fs::remove_all(UserFolder());
+      const std::string path = UserStore();
+      fs::create_directories(fs::path(path).parent_path());
+      c.make(path);
+      std::error_code ec;
+      const fs::file_type before = fs::symlink_status(path, ec).type();
+      const pid_t pid = Spawn([&]() -> int {
+        ::alarm(20);
+        TRegistry reg(access);
+        try {
+          reg.OpenKey(kTestKey, true);
+          return 1;
+        } catch (const ERegistryError& e) {
+          const std::string message = e.what();
+          if (message.find(path) == std::string::npos) return 2;
+          if (message.find(c.reason) == std::string::npos) return 3;
+          if (e.Key() != "HKEY_CURRENT_USER" + kTestKey) return 4;
+        }
+        // And again at every access: no half-opened store stays behind.
+        try {
+          reg.WriteDWord("A", 1);
+          return 5;
+        } catch (const ERegistryError&) {
+        }
+        try {
+          reg.KeyExists(kTestKey);
+          return 6;
+        } catch (const ERegistryError&) {
+        }
+        return 0;
+      });
+      EXPECT_EQ(0, WaitFor(pid)) << "-14: blocked until the alarm";
+      EXPECT_EQ(before, fs::symlink_status(path, ec).type());
+      EXPECT_EQ(c.kind, before);
+      EXPECT_FALSE(fs::exists(path + "-journal"));
+    }
+  }
+}
+
 TEST_F(RegistryStore, AMachineStoreThatCannotBeWrittenRefusesNewKeys) {
   {
     TRegistry reg;
@@ -506,6 +578,61 @@ TEST_F(RegistryStore, AStoreBusyLongerThanTheTimeoutFailsClearly) {
   ASSERT_TRUE(reg.OpenKey(kTestKey + "\\Holder", false));
   EXPECT_EQ("holder", reg.ReadString("Who"));
   EXPECT_FALSE(reg.KeyExists(kTestKey + "\\Other"));
+}
+
+// A program that holds the store in an exclusive transaction (as another program's commit
+// does, briefly) holds up readers and writers alike. The first access waits the timeout; after
+// that the process does not wait for the store again until it gets it, so a command that
+// touches the store many times still waits once.
+TEST_F(RegistryStore, AStoreFoundBusyIsWaitedForOnce) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kTestKey, true));
+  }
+  // Holds the store exclusively from its signal `ready` until `release`.
+  const auto holder = [this](const Signal& ready, const Signal& release) {
+    return Spawn([&, store = UserStore()]() -> int {
+      sqlite3* db = nullptr;
+      if (sqlite3_open(store.c_str(), &db) != SQLITE_OK) return 2;
+      if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) return 3;
+      ready.Send();
+      release.Wait();
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+      return 0;
+    });
+  };
+  constexpr auto kTimeout = 400ms;
+  TRegistry::SetBusyTimeout(kTimeout);
+  const auto failsAfter = [](const std::function<void()>& access) {
+    const auto started = std::chrono::steady_clock::now();
+    const ERegistryError error = ErrorOf(access);
+    const std::string message = error.what();
+    EXPECT_NE(std::string::npos, message.find("занято другой программой дольше 400 мс")) << message;
+    return std::chrono::steady_clock::now() - started;
+  };
+  {
+    Signal ready, release;
+    const pid_t pid = holder(ready, release);
+    ready.Wait();
+    EXPECT_GE(failsAfter([] { TRegistry(TRegAccess::ReadOnly).KeyExists(kTestKey); }), 350ms);
+    // Readers and writers alike: no second wait.
+    EXPECT_LT(failsAfter([] { TRegistry(TRegAccess::ReadOnly).KeyExists(kTestKey); }), 200ms);
+    EXPECT_LT(failsAfter([] { TRegistry().OpenKey(kTestKey + "\\New", true); }), 200ms);
+    release.Send();
+    EXPECT_EQ(0, WaitFor(pid));
+  }
+  // Got again: the store is waited for as before.
+  EXPECT_TRUE(TRegistry(TRegAccess::ReadOnly).KeyExists(kTestKey));
+  {
+    Signal ready, release;
+    const pid_t pid = holder(ready, release);
+    ready.Wait();
+    EXPECT_GE(failsAfter([] { TRegistry().OpenKey(kTestKey + "\\New", true); }), 350ms);
+    release.Send();
+    EXPECT_EQ(0, WaitFor(pid));
+  }
+  EXPECT_FALSE(TRegistry(TRegAccess::ReadOnly).KeyExists(kTestKey + "\\New"));
 }
 
 TEST_F(RegistryStore, AWriterKilledBeforeItCommitsLeavesNoTrace) {

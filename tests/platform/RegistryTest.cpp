@@ -282,6 +282,40 @@ TEST_F(Registry, FailedReadsNameTheKeyAndTheValue) {
   EXPECT_EQ((std::array<std::uint8_t, 8>{1, 2, 3, 4, 5, 0, 0, 0}), eight);
 }
 
+// The options name their keys by "/" paths, each key below its parent's and named by the
+// whole path again: an error names such a key once, in the one spelling of "\" paths.
+TEST_F(Registry, ErrorsNameKeysOfSlashPathsOnceInOneSpelling) {
+  struct Case {
+    std::string key;   // below kTestKey
+    std::string name;  // after "HKEY_CURRENT_USER" + kTestKey
+  };
+  const Case cases[] = {
+      {"\\/Software/DOM_QRT/Korvel\\/Software/DOM_QRT/Korvel/OldFileList",
+       "\\Software\\DOM_QRT\\Korvel\\OldFileList"},
+      {"\\/Software/DOM_QRT/Korvel", "\\Software\\DOM_QRT\\Korvel"},
+      {"\\/A/B\\/A/B/C\\/A/B/C/D", "\\A\\B\\C\\D"},
+      // Not a repetition of the level above: every part shown.
+      {"\\/A/B\\/X/Y", "\\A\\B\\X\\Y"},
+      {"\\/A/B\\/A/BC", "\\A\\B\\A\\BC"},
+      // Names that are no "/" path are shown as they are.
+      {"\\Plain\\a/b", "\\Plain\\a/b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kTestKey + c.key, true));
+    reg.WriteString("Count", "not a number");
+    const ERegistryError error = ErrorOf([&] { reg.ReadDWord("Count"); });
+    const std::string name = "HKEY_CURRENT_USER" + kTestKey + c.name;
+    EXPECT_EQ(name, error.Key());
+    const std::string message = error.what();
+    EXPECT_NE(std::string::npos, message.find("\"" + name + "\"")) << message;
+    EXPECT_EQ(std::string::npos, message.find("\\/")) << message;
+    // The open key's own path keeps every level as it is.
+    EXPECT_EQ(kTestKey + c.key, reg.CurrentPath());
+  }
+}
+
 TEST_F(Registry, WritingReplacesAValueOfAnyKind) {
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(kTestKey + "\\Replace", true));

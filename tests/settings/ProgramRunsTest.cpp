@@ -1,6 +1,7 @@
 // Whole programs over the options: two runs of a program that loads and saves them, and
 // korvel-cli's language (--lang, or the stored one).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -163,5 +164,34 @@ TEST_F(ProgramRuns, CliRunsWhenTheStoreIsOutOfReach) {
     const Result r = Run(kCli, {"check", kErrors});
     EXPECT_EQ(kRussianErrors, r.out) << c.what;
     EXPECT_EQ(1, r.status) << c.what;
+  }
+}
+
+// The program starts whatever stands where the store belongs: the options are loaded (with
+// their defaults) at once, and only saving them fails, naming the store. A FIFO once blocked
+// the start for ever.
+TEST_F(ProgramRuns, TheOptionsLoadAtOnceWhateverStandsForTheStore) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0644); }},
+      {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+      {"link loop",
+       [](const std::string& path) {
+         std::filesystem::create_symlink(path + ".b", path);
+         std::filesystem::create_symlink(path, path + ".b");
+       }},
+  };
+  const std::string store = TRegistry::StoreLocation(TRegistryRoot::CurrentUser);
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(std::filesystem::path(store).parent_path());
+    std::filesystem::create_directories(std::filesystem::path(store).parent_path());
+    c.make(store);
+    const Result probe = Run("timeout", {"20", kProbe});
+    EXPECT_EQ(1, probe.status) << c.what << " (124: blocked)";
+    EXPECT_EQ("lang=\nlogin=\n", probe.out) << c.what;
+    EXPECT_NE(std::string::npos, probe.err.find(store)) << c.what << ": " << probe.err;
   }
 }

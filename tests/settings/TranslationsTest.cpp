@@ -4,11 +4,14 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SettingsFixture.h"
 #include "base/Errors.h"
 #include "base/Resources.h"
 #include "points/KV_ClassFactory.h"
+#include "settings/LanguageCodes.h"
 #include "settings/LocaleOptions.h"
 #include "settings/MClassFactory.h"
 #include "settings/Translations.h"
@@ -87,6 +90,13 @@ TEST_F(Translations, CodesAndFolders) {
       {"de", TLanguageResult::NotFound, "yes"},       // texts stay as they were
       {"../locale/korvel.en", TLanguageResult::NotFound, "yes"},
       {"ru", TLanguageResult::Builtin, "да"},  // the built-in language needs no catalogue
+      {"en-GB", TLanguageResult::Translated, "yes"},
+      {"en_US.UTF-8", TLanguageResult::Translated, "yes"},
+      {"ru_RU", TLanguageResult::Builtin, "да"},
+      // Codes that only begin like one.
+      {"engl", TLanguageResult::NotFound, "yes"},
+      {"en_", TLanguageResult::NotFound, "yes"},
+      {"russian", TLanguageResult::NotFound, "yes"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(TLanguageResult::Translated, SetLanguage("en", Folders()));
@@ -94,6 +104,27 @@ TEST_F(Translations, CodesAndFolders) {
     EXPECT_EQ(c.yes, Str(RS::rsyes)) << c.code;
   }
   EXPECT_EQ(TLanguageResult::NotFound, SetLanguage("en", {Path("nowhere")}));
+}
+
+// The code a language code names: the most specific catalogue there is, else the built-in
+// language, else none.
+TEST_F(Translations, TheCatalogueALanguageCodeNames) {
+  Catalogue("en", "");
+  Catalogue("pt", "");
+  Catalogue("pt_BR", "");
+  const std::pair<std::string, std::string> cases[] = {
+      {"en", "en"},       {"EN_gb.utf8", "en"},
+      {"pt-br", "pt_BR"}, {"pt_PT@euro", "pt"},
+      {"pt", "pt"},       {"ru_UA", "ru"},
+      {"es_419", ""},     {"de", ""},
+      {"engl", ""},       {"en_", ""},
+      {"en_GB.", ""},     {"en_GB@", ""},
+      {"e", ""},          {"", ""},
+      {"../en", ""},      {"en_GB_x", ""},
+  };
+  for (const auto& [code, named] : cases)
+    EXPECT_EQ(named, CatalogueLanguage(code, Folders())) << "\"" << code << "\"";
+  EXPECT_EQ((std::vector<std::string>{"en", "pt", "pt_BR", "ru"}), CatalogueLanguages(Folders()));
 }
 
 TEST_F(Translations, ACatalogueThatCannotBeUsedChangesNothing) {
