@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CliHelp.h"
+#include "base/Numbers.h"
 #include "base/Resources.h"
 #include "points/KV_Project.h"
 
@@ -16,6 +17,20 @@ void AddSwitch(CLI::App& command, const std::string& name, DrawingSwitch& flag, 
   flag.option = command.add_flag(name, flag.value, Str(help));
 }
 
+// A label height: a plain decimal number above 0 and at most the largest the drawing takes
+// (infinity, NaN and hexadecimal refused), so that every coordinate drawn stays finite.
+CLI::Validator TextHeight() {
+  return CLI::Validator(
+      [](std::string& value) {
+        double number = 0;
+        if (!TryStrToFloat(value, number)) return FormatRes(RS::rskv_cli_notnumber, value);
+        if (TKV_DrawOptions::UsableTextHeight(number)) return std::string();
+        return FormatRes(RS::rskv_cli_outofrange, value,
+                         "0 < H <= " + FloatToStr(TKV_DrawOptions::kMaxTextHeight));
+      },
+      "");
+}
+
 }  // namespace
 
 std::optional<bool> DrawingSwitch::Given() const {
@@ -25,7 +40,7 @@ std::optional<bool> DrawingSwitch::Given() const {
 
 void AddDrawingOptions(CLI::App& command, DrawingOptions& options) {
   command.add_option("--text-height", options.textHeight, Str(RS::rskv_cli_textheight))
-      ->check(PositiveNumber())
+      ->check(TextHeight())
       ->type_name("H");
   command.add_option("--decimals", options.decimals, Str(RS::rskv_cli_decimals))
       ->transform(IntegerIn(0, TKV_DrawOptions::kMaxHeightDecimals))

@@ -102,9 +102,19 @@ void WriteNoticesJson(const TKV_PointFile& file, std::ostream& out) {
 }
 
 void WriteProblemsJson(const TKV_PointFile& file, std::ostream& out) {
-  WriteLineRecords(
-      file.Problems(), ProblemKindName, "text",
-      [](const TKV_ReadProblem& p) -> const std::string& { return p.text; }, out);
+  // A long refused text is cut (TKV_ReadProblem): "text_cut" then says how many characters
+  // were left out.
+  const std::vector<TKV_ReadProblem>& problems = file.Problems();
+  out << '[';
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    const TKV_ReadProblem& p = problems[i];
+    out << (i ? ", " : "") << "{\"line\": " << p.line
+        << ", \"kind\": " << JsonString(ProblemKindName(p.kind))
+        << ", \"text\": " << JsonString(p.text);
+    if (p.textCut) out << ", \"text_cut\": " << p.textCut;
+    out << '}';
+  }
+  out << ']';
 }
 
 }  // namespace korvel::cli

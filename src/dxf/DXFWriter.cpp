@@ -79,11 +79,41 @@ void TDXFWriter::Int(std::int32_t value) {
   EndLine();
 }
 
-void TDXFWriter::Name(std::string_view utf8) { Value(utf8, '_'); }
+void TDXFWriter::Name(std::string_view utf8) { Value(utf8, '_', false); }
 
-void TDXFWriter::Text(std::string_view utf8) { Value(utf8, ' '); }
+void TDXFWriter::Text(std::string_view utf8) { Value(utf8, ' ', true); }
 
-void TDXFWriter::Value(std::string_view utf8, char control) {
+namespace {
+
+// Writes every percent sign of a run of two or more as "%%%", which CAD draws as one "%":
+// otherwise "%%" starts a control code ("%%c" draws a diameter sign, "%%u" underlines). A
+// lone "%" is drawn as it is. At most `room` bytes are kept, cut between whole characters
+// and whole "%%%".
+void EscapePercentRuns(std::string& text, std::size_t room) {
+  std::string out;
+  out.reserve(std::min(room, text.size() * 3));
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t run = 1;
+    if (text[i] == '%')
+      while (i + run < text.size() && text[i + run] == '%')
+        ++run;
+    if (text[i] != '%' || run == 1) {
+      if (out.size() == room) break;
+      out += text[i];
+      i += 1;
+      continue;
+    }
+    const std::size_t fit = std::min(run, (room - out.size()) / 3);
+    out.append(fit * 3, '%');
+    if (fit < run) break;
+    i += run;
+  }
+  text.swap(out);
+}
+
+}  // namespace
+
+void TDXFWriter::Value(std::string_view utf8, char control, bool text) {
   const auto isControl = [](char c) {
     return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F;
   };
@@ -91,16 +121,20 @@ void TDXFWriter::Value(std::string_view utf8, char control) {
   const bool printable = std::all_of(utf8.begin(), utf8.end(), [&isControl](char c) {
     return static_cast<unsigned char>(c) < 0x80 && !isControl(c);
   });
-  if (printable && utf8.size() <= kDXFMaxValueBytes) {
+  const bool percentRun = text && utf8.find("%%") != std::string_view::npos;
+  if (printable && utf8.size() <= kDXFMaxValueBytes && !percentRun) {
     Line(utf8);
     return;
   }
   scratch_.clear();
   AppendCp1251(scratch_, utf8);
-  // One byte a character in the code page: the cut falls between two characters.
-  if (scratch_.size() > kDXFMaxValueBytes) scratch_.resize(kDXFMaxValueBytes);
   for (char& c : scratch_)
     if (isControl(c)) c = control;
+  // One byte a character in the code page: the cut falls between two characters.
+  if (percentRun)
+    EscapePercentRuns(scratch_, kDXFMaxValueBytes);
+  else if (scratch_.size() > kDXFMaxValueBytes)
+    scratch_.resize(kDXFMaxValueBytes);
   Line(scratch_);
 }
 

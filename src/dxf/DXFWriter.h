@@ -50,7 +50,9 @@ class TDXFWriter {
   // control character as "_" and cut to kDXFMaxValueBytes: a line break inside a value would
   // break the file's structure.
   void Name(std::string_view utf8);
-  // The same for a text value, with every control character as a blank.
+  // The same for a text value, with every control character as a blank and every percent
+  // sign of a run of two or more written "%%%", so that CAD shows the text as it is instead
+  // of reading "%%c", "%%d", "%%p" or "%%u" as a symbol or an underline.
   void Text(std::string_view utf8);
 
   // Shorthands for a whole group: the code line, then the value line.
@@ -79,8 +81,9 @@ class TDXFWriter {
   // buffer cannot hold that many at all.
   bool Reserve(std::size_t size);
   void EndLine();
-  // Name and Text: control characters become `control`.
-  void Value(std::string_view utf8, char control);
+  // Name and Text: control characters become `control`; a `text` has its percent runs
+  // written as Text says.
+  void Value(std::string_view utf8, char control, bool text);
 
   TDXFSink& sink_;
   std::unique_ptr<char[]> buffer_;

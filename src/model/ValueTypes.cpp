@@ -25,7 +25,22 @@ namespace {
 
 }  // namespace
 
-std::string StoredFloatText(double value) { return FloatToStr(value, 15); }
+std::string StoredFloatText(double value) {
+  std::string text = FloatToStr(value, 15);
+  if (!std::isfinite(value)) return text;
+  // Fifteen digits wherever they give the value back; where they do not
+  // (1.2345678901234567, or the largest double, which they round beyond), the fewest
+  // digits that do.
+  double back = 0;
+  for (int digits = 16; digits <= 17 && !(TryStrToFloat(text, back) && back == value); ++digits)
+    text = FloatToStr(value, digits);
+  return text;
+}
+
+std::string StoredSingleText(float value) {
+  // Fifteen digits always give a single back.
+  return FloatToStr(value, 15);
+}
 
 std::int64_t ParseStoredInteger(std::string_view text, std::int64_t low, std::int64_t high) {
   std::int64_t value = 0;
@@ -112,7 +127,10 @@ std::string RealText(const Item& item) {
 
 template <class T>
 std::string StoredRealText(const Item& item) {
-  return StoredFloatText(Real<T>(item));
+  if constexpr (std::is_same_v<T, float>)
+    return StoredSingleText(static_cast<float>(Real<T>(item)));
+  else
+    return StoredFloatText(Real<T>(item));
 }
 
 template <class T>

@@ -103,8 +103,11 @@ struct TValueType {
 const TValueType& ValueTypeOf(std::uint32_t typeCode);
 
 // ---- The stored texts of numbers (locale-free; the decimal separator is a point).
-// A real in the general form with at most 15 significant digits.
+// A real in the general form with 15 significant digits, or 16 or 17 where 15 do not read
+// back as the same double: every finite value reads back exactly.
 std::string StoredFloatText(double value);
+// A single in the general form with 15 significant digits (which always read back as it).
+std::string StoredSingleText(float value);
 // A decimal integer from `low` to `high`; EConvertError otherwise.
 std::int64_t ParseStoredInteger(std::string_view text, std::int64_t low, std::int64_t high);
 // A decimal integer of 32 bits, signed or unsigned (its bits are kept); EConvertError otherwise.

@@ -1,7 +1,6 @@
 #include "points/KV_DrawOptions.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/Numbers.h"
 #include "points/KV_Point.h"
@@ -12,7 +11,7 @@ TKV_PointLayout::TKV_PointLayout(const TKV_DrawOptions& options, bool swapXY)
     : swapXY_(swapXY),
       skipEmptyHeight_(options.SkipEmptyHeight),
       decimals_(std::clamp(options.HeightDecimals, 0, TKV_DrawOptions::kMaxHeightDecimals)),
-      textHeight_(std::isfinite(options.TextHeight) && options.TextHeight > 0
+      textHeight_(TKV_DrawOptions::UsableTextHeight(options.TextHeight)
                       ? options.TextHeight
                       : TKV_DrawOptions::kDefaultTextHeight),
       // At the default height 2: +1, +0.5 and +1, -2.5.

@@ -18,7 +18,9 @@ class TKV_Point;
 struct TKV_DrawOptions {
   // Height of the name and height labels; their offsets from the point scale with it (at
   // height h the name label starts at +h/2, +h/4 and the height label at +h/2, -5h/4). A
-  // value that is not a positive number draws as the default.
+  // value that is not a positive number up to kMaxTextHeight (NaN, infinity, a stored
+  // 1E308) draws as the default: a label offset stays far below what could carry a finite
+  // coordinate past the largest double.
   double TextHeight = kDefaultTextHeight;
   // Digits after the point in height labels, 0..kMaxHeightDecimals (taken into that range).
   std::int32_t HeightDecimals = 2;
@@ -35,6 +37,12 @@ struct TKV_DrawOptions {
   bool Extents = false;
 
   static constexpr double kDefaultTextHeight = 2.0;
+  // The largest label height, as the drawing page offers it.
+  static constexpr double kMaxTextHeight = 10000.0;
+  // Whether `height` is a label height the drawing uses: above 0, at most kMaxTextHeight.
+  static constexpr bool UsableTextHeight(double height) {
+    return height > 0 && height <= kMaxTextHeight;  // false for NaN
+  }
   static constexpr std::int32_t kMaxHeightDecimals = 8;
 
   // Exact comparison: a NaN text height counts as a change.

@@ -67,7 +67,7 @@ namespace {
 
 bool Refuse(TKV_ReadProblem& problem, TKV_ProblemKind kind, std::string_view text) {
   problem.kind = kind;
-  problem.text.assign(text);
+  SetProblemText(problem, text);
   return false;
 }
 

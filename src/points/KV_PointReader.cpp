@@ -176,7 +176,10 @@ struct TKV_PointReader::Impl {
   static constexpr std::size_t kWholeFile = static_cast<std::size_t>(-1);
 
   void FileError(std::size_t index, TKV_ProblemKind kind, std::string_view text) {
-    report.problems.push_back({static_cast<std::int64_t>(index) + 1, kind, std::string(text)});
+    TKV_ReadProblem& problem = report.problems.emplace_back();
+    problem.line = static_cast<std::int64_t>(index) + 1;
+    problem.kind = kind;
+    SetProblemText(problem, text);
     ++report.errorCount;
   }
 

@@ -1,5 +1,6 @@
 #include "points/KV_ReadProblem.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "base/Resources.h"
@@ -25,6 +26,29 @@ std::string_view NoticeKindName(TKV_NoticeKind kind) {
   return index < std::size(kNames) ? kNames[index] : "unknown";
 }
 
+namespace {
+
+bool Continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+void SetProblemText(TKV_ReadProblem& problem, std::string_view text) {
+  // The end of the kKV_ProblemTextChars-th character: at the start of the next one.
+  std::size_t end = 0;
+  for (std::size_t chars = 0; end < text.size(); ++end)
+    if (!Continues(text[end]) && chars++ == kKV_ProblemTextChars) break;
+  problem.text.assign(text.substr(0, end));
+  const std::string_view rest = text.substr(end);
+  problem.textCut = static_cast<std::uint64_t>(rest.size()) -
+                    static_cast<std::uint64_t>(std::count_if(rest.begin(), rest.end(), Continues));
+}
+
+std::string ProblemTextExcerpt(const TKV_ReadProblem& problem) {
+  if (problem.textCut == 0) return problem.text;
+  return problem.text +
+         FormatResN(RS::rskv_textcut, problem.textCut, static_cast<std::int64_t>(problem.textCut));
+}
+
 std::string LineProblemText(const TKV_ReadProblem& problem) {
   switch (problem.kind) {
     case TKV_ProblemKind::EmptyLine:
@@ -34,11 +58,11 @@ std::string LineProblemText(const TKV_ReadProblem& problem) {
     case TKV_ProblemKind::NoY:
       return Str(RS::rskv_noy);
     case TKV_ProblemKind::BadX:
-      return FormatRes(RS::rskv_badx, problem.text);
+      return FormatRes(RS::rskv_badx, ProblemTextExcerpt(problem));
     case TKV_ProblemKind::BadY:
-      return FormatRes(RS::rskv_bady, problem.text);
+      return FormatRes(RS::rskv_bady, ProblemTextExcerpt(problem));
     case TKV_ProblemKind::BadZ:
-      return FormatRes(RS::rskv_badz, problem.text);
+      return FormatRes(RS::rskv_badz, ProblemTextExcerpt(problem));
     default:
       return {};
   }

@@ -20,6 +20,10 @@ enum class TKV_ProblemKind : std::uint8_t {
   BadZ,          // the height text is no number (also a line with four or more fields)
 };
 
+// The most characters of a refused text that a problem keeps: a line of a gigabyte is not
+// copied into its record, its messages or a report.
+inline constexpr std::size_t kKV_ProblemTextChars = 200;
+
 struct TKV_ReadProblem {
   // The line of the file as an editor numbers it: the count line is line 1 (also for a file
   // without data), the first data line line 2.
@@ -27,9 +31,19 @@ struct TKV_ReadProblem {
   TKV_ProblemKind kind = TKV_ProblemKind::NoData;
   // What was refused: the number text as it was converted (a comma taken as the point) for
   // BadX, BadY and BadZ, the trimmed line for the other kinds (empty for NoData without
-  // lines).
+  // lines); at most its first kKV_ProblemTextChars characters (see SetProblemText).
   std::string text;
+  // How many characters of the refused text `text` leaves out.
+  std::uint64_t textCut = 0;
 };
+
+// Sets the problem's text: `text` whole, or its first kKV_ProblemTextChars characters (cut
+// between two characters of UTF-8) with the number of the others in textCut.
+void SetProblemText(TKV_ReadProblem& problem, std::string_view text);
+
+// The problem's text as messages show it: the text, and for a cut one "…" and how many
+// characters more the line holds.
+std::string ProblemTextExcerpt(const TKV_ReadProblem& problem);
 
 // What a read noticed besides errors: a point that may have been lost or misread, or a hint
 // at the option that reads a failing line. Notices change neither the points nor the errors.

@@ -6,8 +6,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "base/FileTime.h"
 #include "settings/Options.h"
+#include "store/RWError.h"
 #include "ui/FileDialogs.h"
 #include "ui/FormManager.h"
 #include "ui/MessageBoxes.h"
@@ -175,12 +180,43 @@ void TfmCustomMainFile::acOpenExecute() {
   if (!chosen.isEmpty()) OpenDocumentFile(chosen.front());
 }
 
+namespace {
+
+// Why the file at `path` cannot be a document, in the user's words; empty when it may be
+// one. Only the kind and size of the file are looked at: a FIFO is never opened, as that
+// would wait for a writer.
+QString NoDocumentReason(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(ToPath(path), error);
+  if (!std::filesystem::exists(status)) return ui::TrFormat(RS::rserrorfilenotfound, path);
+  if (!std::filesystem::is_regular_file(status) ||
+      std::filesystem::file_size(ToPath(path), error) == 0)
+    return ui::TrFormat(RS::rsmsgnotdocumentfile, path);
+  return {};
+}
+
+}  // namespace
+
 void TfmCustomMainFile::OpenDocumentFile(const QString& fileName) {
-  if (!FileExists(ui::FromQ(fileName))) {
-    ui::ErrorBox(ui::TrFormat(RS::rserrorfilenotfound, ui::FromQ(fileName)));
+  const std::string path = ui::FromQ(fileName);
+  if (const QString reason = NoDocumentReason(path); !reason.isEmpty()) {
+    ui::ErrorBox(reason);
     return;
   }
-  if (!OpenDocument(fileName)) return;
+  // What a loader finds wrong with the file is said with the file's name; the document
+  // stays as it was.
+  try {
+    if (!OpenDocument(fileName)) return;
+  } catch (const EForeignRecord&) {
+    ui::ErrorBox(ui::TrFormat(RS::rsmsgnotdocumentfile, path));
+    return;
+  } catch (const EReadError&) {
+    ui::ErrorBox(ui::TrFormat(RS::rsmsgdamageddocument, path, Str(RS::rsmsgdocumentcut)));
+    return;
+  } catch (const ERWError& e) {
+    ui::ErrorBox(ui::TrFormat(RS::rsmsgdamageddocument, path, std::string(e.what())));
+    return;
+  }
   documentFileName_ = fileName;
   UpdateCaption();
   AfterOpenDocument();
@@ -283,7 +319,9 @@ void TfmCustomMainFile::UpdateRecentMenu(int displayType) {
 void TfmCustomMainFile::mipOldFile01Click(QAction* item) {
   if (!item || !AskSaveIfModified()) return;
   const QString path = item->statusTip();
-  if (FileExists(ui::FromQ(path))) {
+  // A path that is there, but no file to open, is said so by the open itself.
+  std::error_code error;
+  if (std::filesystem::exists(ToPath(ui::FromQ(path)), error)) {
     OpenDocumentFile(path);
     return;
   }

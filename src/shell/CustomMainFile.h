@@ -56,6 +56,9 @@ class TfmCustomMainFile : public TfmCustomMain {
   void mipOldFile01Click(QAction* item);
   // true when the document has no unsaved changes or the user settled them.
   bool AskSaveIfModified();
+  // Opens the file as the document. A path that is no regular file (a folder, a FIFO), an
+  // empty file, a file of another kind and a damaged one are each said in an error box that
+  // names the file; the document then stays as it was.
   void OpenDocumentFile(const QString& fileName);
   bool SaveDocumentFile();
   bool SaveDocumentAs();

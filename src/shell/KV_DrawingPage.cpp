@@ -22,7 +22,7 @@ TfrKV_DrawingOptions::TfrKV_DrawingOptions(QWidget* parent) : QWidget(parent) {
   edTextHeight->setObjectName("edTextHeight");
   edTextHeight->setLocale(QLocale::c());
   edTextHeight->setDecimals(2);
-  edTextHeight->setRange(0.01, 10000);
+  edTextHeight->setRange(0.01, TKV_DrawOptions::kMaxTextHeight);
   lbHeightDecimals = new QLabel(this);
   edHeightDecimals = new QSpinBox(this);
   edHeightDecimals->setObjectName("edHeightDecimals");

@@ -184,7 +184,7 @@ void TfrKV_ReadFormat::UpdatePreview() {
   std::map<std::int64_t, QString> failing;
   for (const TKV_ReadProblem& problem : report.problems) {
     const std::string text = LineProblemText(problem);
-    failing.emplace(problem.line, ui::ToQ(text.empty() ? problem.text : text));
+    failing.emplace(problem.line, ui::ToQ(text.empty() ? ProblemTextExcerpt(problem) : text));
   }
   // The points came from the data lines in order: the lines that are neither skipped,
   // comments, the count line, blank (without a count line) nor failing.

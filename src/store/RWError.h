@@ -13,6 +13,14 @@ class ERWError : public Exception {
   using Exception::Exception;
 };
 
+// The input holds no record of the object where one should start: it lacks the start
+// marker or holds another class's record. Read from a file: the file is not of the
+// kind asked for (a point file given for a project), rather than a damaged one.
+class EForeignRecord : public ERWError {
+ public:
+  using ERWError::ERWError;
+};
+
 // The stream's own read error: it ended inside a field. Not an ERWError, as errors of the
 // storage itself are not translated into recorder errors.
 class EReadError : public Exception {

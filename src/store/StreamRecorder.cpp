@@ -300,11 +300,11 @@ class TBinaryLoader {
   explicit TBinaryLoader(std::istream& in) : r_(in) {}
 
   void Root(TBObject& object) {
-    if (r_.U16() != kStartMarker) throw ERWError(Str(RS::rsesreadernostart));
+    if (r_.U16() != kStartMarker) throw EForeignRecord(Str(RS::rsesreadernostart));
     const std::int32_t code = r_.I32();
     const std::uint32_t own = object.ClassType()->ClassCode();
     if (static_cast<std::uint32_t>(code) != own)
-      throw ERWError(FormatRes(RS::rsesreaderbadloadobjcode, object.ClassName(), own, code));
+      throw EForeignRecord(FormatRes(RS::rsesreaderbadloadobjcode, object.ClassName(), own, code));
     Body(object);
   }
 
@@ -543,6 +543,21 @@ void TMStreamRecorder::Complete() {
   if (!stream_) return;
   stream_->flush();
   if (!*stream_) throw EWriteError(FormatRes(RS::rsesreaderwriteerror, savedClass_));
+}
+
+void TMFileRecorder::LoadObject(TBObject* object) {
+  TMStreamRecorder::LoadObject(object);
+  // A file holds one record: bytes after it are a damaged file, not data to pass over.
+  std::iostream* stream = Stream();
+  const std::istream::pos_type end = stream->tellg();
+  if (stream->peek() == std::char_traits<char>::eof()) {
+    stream->clear();
+    return;
+  }
+  stream->seekg(0, std::ios::end);
+  const std::int64_t size = static_cast<std::int64_t>(stream->tellg());
+  const auto at = static_cast<std::int64_t>(end);
+  throw ERWError(FormatRes(RS::rsesreaderbytesafterend, at, size - at));
 }
 
 void TMFileRecorder::Complete() {

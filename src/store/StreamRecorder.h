@@ -46,7 +46,9 @@ class TMStreamRecorder : public TMRecorder {
   // No stream: ERWError. Writes at the stream's position.
   void SaveObject(TBObject* object) override;
   // No stream or no object: ERWError. Reads from the stream's position and leaves it after
-  // the record; bytes after the root body are never looked at.
+  // the record; bytes after the root body are never looked at. Input that starts no record
+  // of the object's class (no start marker, another class code) raises EForeignRecord;
+  // input that ends too soon EReadError, other damage ERWError.
   void LoadObject(TBObject* object) override;
 
  protected:
@@ -63,8 +65,12 @@ class TMStreamRecorder : public TMRecorder {
 };
 
 // The recorder of files: a TMStreamRecorder on a TRWFileParam. A save is completed by
-// renaming the finished temporary file over the target.
+// renaming the finished temporary file over the target. A file holds exactly one record:
+// a load fails with an ERWError when bytes follow the root body.
 class TMFileRecorder : public TMStreamRecorder {
+ public:
+  void LoadObject(TBObject* object) override;
+
  protected:
   friend class TMRecorder;
   explicit TMFileRecorder(TRWParam* param) : TMStreamRecorder(param) {}

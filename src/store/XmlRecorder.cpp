@@ -146,7 +146,7 @@ class TXMLSaver {
       case TValueStorage::ArrayInt:
         return Array<TPropertyArrayInt>(e, item, [](std::int32_t v) { return IntToStr(v); });
       case TValueStorage::ArraySingle:
-        return Array<TPropertyArraySingle>(e, item, [](float v) { return StoredFloatText(v); });
+        return Array<TPropertyArraySingle>(e, item, [](float v) { return StoredSingleText(v); });
       case TValueStorage::ArrayDouble:
         return Array<TPropertyArrayDouble>(e, item, [](double v) { return StoredFloatText(v); });
       default:

@@ -59,7 +59,9 @@ void TMUser::SetPassword(std::string_view password) {
 }
 
 void TMUser::SetPasswordVerifier(const std::string& verifier) {
-  if (!verifier.empty() && !IsPasswordVerifier(verifier)) return SetPassword(verifier);
+  // A clear password of an older store becomes its verifier. A damaged verifier (or one
+  // that costs too much to check) is kept as it is: no password matches it.
+  if (!verifier.empty() && !LooksLikePasswordVerifier(verifier)) return SetPassword(verifier);
   if (verifier == passwordVerifier_) return;
   passwordVerifier_ = verifier;
   SetModifiedFlag(true);

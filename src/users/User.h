@@ -50,10 +50,13 @@ class TMUser : public TMObject {
   // Assigned as it is; does not mark the user modified.
   void SetLogin(const std::string& value);
   // Sets the password from its clear text (empty: no password) and keeps only its verifier.
-  // A password the user already has changes nothing.
+  // A password the user already has changes nothing; one longer than kMaxPasswordBytes
+  // raises EMObject.
   void SetPassword(std::string_view password);
-  // Takes a stored verifier (empty: no password). A text that is no verifier is taken as a
-  // clear password, so that nothing but a verifier stays in memory.
+  // Takes a stored verifier (empty: no password). A text that does not start as a verifier
+  // is taken as a clear password, so that nothing but a verifier stays in memory; a damaged
+  // verifier, or one whose cost is beyond MostPasswordHashCost, is kept as it is and no
+  // password matches it.
   void SetPasswordVerifier(const std::string& verifier);
   // True when `password` is this user's password; a user without a password accepts only
   // the empty text.

@@ -135,3 +135,26 @@ TEST_F(CliCheck, JsonIsValidAndComplete) {
                 "\"display\": \"bom-crlf (2)\"}]",
             parse(brief));
 }
+
+// A file of one long line, in every encoding: its record keeps the first 200 characters and
+// says how many were left out, so the report stays small whatever the line's length.
+TEST_F(CliCheck, ALongLineIsCutInItsRecordInEveryEncoding) {
+  TempDir dir;
+  const std::string line(100000, '7');
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : line)
+    utf16 += std::string{c, '\0'};
+  const struct {
+    const char* encoding;
+    std::string bytes;
+  } cases[] = {{"utf-8", line}, {"cp1251", line}, {"utf-16", utf16}};
+  for (const auto& c : cases) {
+    const std::string file = dir.Write("long.txt", c.bytes);
+    const Result r = RunProgram(kCli, {"check", "--json", "--encoding", c.encoding, file});
+    EXPECT_EQ(1, r.status) << c.encoding << "\n" << r.err;
+    const std::string record = "{\"line\": 1, \"kind\": \"no_data\", \"text\": \"" +
+                               line.substr(0, 200) + "\", \"text_cut\": 99800}";
+    EXPECT_NE(r.out.find(record), std::string::npos) << c.encoding;
+    EXPECT_LT(r.out.size(), 2000u) << c.encoding;
+  }
+}

@@ -87,9 +87,11 @@ TEST_F(CliDrawing, AProjectKeepsItsOptionsAndTheCommandLineOverridesThem) {
 
 TEST_F(CliDrawing, ValuesOutOfRangeAreUsageErrors) {
   const std::vector<std::vector<std::string>> wrong = {
-      {"--text-height", "0"},  {"--text-height", "-2"}, {"--text-height", "abc"},
-      {"--decimals", "-1"},    {"--decimals", "9"},     {"--decimals", "1.5"},
-      {"--point-nodes=maybe"},
+      {"--text-height", "0"},    {"--text-height", "-2"},    {"--text-height", "abc"},
+      {"--text-height", "inf"},  {"--text-height", "-inf"},  {"--text-height", "infinity"},
+      {"--text-height", "nan"},  {"--text-height", "1e308"}, {"--text-height", "10000.5"},
+      {"--text-height", "0x10"}, {"--text-height", " 2"},    {"--decimals", "-1"},
+      {"--decimals", "9"},       {"--decimals", "1.5"},      {"--point-nodes=maybe"},
   };
   for (const auto& options : wrong) {
     const std::string out = dir_.Path("x.dxf");

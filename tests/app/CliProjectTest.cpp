@@ -161,7 +161,16 @@ TEST_F(CliProject, ExitStatuses) {
   const std::string cut = dir_.Write("cut.krv", bytes.substr(0, bytes.size() / 2));
   const std::string other = dir_.Write("other.krv", ReadBytes(stations));
   const std::string missing = dir_.Path("missing.krv");
+  const std::string junk = dir_.Write("junk.krv", bytes + "junk");
+  const std::string ffs =
+      dir_.Write("ff.krv", std::string("SO\x01\x00\x01\x00", 6) + std::string(4096, '\xFF'));
   const Case cases[] = {
+      {"show a file with junk after the end", {"project", "show", junk}, 5, junk},
+      {"show a header and 4 KiB of FF", {"project", "show", ffs}, 5, ffs},
+      {"export a file with junk after the end",
+       {"export", junk, "-o", dir_.Path("x.dxf")},
+       5,
+       junk},
       {"show a cut file", {"project", "show", cut}, 5, cut},
       {"show a point file", {"project", "show", other}, 5, "это похоже на файл точек"},
       {"show a missing file", {"project", "show", missing}, 5, missing},

@@ -6,9 +6,11 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DxfTestUtil.h"
+#include "base/CodePage1251.h"
 #include "dxf/MDXFile.h"
 
 namespace korvel {
@@ -394,6 +396,64 @@ TEST(DXFWriter, ControlCharactersNeverReachTheFile) {
       out.Flush();
     }
     EXPECT_EQ(sink.Text(), CrLf({c.name, c.text})) << c.value;
+  }
+}
+
+// What CAD shows of an R12 text: "%%%" is one "%", "%%c", "%%d", "%%p" are symbols and
+// "%%u", "%%o", "%%k" switch lines on and off (shown here as "<u>" and so on).
+std::string ShownByCad(std::string_view text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) != "%%" || i + 2 >= text.size()) {
+      shown += text[i];
+      continue;
+    }
+    const char code = text[i + 2];
+    if (code == '%')
+      shown += '%';
+    else
+      shown += std::string("<") + code + ">";
+    i += 2;
+  }
+  return shown;
+}
+
+// A run of two or more percent signs would start a control code ("%%c12" shows as "⌀12"):
+// in a text each of its signs is written "%%%"; a lone "%" and every name stay as they are.
+TEST(DXFWriter, PercentRunsOfTextsAreWrittenSoCadShowsThemAsTheyAre) {
+  struct Case {
+    std::string value;
+    std::string text;  // as written
+  };
+  const Case cases[] = {
+      {"%%c12", "%%%%%%c12"},
+      {"%%d", "%%%%%%d"},
+      {"%%p5", "%%%%%%p5"},
+      {"a%%u b", "a%%%%%%u b"},
+      {"%%%", std::string(9, '%')},
+      {"x%%", "x%%%%%%"},
+      {"Ж%%C", "\xC6%%%%%%C"},
+      {"5%", "5%"},
+      {"%d %c a%b", "%d %c a%b"},
+      {"%", "%"},
+      {"plain", "plain"},
+      // Cut to 255 bytes between whole "%%%": 84 of them after the "a".
+      {"a" + std::string(100, '%'), "a" + std::string(252, '%')},
+      {std::string(254, 'w') + "%%", std::string(254, 'w')},
+  };
+  for (const Case& c : cases) {
+    TDXFStringSink sink;
+    {
+      TDXFWriter out(sink);
+      out.Name(c.value);
+      out.Text(c.value);
+      out.Flush();
+    }
+    EXPECT_EQ(sink.Text(), CrLf({Utf8ToCp1251(c.value).substr(0, 255), c.text})) << c.value;
+    const std::string shown = ShownByCad(c.text);
+    if (c.text.size() < 250) {
+      EXPECT_EQ(shown, Utf8ToCp1251(c.value)) << c.value;
+    }
   }
 }
 

@@ -58,6 +58,10 @@ TEST(Ezdxf, ReadsTheDrawingWithoutAuditErrors) {
       {"Слой 1_Север_Height", "150.25", "150.25", 5432110.875, 7312342.625, 150.25, true},
       {"Слой 1_Север_Name", "ёж «Ё»", "ёж «Ё»", -11.5, 0.501, 0, false},
       {"Слой 1_Север_Name", "café", "caf?", 1e-7, -1e20, 0, false},
+      // Percent runs as written for CAD ("%%%" is one "%"), read back byte for byte.
+      {"Слой 1_Север_Name", "%%c12", "%%%%%%c12", 1, 2, 0, false},
+      {"Слой 1_Север_Name", "Т%%p5 %%u", "Т%%%%%%p5 %%%%%%u", 1, 2, 0, false},
+      {"Слой 1_Север_Name", "5% и %d", "5% и %d", 1, 2, 0, false},
   };
   for (const Label& l : labels) {
     entities.DrawInfo().SetLayer(l.layer);

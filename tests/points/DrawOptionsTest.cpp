@@ -109,6 +109,38 @@ TEST(PointLayout, PlacesMarkerAndLabels) {
        "A 0 0",
        {0, 0, 0, 1, 0.5, 1, -2.5, 2},
        "0.00"},
+      {"infinity draws as 2",
+       with([](auto& o) { o.TextHeight = std::numeric_limits<double>::infinity(); }),
+       true,
+       "A 0 0",
+       {0, 0, 0, 1, 0.5, 1, -2.5, 2},
+       "0.00"},
+      {"the largest double draws as 2",
+       with([](auto& o) { o.TextHeight = std::numeric_limits<double>::max(); }),
+       true,
+       "A 0 0",
+       {0, 0, 0, 1, 0.5, 1, -2.5, 2},
+       "0.00"},
+      {"above 10000 draws as 2",
+       with([](auto& o) { o.TextHeight = 10000.5; }),
+       true,
+       "A 0 0",
+       {0, 0, 0, 1, 0.5, 1, -2.5, 2},
+       "0.00"},
+      {"10000 draws as it is",
+       with([](auto& o) { o.TextHeight = 10000; }),
+       true,
+       "A 0 0",
+       {0, 0, 0, 5000, 2500, 5000, -12500, 10000},
+       "0.00"},
+      {"the largest height beside the largest coordinates stays finite",
+       with([](auto& o) { o.TextHeight = 10000; }),
+       false,
+       "A 1.7976931348623157e308 -1.7976931348623157e308",
+       {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 0,
+        std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 10000},
+       "0.00"},
       {"no decimals",
        with([](auto& o) { o.HeightDecimals = 0; }),
        true,
@@ -162,6 +194,31 @@ TEST(PointLayout, PlacesMarkerAndLabels) {
       EXPECT_EQ(g.HeightText, c.heightText) << c.what;
     }
   }
+}
+
+// No number of the drawing is infinite or NaN, whatever height a project holds and however
+// far out its points lie: a height the drawing does not take draws at 2.
+TEST(DrawOptions, NoNumberOfTheDrawingIsInfinite) {
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  const std::string edge =
+      "3\nA 1.7976931348623157e308 1.7976931348623157e308 1.7976931348623157e308\n"
+      "B -1.7976931348623157e308 -1.7976931348623157e308 -1.7976931348623157e308\nC 0 0\n";
+  const double heights[] = {kLargest, 1e300, std::numeric_limits<double>::infinity(), 10000};
+  TempDir dir;
+  for (const double height : heights)
+    for (const bool use3D : {false, true}) {
+      TKV_DrawOptions draw;
+      draw.TextHeight = height;
+      draw.Extents = true;
+      draw.PointNodes = true;
+      draw.MarkerAtHeight = true;
+      const std::string dxf = Exported(dir, edge, draw, use3D);
+      for (const char* bad : {"INF", "NAN", "inf", "nan"})
+        EXPECT_EQ(dxf.find(bad), std::string::npos) << height << " " << use3D << ": " << bad;
+      EXPECT_NE(dxf.find("$EXTMAX"), std::string::npos);
+      const std::string labels = height <= 10000 ? "10000" : "2";
+      EXPECT_NE(dxf.find("40\r\n" + labels + "\r\n"), std::string::npos) << height;
+    }
 }
 
 // Each option on its own: the ENTITIES section of A (height 15.25) and B (no height) on

@@ -241,6 +241,54 @@ TEST(PointFileReader, ProblemsPointAtTheLinesAnEditorShows) {
   EXPECT_TRUE(file->Problems().empty());
 }
 
+// A refused text keeps at most its first 200 characters in its record and its message, with
+// the number of the others: a line of a gigabyte is not copied.
+TEST(PointFileReader, LongRefusedTextsAreCutTo200Characters) {
+  auto repeat = [](std::string_view piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i)
+      text += piece;
+    return text;
+  };
+  const std::string x1000 = repeat("x", 1000);
+  const std::string zh300 = repeat("ж", 300);  // two bytes each
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string kept;
+    std::uint64_t cut;
+    std::string message;  // the line's message; empty: none
+  };
+  const Case cases[] = {
+      {"X of 1000 characters", "1\nA " + x1000 + " 1\n", repeat("x", 200), 800,
+       "Ошибка в строке 1 - ошибка считывания значения X: " + repeat("x", 200) +
+           "… (ещё символов: 800)"},
+      {"Y of 300 Cyrillic letters", "1\nA 1 " + zh300 + "\n", repeat("ж", 200), 100,
+       "Ошибка в строке 1 - ошибка считывания значения Y: " + repeat("ж", 200) +
+           "… (ещё символов: 100)"},
+      {"height of 201 characters", "1\nA 1 2 " + repeat("h", 201) + "\n", repeat("h", 200), 1,
+       "Ошибка в строке 1 - ошибка считывания значения Z: " + repeat("h", 200) +
+           "… (ещё символов: 1)"},
+      {"exactly 200 characters", "1\nA " + repeat("x", 200) + " 1\n", repeat("x", 200), 0,
+       "Ошибка в строке 1 - ошибка считывания значения X: " + repeat("x", 200)},
+      {"a file of one long line", x1000, repeat("x", 200), 800, ""},
+      {"a long count line", x1000 + "\nA 1 2\n", repeat("x", 200), 800, ""},
+      {"a long line without a name", "1\n" + zh300 + "\n", repeat("ж", 200), 100,
+       "Ошибка в строке 1 - нет имени точки"},
+  };
+  for (const Case& c : cases) {
+    auto file = NewObject<TKV_PointFile>();
+    file->ReadText(c.content);
+    ASSERT_EQ(1u, file->Problems().size()) << c.what;
+    const TKV_ReadProblem& p = file->Problems().front();
+    EXPECT_EQ(c.kept, p.text) << c.what;
+    EXPECT_EQ(c.cut, p.textCut) << c.what;
+    if (!c.message.empty()) {
+      EXPECT_EQ(Strings{c.message}, file->Messages()) << c.what;
+    }
+  }
+}
+
 TEST(PointFileReader, PointsWithoutHeightAndOwnership) {
   TempDir dir;
   auto file = NewObject<TKV_PointFile>();

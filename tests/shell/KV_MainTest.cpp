@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 #include "ShellTestUtil.h"
 #include "points/KV_Project.h"
@@ -26,6 +29,15 @@ namespace korvel::uitest {
 namespace {
 
 using shell::TfmKV_Main;
+
+void SaveScreenshot(QWidget& widget, const QString& name, const std::string& language) {
+  const QString folder = QString(KORVEL_BINARY_DIR) + "/screenshots";
+  QDir().mkpath(folder);
+  widget.show();
+  const QString path = folder + "/" + name + "-" + QString::fromStdString(language) + ".png";
+  EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+  widget.hide();
+}
 
 class KVMain : public testing::Test {
  protected:
@@ -245,6 +257,70 @@ TEST_F(KVMain, NewAndOpenReplaceTheProjectTheTreeShows) {
   ASSERT_NE(window->Project(), nullptr);
   EXPECT_EQ(NodeOf(window->Project()->Layer(0)->Item(0))->text(0), "p (3)");
   ui::SetFileDialogResponder({});
+}
+
+// A project file that cannot be opened is said with its name, in words a user understands,
+// and the project shown stays. A FIFO is never opened (that would wait for a writer). Each
+// error box is also rendered in both languages (build/screenshots/open-error-*).
+TEST_F(KVMain, BadProjectFilesAreSaidWithTheirNameAndTheProjectStays) {
+  AddLayer("L");
+  const QString good = folder.filePath("good.krv");
+  window->SaveDocument(good);
+  window->OpenDocumentFile(good);
+  QFile in(good);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray bytes = in.readAll();
+  auto write = [this](const QString& name, const QByteArray& content) {
+    QFile out(folder.filePath(name));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(content);
+    return folder.filePath(name);
+  };
+  const QString fifo = folder.filePath("fifo.krv");
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  QDir(folder.path()).mkdir("folder.krv");
+  struct Case {
+    const char* what;
+    QString path;
+    const char* russian;  // %1: the path
+    const char* english;
+  };
+  const Case cases[] = {
+      {"folder", folder.filePath("folder.krv"), "Файл %1 не является файлом проекта",
+       "The file %1 is not a project file"},
+      {"fifo", fifo, "Файл %1 не является файлом проекта", "The file %1 is not a project file"},
+      {"empty", write("empty.krv", {}), "Файл %1 не является файлом проекта",
+       "The file %1 is not a project file"},
+      {"point-file", write("points.krv", "2\np1 1 2\np2 3 4\n"),
+       "Файл %1 не является файлом проекта", "The file %1 is not a project file"},
+      {"layer-file", write("layer.krv", QByteArray("SO\x02\x00\x01\x00", 6) + bytes.mid(6)),
+       "Файл %1 не является файлом проекта", "The file %1 is not a project file"},
+      {"truncated", write("cut.krv", bytes.left(bytes.size() - 1)),
+       "Файл проекта %1 повреждён: файл обрывается раньше, чем кончается проект",
+       "The project file %1 is damaged: the file ends before the project does"},
+      {"junk-after-the-end", write("junk.krv", bytes + "junk"),
+       "Файл проекта %1 повреждён: после конца записи (позиция %2) лишние байты: 4",
+       "The project file %1 is damaged: stray bytes after the end of the record (offset %2): 4"},
+      {"missing", folder.filePath("missing.krv"), "Файл %1 не найден!", "File %1 not found!"},
+  };
+  const QString caption = window->windowTitle();
+  for (const std::string language : {"ru", "en"}) {
+    UseLanguage(language);
+    for (const Case& c : cases) {
+      MessageLog log;
+      window->OpenDocumentFile(c.path);
+      QString expected = QString::fromUtf8(language == "ru" ? c.russian : c.english).arg(c.path);
+      if (expected.contains("%2")) expected = expected.arg(bytes.size());
+      ASSERT_EQ(log.texts, std::vector<QString>{expected}) << c.what;
+      ASSERT_NE(window->Project(), nullptr) << c.what;
+      EXPECT_EQ(window->Project()->Count(), 1) << c.what;
+      EXPECT_EQ(window->Project()->FileName(), good.toStdString()) << c.what;
+      QMessageBox box(QMessageBox::Critical, "Korvel", log.texts.front(), QMessageBox::Ok);
+      SaveScreenshot(box, QString("open-error-") + c.what, language);
+    }
+  }
+  UseLanguage("ru");
+  EXPECT_EQ(window->windowTitle(), caption);
 }
 
 }  // namespace

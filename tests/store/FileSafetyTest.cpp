@@ -148,6 +148,26 @@ const Corruption kCorruptions[] = {
        return true;
      },
      false},
+    // A project ends where its root object ends: anything after it is damage.
+    {"junk after the end",
+     [](const std::string& p, const std::string& good) {
+       std::ofstream(p, std::ios::binary) << good << "junk";
+       return true;
+     },
+     false},
+    {"one zero byte after the end",
+     [](const std::string& p, const std::string& good) {
+       std::ofstream(p, std::ios::binary) << good << std::string(1, '\0');
+       return true;
+     },
+     false},
+    {"a project's first bytes and 4 KiB of FF",
+     [](const std::string& p, const std::string&) {
+       std::ofstream(p, std::ios::binary)
+           << std::string("SO\x01\x00\x01\x00", 6) << std::string(4096, '\xFF');
+       return true;
+     },
+     false},
     {"missing", [](const std::string&, const std::string&) { return false; }, true},
     {"a folder",
      [](const std::string& p, const std::string&) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "base/Numbers.h"
 #include "base/Resources.h"
 #include "model/Properties.h"
+#include "model/ValueTypes.h"
 #include "points/KV_Data.h"
 #include "store/MReaders.h"
 
@@ -463,6 +465,54 @@ TEST(TryTextToFloat, EitherSeparator) {
       EXPECT_EQ(c.value, v) << c.text;
     }
   }
+}
+
+// A real is written with 15 significant digits wherever they give it back (so documents of
+// today read and write unchanged), else with the fewest digits that do.
+TEST(XmlRecorder, RealsReadBackExactlyIn15DigitsOrTheFewestThatDo) {
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {2, "2"},
+      {0.1, "0.1"},
+      {3.14159265358979, "3.14159265358979"},
+      {-1e308, "-1E308"},
+      {45000.75, "45000.75"},
+      {5e-324, "4.94065645841247E-324"},
+      {123456789012345.6, "123456789012345.6"},  // 16 digits
+      {1.2345678901234567, "1.2345678901234567"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1.0000000000000002, "1.0000000000000002"},
+      {kLargest, "1.7976931348623157E308"},  // 15 digits would read as infinity
+      {-kLargest, "-1.7976931348623157E308"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.text, StoredFloatText(c.value));
+    auto from = NewObject<TStoreAllKinds>();
+    from->doubleValue = c.value;
+    from->doubles = {c.value};
+    pugi::xml_document document;
+    from->SaveToXML(document);
+    EXPECT_NE(Text(document).find(std::string("Value=\"") + c.text + "\""), std::string::npos)
+        << c.text;
+    auto to = NewObject<TStoreAllKinds>();
+    to->LoadFromXML(document);
+    EXPECT_EQ(c.value, to->doubleValue) << c.text;
+    EXPECT_EQ(std::vector<double>{c.value}, to->doubles) << c.text;
+  }
+
+  // A project's text height as large as a double goes, through XML and back.
+  auto project = NewObject<TKV_Project>();
+  TKV_DrawOptions draw = project->DrawOptions();
+  draw.TextHeight = kLargest;
+  project->SetDrawOptions(draw);
+  pugi::xml_document document;
+  project->SaveToXML(document);
+  auto back = NewObject<TKV_Project>();
+  back->LoadFromXML(document);
+  EXPECT_EQ(kLargest, back->DrawOptions().TextHeight);
 }
 
 // ---- XML files as outside input

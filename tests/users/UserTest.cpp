@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Errors.h"
 #include "model/Properties.h"
 #include "platform/RegistryFixture.h"
 #include "users/PasswordHash.h"
@@ -242,6 +243,67 @@ TEST(UserPasswordCost, VerifiersAreMadeAtTheInteractiveLevel) {
       << user->PasswordVerifier();
   EXPECT_TRUE(user->CheckPassword("Секрет-1"));
   EXPECT_FALSE(user->CheckPassword("Секрет-2"));
+}
+
+// A stored verifier states its own cost; one beyond the bound is damaged and never computed
+// (t=4294967295 ran for ever, m=4194304 took 4 GiB), so no password matches it.
+TEST_F(User, VerifiersCostingMoreThanTheBoundAreDamaged) {
+  const std::string made = MakePasswordVerifier("pw");  // $argon2id$v=19$m=8,t=1,p=1$...
+  const std::string head = "$argon2id$v=19$";
+  const std::size_t salt = made.find('$', made.find("p="));
+  ASSERT_NE(salt, std::string::npos) << made;
+  const std::string tail = made.substr(salt);
+  struct Case {
+    const char* cost;
+    bool usable;
+  };
+  const Case cases[] = {
+      {"m=8,t=1,p=1", true},            // the tests' own
+      {"m=65536,t=2,p=1", true},        // the program's own
+      {"m=262144,t=2,p=1", true},       // four times the memory
+      {"m=65536,t=8,p=1", true},        // four times the passes
+      {"m=8,t=65536,p=1", true},        // the same work over little memory
+      {"m=8,t=4294967295,p=1", false},  // passes without bound
+      {"m=4194304,t=1,p=1", false},     // 4 GiB
+      {"m=262145,t=1,p=1", false},      // just more memory than allowed
+      {"m=65536,t=9,p=1", false},       // just more work than allowed
+      {"m=8,t=65537,p=1", false},
+      {"m=65536,t=2,p=2", false},  // more lanes than libsodium computes
+      {"m=65536,t=0,p=1", false},
+      {"m=4,t=1,p=1", false},  // less memory than Argon2 has
+      {"m=99999999999,t=1,p=1", false},
+      {"m=-1,t=1,p=1", false},
+      {"m=8,t=1", false},
+  };
+  for (const Case& c : cases) {
+    const std::string verifier = head + c.cost + tail;
+    EXPECT_EQ(c.usable, IsPasswordVerifier(verifier)) << verifier;
+    if (c.usable) continue;
+    EXPECT_FALSE(CheckPasswordVerifier(verifier, "pw")) << verifier;
+    auto user = NewObject<TMUser>();
+    user->SetPasswordVerifier(verifier);
+    EXPECT_EQ(verifier, user->PasswordVerifier()) << "kept as stored";
+    EXPECT_TRUE(user->HasPassword());
+    for (const std::string& guess : {std::string("pw"), std::string(), verifier})
+      EXPECT_FALSE(user->CheckPassword(guess)) << verifier << " with " << guess;
+  }
+  EXPECT_TRUE(CheckPasswordVerifier(made, "pw"));
+}
+
+// A password is at most kMaxPasswordBytes long: a longer one is refused when set and never
+// hashed when checked.
+TEST_F(User, PasswordsHaveABoundedLength) {
+  const std::string longest(kMaxPasswordBytes, 'x');
+  const std::string longer(kMaxPasswordBytes + 1, 'x');
+  auto user = NewObject<TMUser>();
+  user->SetPassword(longest);
+  EXPECT_TRUE(user->CheckPassword(longest));
+  EXPECT_FALSE(user->CheckPassword(longer));
+  const std::string verifier = user->PasswordVerifier();
+  EXPECT_THROW(user->SetPassword(longer), EMObject);
+  EXPECT_EQ(verifier, user->PasswordVerifier()) << "the old password stays";
+  EXPECT_THROW(MakePasswordVerifier(longer), EMObject);
+  EXPECT_THROW(user->SetPasswordVerifier(longer), EMObject) << "a stored clear text, too";
 }
 
 // ---- persistence
