@@ -206,14 +206,14 @@ TEST_F(FormatPage, TheSummaryCountsTheWholeFileAndScrollingReachesItsEnd) {
   std::string text;
   for (int i = 1; i <= 1000; ++i)
     text += i == 950 ? "bad line\n" : "p" + std::to_string(i) + " 1 2\n";
-  text += ";;;;\n";
+  text += ";;;;\n";  // with spaces between fields a failing line, with a hint at semicolons
   TfrKV_ReadFormat page(nullptr);
   page.resize(600, 400);
   page.show();
   TKV_ReadOptions options;
   options.countLine = false;
   page.LoadBytes(options, text);
-  EXPECT_EQ(page.lbSummary->text().toStdString(), "Весь файл: точек 999, ошибок 2, замечаний 0");
+  EXPECT_EQ(page.lbSummary->text().toStdString(), "Весь файл: точек 999, ошибок 2, замечаний 1");
   EXPECT_EQ(page.tbPreview->rowCount(), static_cast<int>(TfrKV_ReadFormat::kPreviewLines));
   QScrollBar* bar = page.tbPreview->verticalScrollBar();
   for (int step = 0; step < 10 && page.tbPreview->rowCount() < 1001; ++step) {
@@ -226,7 +226,7 @@ TEST_F(FormatPage, TheSummaryCountsTheWholeFileAndScrollingReachesItsEnd) {
   EXPECT_EQ(page.tbPreview->item(999, 1)->text(), "p1000");
   // The separator chosen: the summary follows, the list starts at the top again.
   Choose(page.cbSeparator, static_cast<int>(TKV_Separator::Semicolon));
-  EXPECT_EQ(page.lbSummary->text().toStdString(), "Весь файл: точек 0, ошибок 1000, замечаний 1");
+  EXPECT_EQ(page.lbSummary->text().toStdString(), "Весь файл: точек 0, ошибок 1000, замечаний 0");
   EXPECT_EQ(page.tbPreview->rowCount(), static_cast<int>(TfrKV_ReadFormat::kPreviewLines));
 }
 
