@@ -2,6 +2,7 @@
 //
 //   korvel                 starts with a new project
 //   korvel PROJECT.krv     starts with that project open (a double click on a project file)
+#include <QFileInfo>
 #include <QTimer>
 
 #include "settings/ProcessPaths.h"
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
   window->show();
   const QStringList arguments = QApplication::arguments();
   if (arguments.size() > 1) {
-    const QString project = arguments[1];
+    // Absolute, so that the recent files find it again from any folder.
+    const QString project = QFileInfo(arguments[1]).absoluteFilePath();
     QTimer::singleShot(0, window.get(), [&window, project] {
       try {
         window->OpenDocumentFile(project);

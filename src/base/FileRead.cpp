@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
 #include <io.h>
@@ -30,12 +31,15 @@ class TDescriptor {
  public:
   explicit TDescriptor(int fd) : fd_(fd) {}
   ~TDescriptor() {
+    if (fd_ < 0) return;
 #ifdef _WIN32
     _close(fd_);
 #else
     ::close(fd_);
 #endif
   }
+  // Hands the descriptor on; this one closes nothing.
+  int Release() { return std::exchange(fd_, -1); }
   TDescriptor(const TDescriptor&) = delete;
   TDescriptor& operator=(const TDescriptor&) = delete;
 
@@ -43,9 +47,9 @@ class TDescriptor {
   int fd_;
 };
 
-}  // namespace
-
-std::string ReadFileBytes(const std::string& path) {
+// Opens the file for reading, refusing anything but a regular file; its descriptor and
+// size in bytes.
+std::pair<int, std::size_t> OpenRegular(const std::string& path) {
   errno = 0;
 #ifdef _WIN32
   const int fd = _wopen(ToPath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
@@ -54,7 +58,7 @@ std::string ReadFileBytes(const std::string& path) {
   const int fd = ::open(ToPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 #endif
   if (fd < 0) Fail(path, errno);
-  const TDescriptor file(fd);
+  TDescriptor file(fd);
 
 #ifdef _WIN32
   struct _stat64 info {};
@@ -69,10 +73,20 @@ std::string ReadFileBytes(const std::string& path) {
 #endif
   if (folder) Fail(path, EISDIR);
   if (!regular) throw EFileError(path, Str(RS::rsnotregularfile));
+  return {file.Release(), static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0)};
+}
+
+}  // namespace
+
+void CheckFileReadable(const std::string& path) { const TDescriptor file(OpenRegular(path).first); }
+
+std::string ReadFileBytes(const std::string& path) {
+  const auto [fd, fileSize] = OpenRegular(path);
+  const TDescriptor file(fd);
 
   // One read of the size the file has now, then on while it keeps giving bytes (a file
   // that grows meanwhile); the buffer is never reallocated for the common case.
-  std::string bytes(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0) + 1, '\0');
+  std::string bytes(fileSize + 1, '\0');
   std::size_t size = 0;
   for (;;) {
     if (size == bytes.size()) bytes.resize(bytes.size() + 65536);

@@ -10,5 +10,8 @@ namespace korvel {
 // a regular file (symbolic links followed); anything else, and every failure to open or
 // read, raises EFileError with the path and the reason.
 std::string ReadFileBytes(const std::string& path);
+// Opens the file as ReadFileBytes does and closes it again: raises the same EFileError when
+// it could not be read, reads nothing.
+void CheckFileReadable(const std::string& path);
 
 }  // namespace korvel

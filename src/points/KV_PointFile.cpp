@@ -126,7 +126,40 @@ void TKV_PointFile::DefineProperties(std::uint16_t mode, std::int32_t parameter,
                   [this](const bool& v) { SetOption(&TKV_ReadOptions::countLine, v); });
 }
 
-void TKV_PointFile::ReadContent(const std::string& fileName) { ReadText(ReadFileBytes(fileName)); }
+void TKV_PointFile::ReadContent(const std::string& fileName) {
+  std::string bytes = ReadFileBytes(fileName);
+  failure_ = {};  // before the points report their change
+  ReadText(std::move(bytes));
+}
+
+bool TKV_PointFile::RefreshData() {
+  const std::string path = FileName();
+  if (path.empty()) return inherited::RefreshData();
+  try {
+    // Gone, or refused since the last read (rights change no file time).
+    CheckFileReadable(path);
+    const bool wasFailed = failure_.Failed();
+    if (wasFailed) FileData()->Clear();  // read again whatever its time
+    return inherited::RefreshData() || wasFailed;
+  } catch (const std::exception& error) {
+    TKV_FileFailure failure = TKV_FileFailure::Of(error);
+    const bool changed = failure.kind != failure_.kind || !lines_.Empty() || points_->Count() != 0;
+    failure_ = std::move(failure);
+    if (!changed) return false;
+    // Nothing of the file stays to be drawn or written as if it were still there.
+    FileData()->Clear();
+    TTextLines none;
+    lines_.Swap(none);
+    hasByteOrderMark_ = false;
+    convertedFrom_.clear();
+    encodingNotice_ = {};
+    WithinUpdate(*points_, [this] {
+      points_->Clear();
+      report_.Clear();
+    });
+    return true;
+  }
+}
 
 void TKV_PointFile::ReadText(std::string bytes) {
   // A byte-order mark (as Windows editors write it) is no part of the count line.
@@ -163,14 +196,25 @@ void TKV_PointFile::ReadPoints() {
 
 void TKV_PointFile::SetNameFromFile() { SetName(FileTitle()); }
 
+void TKV_PointFile::ReadAgain() {
+  if (FileData()) FileData()->Clear();
+  RefreshData();
+}
+
 std::string TKV_PointFile::DisplayText(int kind) const {
   std::string text = GetName();
-  if (kind == 0 || kind == 2 || kind == 3) {
+  if ((kind == 0 || kind == 2 || kind == 3) && failure_.Failed()) {
+    text += " (!)";
+  } else if (kind == 0 || kind == 2 || kind == 3) {
     text += " (" + std::to_string(points_->Count());
     if (ErrorCount() != 0) text += " !-" + std::to_string(ErrorCount());
     text += ")";
   }
   return text;
+}
+
+std::int32_t TKV_PointFile::NodeImageIndex() const {
+  return failure_.Failed() ? kFailedImage : inherited::NodeImageIndex();
 }
 
 }  // namespace korvel

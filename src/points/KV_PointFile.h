@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/ManagedObject.h"
+#include "points/KV_FileFailure.h"
 #include "points/KV_Point.h"
 #include "points/KV_PointReader.h"
 #include "points/KV_ReadOptions.h"
@@ -68,6 +69,10 @@ class TKV_PointFile : public TMObject {
   // lost or misread, and hints at the options that read failing lines. Each names its line.
   const std::vector<TKV_ReadNotice>& Notices() const { return report_.notices; }
 
+  // Why the file could not be read at the last refresh (none when it was read). A file
+  // that failed has no lines, points or problems: nothing of it goes into a drawing.
+  const TKV_FileFailure& Failure() const { return failure_; }
+
   // How the file is read. Setting them marks the object modified when they change; they take
   // effect at the next read (ReadPoints applies all but the encoding, which needs the file).
   const TKV_ReadOptions& ReadOptions() const { return readOptions_; }
@@ -92,6 +97,13 @@ class TKV_PointFile : public TMObject {
   void WriteContent(const std::string& fileName) override;
   // Rebuilds Points, Messages and ErrorCount from Lines.
   void ReadPoints();
+  // Reads the file again when it changed on disk, as every bound object does; besides, a
+  // file that has gone or cannot be opened any more loses its lines and points and keeps
+  // the failure instead (read again as soon as it can be). True when the points changed.
+  bool RefreshData() override;
+  // Reads the file now, whatever its time; a file that cannot be read is recorded as by
+  // RefreshData.
+  void ReadAgain();
   // The name becomes the bound file's name without folder and extension.
   void SetNameFromFile();
 
@@ -109,7 +121,11 @@ class TKV_PointFile : public TMObject {
   void DefineProperties(std::uint16_t mode, std::int32_t parameter, TPropertyList& list) override;
   // Kinds 0, 2 and 3: the name with the point count and, when there were errors, the error
   // count: "pts (120)", "pts (120 !-3)". Other kinds: the name alone.
+  // A file that could not be read shows the error mark alone: "pts (!)".
   std::string DisplayText(int kind) const override;
+  // The tree's picture: a file that could not be read has a picture of its own.
+  std::int32_t NodeImageIndex() const override;
+  static constexpr std::int32_t kFailedImage = 2;
 
  protected:
   void Create(TBObject* owner) override;
@@ -122,6 +138,7 @@ class TKV_PointFile : public TMObject {
   TTextLines lines_;
   std::unique_ptr<TKV_PointList> points_;
   TKV_ReadReport report_;
+  TKV_FileFailure failure_;
   TKV_ReadOptions readOptions_;
   bool hasByteOrderMark_ = false;  // the file began with one; WriteContent puts it back
   // The file's bytes when they were converted to UTF-8 (another encoding), for WriteContent.

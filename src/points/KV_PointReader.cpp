@@ -163,6 +163,17 @@ struct TKV_PointReader::Impl {
   bool IsComment(std::string_view line) const {
     return !options.commentPrefix.empty() && TrimLeft(line).starts_with(options.commentPrefix);
   }
+  // Blank, or nothing but the delimiter between empty fields (";;;;" where a spreadsheet
+  // ends its export).
+  bool IsEmptyRow(std::string_view line) const {
+    const char delimiter = format.separator == TKV_Separator::Tab         ? '\t'
+                           : format.separator == TKV_Separator::Comma     ? ','
+                           : format.separator == TKV_Separator::Semicolon ? ';'
+                                                                          : ' ';
+    const char empty[] = {' ', '\t', delimiter};
+    return Trim(line).empty() ||
+           line.find_first_not_of(std::string_view(empty, std::size(empty))) == line.npos;
+  }
 
   TKV_Point& Scratch() {
     if (!scratch) scratch = NewObject<TKV_Point>(points.Owner());
@@ -237,7 +248,7 @@ void TKV_PointReader::Impl::Read() {
       std::min(room, static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))));
   for (; i < limit && (wanted < 0 || number < wanted); ++i) {
     const std::string_view line = lines[i];
-    if (IsComment(line) || (wanted < 0 && Trim(line).empty())) continue;
+    if (IsComment(line) || (wanted < 0 && IsEmptyRow(line))) continue;
     DataLine(i, line, ++number);
   }
   ReportDuplicates();

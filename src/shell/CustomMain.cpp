@@ -21,6 +21,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/OkCancelDialog.h"
 #include "ui/UiText.h"
+#include "ui/WindowState.h"
 
 namespace korvel::shell {
 
@@ -121,6 +122,11 @@ void TfmCustomMain::BuildStatusBar() {
   panels_[3]->setFixedWidth(kLanguagePanelWidth);
   panels_[3]->setText("RU");
   row->addStretch(1);
+  // The panels take the window's whole width; the size grip may cover the last one's end,
+  // but the panels never make the window wider.
+  row->setSizeConstraint(QLayout::SetNoConstraint);
+  holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  holder->setMinimumWidth(0);
   statusBar()->addWidget(holder, 1);
   FitStatusPanels();
 }
@@ -128,7 +134,7 @@ void TfmCustomMain::BuildStatusBar() {
 void TfmCustomMain::FitStatusPanels() {
   if (QLabel* status = StatusPanel())
     status->setFixedWidth(
-        std::max(50, width() - kHintPanelWidth - kPanel1Width - kLanguagePanelWidth - 50));
+        std::max(50, width() - kHintPanelWidth - kPanel1Width - kLanguagePanelWidth));
 }
 
 void TfmCustomMain::resizeEvent(QResizeEvent* event) {
@@ -167,7 +173,10 @@ bool TfmCustomMain::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
-void TfmCustomMain::FormCreate() { InitMainForm(); }
+void TfmCustomMain::FormCreate() {
+  InitMainForm();
+  ui::RestoreWindowState(*this);  // as the user left it the last time
+}
 
 void TfmCustomMain::InitMainForm() {
   dmImages = new ui::TdmImages(this);
@@ -281,6 +290,7 @@ void TfmCustomMain::FormDestroy() {
   } catch (const std::exception& error) {
     ui::ErrorBox(ui::ToQ(error.what()));
   }
+  ui::StoreWindowState(*this);
   DoneMainForm();
 }
 

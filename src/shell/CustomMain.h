@@ -86,9 +86,10 @@ class TfmCustomMain : public QMainWindow {
 
  protected:
   TfmCustomMain();
-  // Runs the start-up: the hint handler, then InitMainForm.
+  // Runs the start-up: the hint handler, then InitMainForm; the window takes the size,
+  // splitters and columns it had when it was last closed (ui/WindowState.h).
   void FormCreate();
-  // Saves the options and runs DoneMainForm, once.
+  // Saves the options and the window's state and runs DoneMainForm, once.
   void FormDestroy();
 
   bool event(QEvent* event) override;

@@ -190,12 +190,8 @@ void TfmPointFileEditor::SaveToObject(TMObject* object) {
   auto* file = dynamic_cast<TKV_PointFile*>(object);
   if (!file || file->ReadOptions() == tsFormat->Options()) return;
   file->SetReadOptions(tsFormat->Options());
-  // Read again as the refresh command reads; a file gone keeps its lines, read anew.
-  try {
-    file->ReadContent(file->FileName());
-  } catch (const Exception&) {
-    file->ReadPoints();
-  }
+  // Read again as the refresh command reads: a file gone or refused keeps no points.
+  file->ReadAgain();
 }
 
 void TfmPointFileEditor::btSelectPointFileClick() {

@@ -7,9 +7,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <limits>
 #include <map>
 
 #include "base/Errors.h"
@@ -36,7 +39,9 @@ bool IsComment(std::string_view line, const std::string& prefix) {
   return start != std::string_view::npos && line.substr(start).starts_with(prefix);
 }
 
-bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t") == line.npos; }
+// Blank, or only the delimiters between empty fields (";;;;"), as the reader skips them
+// without a count line (a row the reader refuses instead is among the failing ones).
+bool IsEmptyRow(std::string_view line) { return line.find_first_not_of(" \t,;") == line.npos; }
 
 template <class T>
 void Select(QComboBox* box, T value) {
@@ -93,10 +98,24 @@ TfrKV_ReadFormat::TfrKV_ReadFormat(QWidget* parent) : QWidget(parent) {
   tbPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tbPreview->horizontalHeader()->setStretchLastSection(true);
   page->addWidget(tbPreview, 1);
-  lbNotices = new QLabel(this);
+  connect(tbPreview->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          &TfrKV_ReadFormat::ScrolledTo);
+  lbSummary = new QLabel(this);
+  lbSummary->setObjectName("lbSummary");
+  page->addWidget(lbSummary);
+  // The notices in a box of their own height: however many there are, nothing moves.
+  auto* notices = new QScrollArea(this);
+  notices->setObjectName("sbNotices");
+  notices->setFrameShape(QFrame::NoFrame);
+  notices->setWidgetResizable(true);
+  notices->setFixedHeight(4 * fontMetrics().lineSpacing() + 6);
+  lbNotices = new QLabel(notices);
   lbNotices->setObjectName("lbNotices");
   lbNotices->setWordWrap(true);
-  page->addWidget(lbNotices);
+  lbNotices->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lbNotices->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  notices->setWidget(lbNotices);
+  page->addWidget(notices);
   for (QComboBox* box : {cbEncoding, cbSeparator, cbColumns})
     connect(box, &QComboBox::currentIndexChanged, this, &TfrKV_ReadFormat::UpdatePreview);
   for (QCheckBox* box : {cbCodeColumn, cbCountLine})
@@ -171,44 +190,70 @@ TKV_ReadOptions TfrKV_ReadFormat::Options() const {
 
 void TfrKV_ReadFormat::UpdatePreview() {
   if (loading_) return;
-  tbPreview->clearSpans();
-  tbPreview->setRowCount(0);
+  points_ = NewObject<TKV_PointList>();
+  lines_.Clear();
+  report_ = {};
+  shownLines_ = kPreviewLines;
   if (!readError_.empty()) {
+    lbSummary->clear();
     lbNotices->setText(ui::ToQ(readError_));
+    ShowRows();
     return;
   }
-  const TKV_ReadOptions options = Options();
-  auto points = NewObject<TKV_PointList>();
-  TTextLines lines;
-  const TKV_ReadReport report = PreviewPointFile(bytes_, options, kPreviewLines, *points, &lines);
+  readWith_ = Options();
+  report_ = PreviewPointFile(bytes_, readWith_, std::numeric_limits<std::size_t>::max(), *points_,
+                             &lines_);
+  lbSummary->setText(ui::TrFormat(RS::rskv_fmtsummary, points_->Count(), report_.errorCount,
+                                  report_.notices.size()));
+  QStringList notices;
+  for (const TKV_ReadNotice& notice : report_.notices)
+    notices << ui::ToQ(notice.text);
+  lbNotices->setText(notices.join('\n'));
+  ShowRows();
+}
+
+void TfrKV_ReadFormat::ScrolledTo(int value) {
+  if (value < tbPreview->verticalScrollBar()->maximum() || shownLines_ >= lines_.Count()) return;
+  shownLines_ += kPreviewLines;
+  ShowRows();
+}
+
+void TfrKV_ReadFormat::ShowRows() {
+  tbPreview->clearSpans();
+  tbPreview->setRowCount(0);
+  if (!points_ || lines_.Empty()) return;
+  const TKV_ReadOptions& options = readWith_;
+  const std::size_t end = std::min(lines_.Count(), shownLines_);
   std::map<std::int64_t, QString> failing;
-  for (const TKV_ReadProblem& problem : report.problems) {
+  for (const TKV_ReadProblem& problem : report_.problems) {
+    if (problem.line > static_cast<std::int64_t>(end)) break;
     const std::string text = LineProblemText(problem);
     failing.emplace(problem.line, ui::ToQ(text.empty() ? ProblemTextExcerpt(problem) : text));
   }
   // The points came from the data lines in order: the lines that are neither skipped,
-  // comments, the count line, blank (without a count line) nor failing.
-  const std::size_t end = std::min(lines.Count(), kPreviewLines);
+  // comments, the count line, empty (without a count line) nor failing.
   std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(options.skipLines), end);
   if (options.countLine) {
-    while (i < end && IsComment(lines[i], options.commentPrefix))
+    while (i < end && IsComment(lines_[i], options.commentPrefix))
       ++i;
     ++i;
   }
   std::map<std::int64_t, const TKV_Point*> pointAt;
   std::int32_t next = 0;
-  for (; i < end && next < points->Count(); ++i) {
+  for (; i < end && next < points_->Count(); ++i) {
     const auto line = static_cast<std::int64_t>(i + 1);
-    if (IsComment(lines[i], options.commentPrefix) || failing.contains(line) ||
-        (!options.countLine && IsBlank(lines[i])))
+    if (IsComment(lines_[i], options.commentPrefix) || failing.contains(line) ||
+        (!options.countLine && IsEmptyRow(lines_[i])))
       continue;
-    pointAt.emplace(line, points->Point(next++));
+    pointAt.emplace(line, points_->Point(next++));
   }
   std::map<std::int64_t, bool> rowLines;
   for (const auto& [line, point] : pointAt)
     rowLines[line] = true;
   for (const auto& [line, reason] : failing)
     rowLines[line] = false;
+  const int scrolledTo = tbPreview->verticalScrollBar()->value();
+  tbPreview->setUpdatesEnabled(false);
   tbPreview->setRowCount(static_cast<int>(rowLines.size()));
   int row = 0;
   for (const auto& [line, isPoint] : rowLines) {
@@ -233,11 +278,9 @@ void TfrKV_ReadFormat::UpdatePreview() {
     }
     ++row;
   }
-  tbPreview->resizeColumnsToContents();
-  QStringList notices;
-  for (const TKV_ReadNotice& notice : report.notices)
-    notices << ui::ToQ(notice.text);
-  lbNotices->setText(notices.join('\n'));
+  if (shownLines_ == kPreviewLines) tbPreview->resizeColumnsToContents();
+  tbPreview->verticalScrollBar()->setValue(scrolledTo);
+  tbPreview->setUpdatesEnabled(true);
 }
 
 }  // namespace korvel::shell

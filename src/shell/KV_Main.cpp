@@ -15,6 +15,7 @@
 #include "points/KV_Export.h"
 #include "points/KV_Options.h"
 #include "points/KV_Project.h"
+#include "shell/KV_ExportCheck.h"
 #include "shell/KV_FileWatcher.h"
 #include "shell/KV_Preview.h"
 #include "shell/KV_Problems.h"
@@ -107,6 +108,8 @@ void TfmKV_Main::InitMainForm() {
   project->SetModified(false);
   SetDocument(std::move(project));
   AfterNewDocument();
+  // Ins, F4, F5 and F9 work at once: the tree has the focus, the project's node is chosen.
+  frmRootTreeView->tvMObjTree->setFocus();
   previousAdd_ = frmRootTreeView->OnAddObject;
   frmRootTreeView->OnAddObject = [this](TMObject* parent) { return AddObject(parent); };
   // Numbers are written and read with a point, whatever the user's locale.
@@ -123,6 +126,7 @@ void TfmKV_Main::UpdateActions() {
 
 void TfmKV_Main::AfterNewDocument() {
   TfmCustomMultiWin::AfterNewDocument();
+  frmRootTreeView->SelectObject(Project());
   ShowSelected(Document());
   SyncWatcher();
 }
@@ -148,13 +152,24 @@ void TfmKV_Main::ShowSelected(TMObject* object) {
 }
 
 void TfmKV_Main::ShowProjectExpanded() {
+  TMObject* chosen = frmRootTreeView->SelectedObject();
   frmRootTreeView->RefreshTree(Project());
   if (QTreeWidgetItem* node = frmRootTreeView->FindNode(Project()))
     frmRootTreeView->tvMObjTree->expandRecursively(
         frmRootTreeView->tvMObjTree->indexFromItem(node));
+  // The chosen node stays chosen (else the project's), and the views keep what they show.
+  if (!chosen || !frmRootTreeView->FindNode(chosen)) chosen = Project();
+  if (frmRootTreeView->SelectedObject() != chosen) frmRootTreeView->SelectObject(chosen);
 }
 
 TMObject* TfmKV_Main::AddObject(TMObject* parent) {
+  // On a point file: more files for its layer; on nothing: the project.
+  if (auto* file = dynamic_cast<TKV_PointFile*>(parent)) parent = file->Container();
+  if (!parent) parent = Project();
+  if (!parent) {
+    SetStatusText(Tr(RS::rskv_noproject));
+    return nullptr;
+  }
   auto* layer = dynamic_cast<TKV_DxfLayer*>(parent);
   if (!layer) return previousAdd_ ? previousAdd_(parent) : nullptr;
   ui::TFileDialogRequest request;
@@ -235,6 +250,11 @@ void TfmKV_Main::acRefreshDataExecute() {
 void TfmKV_Main::acSaveDXFExecute() {
   TKV_Project* project = Project();
   if (!project) return;
+  // The drawing takes what is on disk now; files that could not be read, or only in part,
+  // are listed first, and Cancel there writes nothing.
+  const bool refreshed = Cancellable([this] { RefreshProject(); });
+  SyncWatcher();
+  if (!refreshed || !TfmKV_ExportCheck::ConfirmExport(*project, this)) return;
   QString proposed = ui::ToQ(project->DxfFileName());
   if (proposed.isEmpty()) proposed = ui::ToQ(project->GetName()) + ".dxf";
   ui::TFileDialogRequest request;
@@ -258,7 +278,7 @@ void TfmKV_Main::acSaveDXFExecute() {
   };
   Cancellable([&] {
     project->ExportToDxf(ui::FromQ(chosen.front()), &hooks);
-    SetStatusText(ui::TrFormat(RS::rskv_dxfwritten, ui::FromQ(chosen.front())));
+    SetStatusText(KV_ExportReport(*project, chosen.front()));
   });
 }
 

@@ -2,7 +2,8 @@
 // shown as a tree; it adds the commands Refresh data (F5) and Create DXF (F9), adds point
 // files to a layer through a multi-file dialog or by dropping them on the tree, and reads
 // every point file anew when a project is opened. The pages area shows the drawing of the
-// object selected in the tree, the property area the bad lines of a selected point file.
+// object selected in the tree, the property area the bad lines of a selected point file. At
+// start the tree has the focus with the project's node chosen.
 #pragma once
 
 #include <functional>
@@ -49,8 +50,13 @@ class TfmKV_Main : public TfmCustomMultiWin {
   void AfterOptionsChanged() override;
 
   void acRefreshDataExecute();
+  // Reads the files changed on disk (as F5), lists the point files that could not be read or
+  // had failing lines and writes nothing unless the user still wants the drawing; asks for
+  // its path and writes it; the status bar tells what it holds.
   void acSaveDXFExecute();
-  // The tree's add handler: point files for a layer, else the previous handler.
+  // The tree's add handler: point files for a layer (or for the layer of a point file),
+  // else the previous handler; with nothing chosen, for the project. Without a project the
+  // status bar says what to do.
   TMObject* AddObject(TMObject* parent);
   // Adds the point files at `paths` to `layer` in their order, each read and named after
   // its file, as the add command does; the first file that cannot be read ends it.

@@ -90,6 +90,7 @@ void TfrKV_Preview::ShowObject(TMObject* object) {
 }
 
 void TfrKV_Preview::Stale() {
+  if (!stale_) hadPoints_ = scene_.Count() != 0;
   stale_ = true;
   scene_.Clear();  // it may point at files that are going
   update();
@@ -101,7 +102,14 @@ const TKV_PreviewScene& TfrKV_Preview::Scene() {
   watches_.clear();
   scene_.Build(shown_);
   Watch();
-  if (fitPending_) {
+  // Points that came where there were none, or that lie wholly outside the view (a file
+  // read anew with other options), are fitted in: the view never shows an empty corner
+  // of a drawing as if it were the drawing.
+  const TKV_PreviewScene::TBox bounds = scene_.Bounds();
+  const TKV_PreviewScene::TBox view = VisibleBox();
+  const bool outOfView = !bounds.Empty() && (bounds.right < view.left || bounds.left > view.right ||
+                                             bounds.top < view.bottom || bounds.bottom > view.top);
+  if (fitPending_ || (!hadPoints_ && scene_.Count() != 0) || outOfView) {
     fitPending_ = false;
     FitAll();
   }

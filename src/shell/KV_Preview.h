@@ -9,7 +9,8 @@
 // Far out, markers are single pixels written straight into the picture, so a million points
 // take a few milliseconds; closer in they are circles, and labels come when they are at
 // least a few pixels high. The widget watches the objects it shows and rebuilds its scene
-// when they change or go.
+// when they change or go; points that come into an empty view, or wholly outside it, are
+// fitted in.
 #pragma once
 
 #include <QImage>
@@ -73,6 +74,7 @@ class TfrKV_Preview : public QWidget {
   TKV_PreviewScene scene_;
   bool stale_ = true;
   bool fitPending_ = true;
+  bool hadPoints_ = false;  // the scene before it went stale
   std::vector<TObservation> watches_;
   double scale_ = 1;
   TKV_PreviewScene::TPos centre_;

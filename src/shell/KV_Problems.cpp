@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -38,6 +39,13 @@ TfrKV_Problems::TfrKV_Problems(QWidget* parent) : QFrame(parent) {
   setObjectName("frKV_Problems");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  lbFailure = new QLabel(this);
+  lbFailure->setObjectName("lbFailure");
+  lbFailure->setWordWrap(true);
+  lbFailure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lbFailure->setStyleSheet("QLabel { color: #c00000; padding: 4px; }");
+  lbFailure->hide();
+  layout->addWidget(lbFailure);
   twProblems = new QTreeWidget(this);
   twProblems->setObjectName("twProblems");
   twProblems->setColumnCount(3);
@@ -46,6 +54,9 @@ TfrKV_Problems::TfrKV_Problems(QWidget* parent) : QFrame(parent) {
   twProblems->setAlternatingRowColors(true);
   twProblems->header()->setStretchLastSection(true);
   layout->addWidget(twProblems);
+  // The user's widths stay from file to file (and from run to run, with the window).
+  twProblems->setColumnWidth(colLine, 60);
+  twProblems->setColumnWidth(colText, 130);
   connect(twProblems, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem* row) { OpenRow(row); });
   ApplyTexts();
@@ -80,6 +91,11 @@ void TfrKV_Problems::ShowObject(TMObject* object) {
 
 void TfrKV_Problems::Fill() {
   twProblems->clear();
+  const bool failed = file_ && file_->Failure().Failed();
+  lbFailure->setVisible(failed);
+  if (failed)
+    lbFailure->setText(
+        ui::TrFormat(RS::rskv_filefailed, file_->Failure().KindText(), file_->FileName()));
   if (!file_) return;
   QList<QTreeWidgetItem*> rows;
   auto add = [&](std::int64_t line, const QString& reason, bool notice) {
@@ -105,8 +121,6 @@ void TfrKV_Problems::Fill() {
   for (const TKV_ReadNotice& notice : file_->Notices())
     add(notice.line, ui::ToQ(notice.text), true);
   twProblems->addTopLevelItems(rows);
-  twProblems->resizeColumnToContents(colLine);
-  twProblems->setColumnWidth(colText, 130);
 }
 
 long long TfrKV_Problems::LineOf(const QTreeWidgetItem* row) {

@@ -2,10 +2,13 @@
 // per problem the last read found, then one per notice (in another colour), with the line of
 // the file as an editor numbers it, the text of that line and the reason. A double click hands the
 // file to the desktop's editor (ui/Desktop.h). The list follows the file when it is read again and
-// empties when it goes.
+// empties when it goes. A file that could not be read says above the list what is wrong, with
+// its path.
 #pragma once
 
 #include <QFrame>
+
+class QLabel;
 
 #include "model/Observers.h"
 
@@ -37,6 +40,8 @@ class TfrKV_Problems : public QFrame {
   void OpenRow(QTreeWidgetItem* row);
 
   QTreeWidget* twProblems = nullptr;
+  // What is wrong with a file that could not be read (hidden otherwise).
+  QLabel* lbFailure = nullptr;
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -5,11 +5,14 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "model/ObjectList.h"
 #include "model/Observers.h"
@@ -51,7 +54,10 @@ class TfrmMObjTreeView::TNodeGuard {
     }
     TObservation observation(TObserved::Of(object),
                              [this, object](TBObject*, TObserverOperation op) {
-                               if (op == opFreeing) Freed(object);
+                               if (op == opFreeing)
+                                 Freed(object);
+                               else
+                                 frame_.ObjectChanged(object);
                              });
     watched_.emplace(object, TEntry{std::move(observation), node});
   }
@@ -69,6 +75,7 @@ class TfrmMObjTreeView::TNodeGuard {
     QTreeWidgetItem* node;
   };
   void Freed(TMObject* object) {
+    frame_.changed_.erase(object);
     auto found = watched_.find(object);
     if (found == watched_.end()) return;
     QTreeWidgetItem* node = found->second.node;
@@ -194,11 +201,17 @@ TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)
   });
 
   OnAddObject = [this](TMObject* parent) -> TMObject* {
-    return ActiveFormManager().CreateObject(nullptr, parent, this, nullptr, -1);
+    return ActiveFormManager().CreateObject(nullptr, parent ? parent : root_, this, nullptr, -1);
   };
   OnEditObject = [this](TMObject* object) {
     return object->CanEdit() && ActiveFormManager().EditObject(object, this);
   };
+
+  // Changes of the shown objects are followed once the command that made them is over.
+  followTimer_ = new QTimer(this);
+  followTimer_->setSingleShot(true);
+  followTimer_->setInterval(0);
+  connect(followTimer_, &QTimer::timeout, this, &TfrmMObjTreeView::FollowChanges);
 
   ApplyTexts();
   UpdateActions();
@@ -261,7 +274,39 @@ void TfrmMObjTreeView::DropNode(QTreeWidgetItem* node) {
   delete node;
 }
 
+void TfrmMObjTreeView::ObjectChanged(TMObject* object) {
+  changed_.insert(object);
+  followTimer_->start();
+}
+
+bool TfrmMObjTreeView::ShowsChildrenOf(QTreeWidgetItem* node, TMObject* object) const {
+  const std::vector<TMObject*> children = ChildObjects(object, true);
+  if (static_cast<int>(children.size()) != node->childCount()) return false;
+  for (int i = 0; i < node->childCount(); ++i)
+    if (ObjectOf(node->child(i)) != children[static_cast<std::size_t>(i)]) return false;
+  return true;
+}
+
+void TfrmMObjTreeView::FollowChanges() {
+  followTimer_->stop();
+  std::unordered_set<TMObject*> changed;
+  changed.swap(changed_);
+  TMObject* selected = SelectedObject();
+  bool rebuilt = false;
+  for (TMObject* object : changed) {
+    // Only objects that still have their node are looked at: the others may be gone.
+    QTreeWidgetItem* node = guard_->NodeOf(object);
+    if (!node || ObjectOf(node) != object) continue;
+    const bool same = ShowsChildrenOf(node, object);
+    RefreshNode(node, !same);
+    rebuilt = rebuilt || !same;
+  }
+  if (rebuilt && selected && SelectedObject() != selected && FindNode(selected))
+    SelectObject(selected);
+}
+
 void TfrmMObjTreeView::Clear() {
+  changed_.clear();
   guard_->ReleaseAll();
   tvMObjTree->clear();
 }
@@ -295,7 +340,7 @@ QTreeWidgetItem* TfrmMObjTreeView::MakeNode(TMObject* object, QTreeWidgetItem* p
   return node;
 }
 
-void TfrmMObjTreeView::AddSubtree(TMObject* object, QTreeWidgetItem* node, bool useInfo) {
+std::vector<TMObject*> TfrmMObjTreeView::ChildObjects(TMObject* object, bool useInfo) const {
   const bool showChildren = useInfo          ? info_->ShowChildren
                             : OnShowChildren ? OnShowChildren(object)
                                              : true;
@@ -305,12 +350,10 @@ void TfrmMObjTreeView::AddSubtree(TMObject* object, QTreeWidgetItem* node, bool 
   const bool subItemsLast = useInfo          ? info_->SubItemsLast
                             : OnSubItemsLast ? OnSubItemsLast(object)
                                              : false;
-  const bool autoExpand = useInfo ? info_->AutoExpand : OnAutoExpand ? OnAutoExpand(object) : true;
+  std::vector<TMObject*> children;
   auto add = [&](TMObject* child) {
-    if (useInfo)
-      AddInfoNode(child, node);
-    else
-      AddObjectNode(child, node);
+    if (useInfo ? child && (!info_->Filter || info_->Filter(child)) : PassesFilter(child))
+      children.push_back(child);
   };
   auto subItems = [&] {
     if (!object->MClass()->UsesSubItemLists()) return;
@@ -319,12 +362,23 @@ void TfrmMObjTreeView::AddSubtree(TMObject* object, QTreeWidgetItem* node, bool 
         add(lists->Item(i));
   };
   if (showSubItems && !subItemsLast) subItems();
-  if (auto* list = dynamic_cast<TMObjectList*>(object); list && showChildren) {
+  if (auto* list = dynamic_cast<TMObjectList*>(object); list && showChildren)
     for (std::int32_t i = 0; i < list->Count(); ++i)
       add(list->Item(i));
-    if (node && autoExpand && list->Expanded()) node->setExpanded(true);
-  }
   if (showSubItems && subItemsLast) subItems();
+  return children;
+}
+
+void TfrmMObjTreeView::AddSubtree(TMObject* object, QTreeWidgetItem* node, bool useInfo) {
+  const bool autoExpand = useInfo ? info_->AutoExpand : OnAutoExpand ? OnAutoExpand(object) : true;
+  for (TMObject* child : ChildObjects(object, useInfo)) {
+    if (useInfo)
+      AddInfoNode(child, node);
+    else
+      AddObjectNode(child, node);
+  }
+  auto* list = dynamic_cast<TMObjectList*>(object);
+  if (node && list && autoExpand && list->Expanded()) node->setExpanded(true);
 }
 
 QTreeWidgetItem* TfrmMObjTreeView::AddObjectNode(TMObject* object, QTreeWidgetItem* parent) {
@@ -440,7 +494,9 @@ void TfrmMObjTreeView::UpdateActions() {
 
 void TfrmMObjTreeView::actObjAddExecute() {
   if (!OnAddObject) return;
+  // Nothing chosen in a tree that shows its root: the root is meant.
   TMObject* parent = SelectedObject();
+  if (!parent && showRoot_) parent = root_;
   TMObject* made = OnAddObject(parent);
   if (!made) return;
   if (!parent) {

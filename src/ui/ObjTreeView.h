@@ -3,6 +3,10 @@
 // owned). Creating and editing go through two replaceable events whose defaults ask the
 // form manager.
 //
+// The nodes follow their objects: once the command that changed an object is over, its
+// node shows its new text and picture, and its children anew when they came, went or moved
+// (the object model's change notifications say which objects changed).
+//
 // A node never outlives its object: the tree is emptied before its root object changes,
 // the delete command frees the node before the object, and a node whose object is freed
 // by other code goes with it (every shown object is observed).
@@ -11,8 +15,11 @@
 #include <QFrame>
 #include <functional>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 class QAction;
+class QTimer;
 class QMenu;
 class QToolButton;
 class QTreeWidget;
@@ -67,6 +74,10 @@ class TfrmMObjTreeView : public QFrame {
   QTreeWidgetItem* FindNode(const TMObject* object) const;
   static TMObject* ObjectOf(const QTreeWidgetItem* node);
 
+  // Shows the changes the objects reported since the last call (done by itself as soon as
+  // the program is back in its event loop); the selection stays.
+  void FollowChanges();
+
   // The enable rules of the commands for the current selection.
   void UpdateActions();
 
@@ -110,6 +121,12 @@ class TfrmMObjTreeView : public QFrame {
   // The node of an object with the refresh options, and its subtree.
   QTreeWidgetItem* AddInfoNode(TMObject* object, QTreeWidgetItem* parent);
   void AddSubtree(TMObject* object, QTreeWidgetItem* node, bool useInfo);
+  // The objects that get nodes below the object's node, in their order.
+  std::vector<TMObject*> ChildObjects(TMObject* object, bool useInfo) const;
+  // Whether the node's children are those of ChildObjects with the refresh options.
+  bool ShowsChildrenOf(QTreeWidgetItem* node, TMObject* object) const;
+  // An object with a node reported a change.
+  void ObjectChanged(TMObject* object);
   QTreeWidgetItem* MakeNode(TMObject* object, QTreeWidgetItem* parent, int textKind);
   void MoveSelected(int step);
   // Takes a node and its subtree out of the tree (their objects stay).
@@ -119,6 +136,8 @@ class TfrmMObjTreeView : public QFrame {
   bool showRoot_ = false;
   std::unique_ptr<TTreeViewInfo> info_;
   std::unique_ptr<TNodeGuard> guard_;
+  std::unordered_set<TMObject*> changed_;
+  QTimer* followTimer_ = nullptr;
 };
 
 }  // namespace korvel::ui

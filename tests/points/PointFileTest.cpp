@@ -455,7 +455,10 @@ TEST(PointFile, ClassFunctionsAndDefaults) {
   EXPECT_TRUE(cls->HasFileData());
   EXPECT_TRUE(cls->IsFileContent());
   EXPECT_EQ(".txt", cls->DefaultFileExt());
-  EXPECT_EQ("Файлы с набором точек (*.txt)|*.txt|Все файлы (*.*)|*.*", cls->FileFilter());
+  EXPECT_EQ(
+      "Файлы точек (*.txt *.csv *.xyz *.pts *.dat)|*.txt;*.csv;*.xyz;*.pts;*.dat|"
+      "Все файлы (*.*)|*.*",
+      cls->FileFilter());
   EXPECT_EQ(65540u, TKV_Point::StaticClass()->ClassCode());
   EXPECT_EQ(65541u, TKV_PointList::StaticClass()->ClassCode());
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "base/Errors.h"
+#include "base/FileRead.h"
 #include "model/Properties.h"
 #include "points/KV_Data.h"
 #include "points/PointTestUtil.h"
@@ -22,6 +25,16 @@ std::vector<std::uint32_t> Codes(TMObject& object, std::uint16_t mode) {
   for (std::size_t i = 0; i < list.Count(); ++i)
     codes.push_back(list.Item(i).Code);
   return codes;
+}
+
+// Whether this process may read the file (a superuser reads files without rights).
+bool FileReadable(const std::string& path) {
+  try {
+    CheckFileReadable(path);
+    return true;
+  } catch (const EFileError&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -197,13 +210,60 @@ TEST_F(ProjectRefresh, ReadsOnlyTheChangedFilesAndVisitsThemAll) {
   EXPECT_FALSE(project_->RefreshData());
 }
 
-TEST_F(ProjectRefresh, AMissingFileKeepsItsPoints) {
-  std::filesystem::remove(ToPath(b_->FileName()));
-  Change(c_, "1\nC2 1 2\n");
-  EXPECT_TRUE(project_->RefreshData());
-  EXPECT_EQ("B", First(b_));
-  EXPECT_EQ("C2", First(c_));
-  EXPECT_FALSE(project_->RefreshData());
+// A file that went or can no longer be read loses its points (none of them may reach a
+// drawing as if the file were still there) and keeps why; once it can be read again, the
+// next refresh reads it.
+TEST_F(ProjectRefresh, AFileThatCannotBeReadAnyMoreLosesItsPointsAndSaysWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> spoil;
+    TKV_FailureKind kind;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"removed", [](const auto& p) { std::filesystem::remove(p); }, TKV_FailureKind::NotFound,
+       "файл не найден"},
+      {"a folder now",
+       [](const auto& p) {
+         std::filesystem::remove(p);
+         std::filesystem::create_directory(p);
+       },
+       TKV_FailureKind::NotAFile, "не файл: папка или устройство"},
+      {"no rights",
+       [](const auto& p) { std::filesystem::permissions(p, std::filesystem::perms::none); },
+       TKV_FailureKind::NoAccess, "нет доступа"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const auto path = ToPath(b_->FileName());
+    c.spoil(path);
+    if (c.kind == TKV_FailureKind::NoAccess && FileReadable(b_->FileName())) continue;  // root
+    Change(c_, "1\nC2 1 2\n");
+    EXPECT_TRUE(project_->RefreshData());
+    EXPECT_EQ("-", First(b_));
+    EXPECT_EQ(0u, b_->Lines().Count());
+    EXPECT_EQ(0, b_->ErrorCount());
+    EXPECT_EQ(c.kind, b_->Failure().kind);
+    EXPECT_EQ(c.text, b_->Failure().KindText());
+    EXPECT_NE(std::string::npos, b_->Failure().message.find(b_->FileName()));
+    EXPECT_EQ("b (!)", b_->DisplayText(2));
+    EXPECT_EQ(TKV_PointFile::kFailedImage, b_->NodeImageIndex());
+    EXPECT_EQ("C2", First(c_));
+    EXPECT_FALSE(project_->RefreshData());  // told once
+
+    // Back: read again, whatever its time.
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
+    if (std::filesystem::is_directory(path)) std::filesystem::remove(path);
+    dir_.Write("b.txt", "1\nB3 1 2\n");
+    EXPECT_TRUE(project_->RefreshData());
+    EXPECT_EQ("B3", First(b_));
+    EXPECT_FALSE(b_->Failure().Failed());
+    EXPECT_EQ("b (1)", b_->DisplayText(2));
+    EXPECT_EQ(0, b_->NodeImageIndex());
+    EXPECT_FALSE(project_->RefreshData());
+  }
 }
 
 TEST_F(ProjectRefresh, AfterLoadingTheFirstRefreshReadsEveryFileThatExists) {
@@ -220,6 +280,7 @@ TEST_F(ProjectRefresh, AfterLoadingTheFirstRefreshReadsEveryFileThatExists) {
   EXPECT_EQ("A", First(files[0]));
   EXPECT_EQ(0, files[1]->Points().Count());
   EXPECT_EQ(0, files[1]->ErrorCount());
+  EXPECT_EQ(TKV_FailureKind::NotFound, files[1]->Failure().kind);
   EXPECT_EQ("C", First(files[2]));
   EXPECT_FALSE(loaded->RefreshData());
 }

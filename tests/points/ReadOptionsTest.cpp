@@ -84,6 +84,18 @@ const TKV_ReadOptions kNoCountComments = With([](auto& o) {
   o.commentPrefix = "//";
   o.skipLines = 1;
 });
+const TKV_ReadOptions kSemicolonNoCount = With([](auto& o) {
+  o.separator = TKV_Separator::Semicolon;
+  o.countLine = false;
+});
+const TKV_ReadOptions kTabNoCount = With([](auto& o) {
+  o.separator = TKV_Separator::Tab;
+  o.countLine = false;
+});
+const TKV_ReadOptions kAutoNoCount = With([](auto& o) {
+  o.separator = TKV_Separator::Auto;
+  o.countLine = false;
+});
 const TKV_ReadOptions kUtf8 = With([](auto& o) { o.encoding = TKV_Encoding::Utf8; });
 
 const std::string kLine2 = "Ошибка в строке 1 - ";
@@ -164,6 +176,30 @@ const Case kCases[] = {
      {"A 1 2", "B 3 4"},
      0,
      {},
+     {}},
+    // A spreadsheet ends its export with rows of empty fields: without a count line they are
+    // as empty as blank lines; a count line counts them as data lines.
+    {"no count line: rows of semicolons only",
+     "A;1;2\n;;;;\nB;3;4\n ; ;\n;;;;\n",
+     kSemicolonNoCount,
+     {"A 1 2", "B 3 4"},
+     0,
+     {},
+     {}},
+    {"no count line: rows of tabs only", "A\t1\t2\n\t\t\t\n", kTabNoCount, {"A 1 2"}, 0, {}, {}},
+    {"no count line, separator guessed: rows of semicolons only",
+     "A;1;2\nB;3;4\n;;;\n;;;\n",
+     kAutoNoCount,
+     {"A 1 2", "B 3 4"},
+     0,
+     {},
+     {"Разделитель полей выбран по первым строкам: точка с запятой"}},
+    {"a count line: a row of semicolons is a data line",
+     "2\nA;1;2\n;;;;\n",
+     kSemicolon,
+     {"A 1 2"},
+     1,
+     {"Ошибка в строке 2 - получена пустая строка"},
      {}},
     {"no count line, a header skipped, comments",
      "Name X Y\nA 1 2\n// c\nB 3 4\n",

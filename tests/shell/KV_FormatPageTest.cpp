@@ -3,12 +3,15 @@
 // notices of a read in the problems list.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -193,9 +196,70 @@ TEST_F(FormatPage, AFileThatCannotBeReadShowsItsErrorAndTheOptionsStillApply) {
   EXPECT_TRUE(editor.tsFormat->lbNotices->text().contains("pts.txt"));
   Choose(editor.tsFormat->cbSeparator, static_cast<int>(TKV_Separator::Whitespace));
   EXPECT_EQ(ClickOk(editor), QDialog::Accepted);
-  // The lines read before are read again with the new options.
+  // The options are kept; the file is gone, so no points of it stay.
   EXPECT_EQ(file->ReadOptions().separator, TKV_Separator::Whitespace);
-  EXPECT_EQ(file->Points().Count(), 1);
+  EXPECT_EQ(file->Points().Count(), 0);
+  EXPECT_EQ(file->Failure().kind, TKV_FailureKind::NotFound);
+}
+
+TEST_F(FormatPage, TheSummaryCountsTheWholeFileAndScrollingReachesItsEnd) {
+  std::string text;
+  for (int i = 1; i <= 1000; ++i)
+    text += i == 950 ? "bad line\n" : "p" + std::to_string(i) + " 1 2\n";
+  text += ";;;;\n";  // with spaces between fields a failing line, with a hint at semicolons
+  TfrKV_ReadFormat page(nullptr);
+  page.resize(600, 400);
+  page.show();
+  TKV_ReadOptions options;
+  options.countLine = false;
+  page.LoadBytes(options, text);
+  EXPECT_EQ(page.lbSummary->text().toStdString(), "Весь файл: точек 999, ошибок 2, замечаний 1");
+  EXPECT_EQ(page.tbPreview->rowCount(), static_cast<int>(TfrKV_ReadFormat::kPreviewLines));
+  QScrollBar* bar = page.tbPreview->verticalScrollBar();
+  for (int step = 0; step < 10 && page.tbPreview->rowCount() < 1001; ++step) {
+    QApplication::processEvents();
+    bar->setValue(bar->maximum());
+  }
+  ASSERT_EQ(page.tbPreview->rowCount(), 1001);
+  EXPECT_EQ(page.tbPreview->item(949, 0)->text(), "950");
+  EXPECT_EQ(page.tbPreview->item(949, 1)->foreground().color(), QColor(0xC0, 0, 0));
+  EXPECT_EQ(page.tbPreview->item(999, 1)->text(), "p1000");
+  // The separator chosen: the summary follows, the list starts at the top again.
+  Choose(page.cbSeparator, static_cast<int>(TKV_Separator::Semicolon));
+  EXPECT_EQ(page.lbSummary->text().toStdString(), "Весь файл: точек 0, ошибок 1000, замечаний 0");
+  EXPECT_EQ(page.tbPreview->rowCount(), static_cast<int>(TfrKV_ReadFormat::kPreviewLines));
+}
+
+TEST_F(FormatPage, NoControlMovesWhenAnOptionChanges) {
+  std::string text = "3\n";
+  for (int i = 1; i <= 3; ++i)
+    text += "p" + std::to_string(i) + "\t1\t2\n";
+  TKV_PointFile* file = AddFile(text);
+  shell::TfmPointFileEditor editor(nullptr);
+  editor.resize(640, 560);
+  editor.SetObject(file);
+  editor.pcPages->setCurrentWidget(editor.tsFormat);
+  editor.show();
+  QApplication::processEvents();
+  TfrKV_ReadFormat& page = *editor.tsFormat;
+  auto places = [&] {
+    std::vector<QRect> rects;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             page.cbEncoding, page.cbSeparator, page.cbColumns, page.cbCodeColumn, page.edSkipLines,
+             page.edComment, page.cbCountLine, page.tbPreview, editor.btOk})
+      rects.emplace_back(w->mapTo(&editor, QPoint()), w->size());
+    rects.emplace_back(QPoint(), editor.size());
+    return rects;
+  };
+  const std::vector<QRect> before = places();  // spaces: every line fails, notices
+  ASSERT_FALSE(page.lbNotices->text().isEmpty());
+  Choose(page.cbSeparator, static_cast<int>(TKV_Separator::Tab));  // no notice
+  QApplication::processEvents();
+  ASSERT_TRUE(page.lbNotices->text().isEmpty());
+  EXPECT_EQ(places(), before);
+  page.cbCountLine->setChecked(false);
+  QApplication::processEvents();
+  EXPECT_EQ(places(), before);
 }
 
 TEST(ProblemsNotices, FollowTheErrorsInAnotherColourWithTheirLineAndText) {

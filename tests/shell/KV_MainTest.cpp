@@ -2,13 +2,18 @@
 // point-file editor, and opening a project whose point files moved.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -17,9 +22,14 @@
 
 #include "ShellTestUtil.h"
 #include "points/KV_Project.h"
+#include "settings/ProcessPaths.h"
 #include "shell/KV_DrawingPage.h"
 #include "shell/KV_Editors.h"
+#include "shell/KV_ExportCheck.h"
+#include "shell/KV_FormatPage.h"
 #include "shell/KV_Main.h"
+#include "shell/KV_Preview.h"
+#include "shell/KV_Problems.h"
 #include "ui/FileDialogs.h"
 #include "ui/ObjTreeView.h"
 #include "ui/UiTestUtil.h"
@@ -321,6 +331,252 @@ TEST_F(KVMain, BadProjectFilesAreSaidWithTheirNameAndTheProjectStays) {
   }
   UseLanguage("ru");
   EXPECT_EQ(window->windowTitle(), caption);
+}
+
+// ---- point files that cannot be read, the list before a drawing, the report after it
+
+TEST_F(KVMain, APointFileGoneIsMarkedAndItsPointsNeverReachTheDrawing) {
+  TKV_DxfLayer* layer = AddLayer("L");
+  AnswerFiles({PointFile("a.txt", 2), PointFile("b.txt", 3), PointFile("c.txt", 2, "")});
+  window->AddObject(layer);
+  WriteText(folder.filePath("c.txt"), "3\np1 1 2\np2 x 2\np3 1 2\n");
+  ASSERT_TRUE(QFile::remove(folder.filePath("b.txt")));
+  window->acRefreshDataExecute();
+  TKV_PointFile* gone = layer->PointFile(1);
+  EXPECT_EQ(gone->Points().Count(), 0);
+  EXPECT_EQ(NodeOf(gone)->text(0), "b (!)");
+  EXPECT_EQ(NodeOf(layer->Item(2))->text(0), "c (2 !-1)");
+  // The property area says what is wrong, with the path.
+  window->frmRootTreeView->SelectObject(gone);
+  EXPECT_FALSE(window->frProblems->lbFailure->isHidden());
+  EXPECT_TRUE(window->frProblems->lbFailure->text().contains("файл не найден"));
+  EXPECT_TRUE(window->frProblems->lbFailure->text().contains(folder.filePath("b.txt")));
+  window->frmRootTreeView->SelectObject(layer->Item(0));
+  EXPECT_TRUE(window->frProblems->lbFailure->isHidden());
+
+  // F9: one list of the two files first; Cancel writes nothing and asks for no file.
+  const QString target = folder.filePath("out.dxf");
+  requests.clear();
+  AnswerFiles({target});
+  std::vector<QStringList> listed;
+  auto answer = [&](int (*click)(ui::TfmOkCancelDialog&)) {
+    return [&listed, click](ui::TfmOkCancelDialog& dialog) {
+      auto& check = dynamic_cast<shell::TfmKV_ExportCheck&>(dialog);
+      EXPECT_EQ(check.btOk->text(), "Записать всё равно");
+      EXPECT_EQ(check.btCancel->text(), "Отмена");
+      for (int i = 0; i < check.twFiles->topLevelItemCount(); ++i) {
+        QStringList row;
+        for (int c = 0; c < 3; ++c)
+          row << check.twFiles->topLevelItem(i)->text(c);
+        listed.push_back(row);
+      }
+      return click(dialog);
+    };
+  };
+  {
+    DialogScript script(answer(ClickCancel));
+    window->acSaveDXFExecute();
+    EXPECT_EQ(script.shown, std::vector<QString>{"korvel::shell::TfmKV_ExportCheck"});
+  }
+  EXPECT_TRUE(requests.empty());
+  EXPECT_FALSE(QFile::exists(target));
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0][0], "b");
+  EXPECT_EQ(listed[0][1], "файл не найден: " + folder.filePath("b.txt"));
+  EXPECT_EQ(listed[0][2], "весь файл");
+  EXPECT_EQ(listed[1][0], "c");
+  EXPECT_EQ(listed[1][1], "Ошибка в строке 2 - ошибка считывания значения X: x");
+  EXPECT_EQ(listed[1][2], "1");
+
+  // Written all the same: the drawing holds what was read, the status bar says so.
+  {
+    DialogScript script(answer(ClickOk));
+    window->acSaveDXFExecute();
+  }
+  ASSERT_EQ(requests.size(), 1u);
+  ASSERT_TRUE(QFile::exists(target));
+  EXPECT_EQ(window->StatusPanel()->text(),
+            "Записан файл DXF " + target +
+                ": точек 4, файлов точек 3, слоёв 1. Пропущено строк: 1, не прочитано файлов: 1.");
+  ui::SetFileDialogResponder({});
+}
+
+TEST_F(KVMain, WithEveryFileReadTheDrawingIsWrittenAtOnceAndReported) {
+  TKV_DxfLayer* layer = AddLayer("L");
+  AnswerFiles({PointFile("a.txt", 2)});
+  window->AddObject(layer);
+  AddLayer("M");
+  const QString target = folder.filePath("out.dxf");
+  AnswerFiles({target});
+  DialogScript script(ClickCancel);
+  window->acSaveDXFExecute();
+  EXPECT_TRUE(script.shown.empty());
+  EXPECT_TRUE(QFile::exists(target));
+  EXPECT_EQ(window->StatusPanel()->text(),
+            "Записан файл DXF " + target + ": точек 2, файлов точек 1, слоёв 2.");
+  ui::SetFileDialogResponder({});
+}
+
+TEST_F(KVMain, AProjectOpenedWhileAFileIsMissingShowsItAtOnce) {
+  TKV_DxfLayer* layer = AddLayer("L");
+  AnswerFiles({PointFile("p.txt", 4), PointFile("q.txt", 1)});
+  window->AddObject(layer);
+  const QString project = folder.filePath("p.krv");
+  window->SaveDocument(project);
+  ASSERT_TRUE(QFile::remove(folder.filePath("p.txt")));
+  window->OpenDocumentFile(project);
+  TKV_DxfLayer* opened = window->Project()->Layer(0);
+  EXPECT_EQ(opened->PointFile(0)->Failure().kind, TKV_FailureKind::NotFound);
+  EXPECT_EQ(NodeOf(opened->Item(0))->text(0), "p (!)");
+  EXPECT_EQ(NodeOf(opened->Item(1))->text(0), "q (1)");
+  ui::SetFileDialogResponder({});
+}
+
+// ---- start-up and the keyboard
+
+TEST_F(KVMain, StartsWithTheTreeFocusedAndTheProjectChosen) {
+  EXPECT_EQ(window->focusWidget(), window->frmRootTreeView->tvMObjTree);
+  EXPECT_EQ(window->frmRootTreeView->SelectedObject(), window->Project());
+  window->frmRootTreeView->UpdateActions();
+  EXPECT_TRUE(window->frmRootTreeView->actObjAdd->isEnabled());
+  EXPECT_TRUE(window->frmRootTreeView->actObjEdit->isEnabled());
+}
+
+TEST_F(KVMain, InsWithNothingChosenAddsToTheProjectOrSaysWhatToChoose) {
+  ui::TfrmMObjTreeView& tree = *window->frmRootTreeView;
+  tree.tvMObjTree->clearSelection();
+  tree.tvMObjTree->setCurrentItem(nullptr);
+  ASSERT_EQ(tree.SelectedObject(), nullptr);
+  MessageLog log;
+  {
+    DialogScript script(ClickOk);
+    tree.actObjAddExecute();
+    EXPECT_EQ(script.shown, std::vector<QString>{"korvel::shell::TfmLayerDxfEditor"});
+  }
+  EXPECT_EQ(window->Project()->Count(), 1);
+  EXPECT_EQ(tree.SelectedObject(), window->Project()->Item(0));
+  // Ins on a point file: more files for its layer.
+  AnswerFiles({PointFile("a.txt", 1)});
+  tree.actObjAddExecute();
+  AnswerFiles({PointFile("b.txt", 1)});
+  tree.SelectObject(window->Project()->Layer(0)->Item(0));
+  tree.actObjAddExecute();
+  EXPECT_EQ(window->Project()->Layer(0)->Count(), 2);
+  // No project at all (its editor cancelled after New): the status bar says what to do.
+  {
+    DialogScript script(ClickCancel);
+    MessageLog no(ui::TMsgAnswer::No);
+    window->acNewExecute();
+  }
+  ASSERT_EQ(window->Project(), nullptr);
+  tree.actObjAddExecute();
+  EXPECT_EQ(window->StatusPanel()->text(), ui::Tr(RS::rskv_noproject));
+  EXPECT_TRUE(log.texts.empty()) << log.texts.front().toStdString();
+  ui::SetFileDialogResponder({});
+}
+
+// ---- the views follow every change
+
+TEST_F(KVMain, TheTreeCountsFollowFilesAndLayersAddedRemovedAndMoved) {
+  TKV_DxfLayer* layer = AddLayer("L");
+  AnswerFiles({PointFile("a.txt", 2), PointFile("b.txt", 3)});
+  window->AddObject(layer);
+  TKV_DxfLayer* other = AddLayer("M");
+  QApplication::processEvents();
+  ui::TfrmMObjTreeView& tree = *window->frmRootTreeView;
+  EXPECT_EQ(NodeOf(layer)->text(0), "L (2)");
+  ASSERT_NE(NodeOf(other), nullptr);
+  EXPECT_EQ(NodeOf(window->Project())->text(0), "Проект 1 (2)");
+
+  // The tree's delete command.
+  tree.SelectObject(layer->Item(0));
+  {
+    MessageLog yes(ui::TMsgAnswer::Ok);
+    tree.actObjDeleteExecute();
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(NodeOf(layer)->text(0), "L (1)");
+  // A file removed and a layer moved by other code: nodes, counts and order follow, the
+  // chosen node stays chosen.
+  tree.SelectObject(other);
+  layer->Delete(0);
+  window->Project()->Move(1, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(NodeOf(layer)->text(0), "L (0)");
+  EXPECT_EQ(NodeOf(layer)->childCount(), 0);
+  QTreeWidgetItem* top = NodeOf(window->Project());
+  ASSERT_EQ(top->childCount(), 2);
+  EXPECT_EQ(top->child(0)->text(0), "M (0)");
+  EXPECT_EQ(tree.SelectedObject(), other);
+  ui::SetFileDialogResponder({});
+}
+
+// A file read anew with other options after the format page's OK: the preview shows its
+// points, in view, while the file stays chosen.
+TEST_F(KVMain, ThePreviewFollowsTheFormatPagesOk) {
+  window->show();
+  TKV_DxfLayer* layer = AddLayer("L");
+  WriteText(folder.filePath("tabs.txt"), "2\np1\t6001234.5\t401876.2\np2\t6001240.5\t401880.7\n");
+  AnswerFiles({folder.filePath("tabs.txt")});
+  window->AddObject(layer);
+  QApplication::processEvents();
+  window->frmRootTreeView->SelectObject(layer->Item(0));
+  shell::TfrKV_Preview& preview = *window->frPreview;
+  EXPECT_EQ(preview.Scene().Count(), 0u);  // spaces: both lines fail
+  DialogScript script([](ui::TfmOkCancelDialog& dialog) {
+    auto& editor = dynamic_cast<shell::TfmPointFileEditor&>(dialog);
+    editor.tsFormat->cbSeparator->setCurrentIndex(
+        editor.tsFormat->cbSeparator->findData(static_cast<int>(TKV_Separator::Tab)));
+    return ClickOk(dialog);
+  });
+  window->frmRootTreeView->UpdateActions();
+  window->frmRootTreeView->actObjEdit->trigger();
+  ASSERT_EQ(script.shown.size(), 1u);
+  QApplication::processEvents();
+  EXPECT_EQ(preview.ShownObject(), layer->Item(0));
+  ASSERT_EQ(preview.Scene().Count(), 2u);
+  for (const auto& item : preview.Scene().Items()) {
+    const QPointF at = preview.ToScreen(item.pos);
+    EXPECT_TRUE(QRectF(preview.rect()).contains(at)) << at.x() << " " << at.y();
+  }
+  EXPECT_EQ(NodeOf(layer->Item(0))->text(0), "tabs (2)");
+  ui::SetFileDialogResponder({});
+}
+
+// ---- the window between runs, the status bar
+
+TEST_F(KVMain, TheStatusPanelTakesTheWidthTheOtherPanelsLeave) {
+  window->show();
+  for (int width : {1018, 760, 1240}) {
+    window->resize(width, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(window->width(), width);
+    EXPECT_EQ(window->StatusPanel()->width(), width - 250 - 75 - 50);
+  }
+}
+
+TEST_F(KVMain, SizeSplittersAndColumnsAreAsTheUserLeftThem) {
+  window->show();
+  window->resize(900, 640);
+  QApplication::processEvents();
+  window->splTreePages->setSizes({230, 670});
+  window->splObjProperty->setSizes({300, 200});
+  window->frProblems->twProblems->setColumnWidth(1, 222);
+  const QList<int> across = window->splTreePages->sizes();
+  const QList<int> down = window->splObjProperty->sizes();
+  {
+    MessageLog log;
+    window->close();
+  }
+  auto next = shell::TfmCustomMain::Create<TfmKV_Main>();
+  next->show();
+  QApplication::processEvents();
+  EXPECT_EQ(next->size(), QSize(900, 640));
+  EXPECT_EQ(next->splTreePages->sizes(), across);
+  EXPECT_EQ(next->splObjProperty->sizes(), down);
+  EXPECT_EQ(next->frProblems->twProblems->columnWidth(1), 222);
+  // Later tests start from the program's own layout.
+  QSettings(ui::ToQ(IniFileName()), QSettings::IniFormat).remove(next->objectName());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 
 #include "UiTestUtil.h"
 #include "model/ObjectList.h"
@@ -28,7 +29,8 @@ std::unique_ptr<TNodeList> ListWithSubList() {
   auto sub = NewObject<TNodeList>(root.get());
   sub->SetName("вложенный");
   root->SubItemLists()->Add(std::move(sub));
-  for (const char* name : {"а", "б"}) root->AddNew()->SetName(name);
+  for (const char* name : {"а", "б"})
+    root->AddNew()->SetName(name);
   return root;
 }
 
@@ -103,7 +105,7 @@ TEST(ObjTree, EnableRules) {
   const std::vector<Case> cases = {
       {nullptr, true, false, false, false, false, false},
       {root.get(), true, true, false, false, false, true},  // the root: no delete
-      {first, false, true, true, false, true, true},  // no sub-item lists to add into
+      {first, false, true, true, false, true, true},        // no sub-item lists to add into
       {last, false, true, true, true, true, true},
       {choiceList, false, true, true, true, false, true},
   };
@@ -165,7 +167,8 @@ TEST(ObjTree, NoNodeOutlivesItsObject) {
 
 TEST(ObjTree, UpAndDownMoveWithinTheList) {
   auto root = NewObject<TNodeList>();
-  for (const char* name : {"1", "2", "3"}) root->AddNew()->SetName(name);
+  for (const char* name : {"1", "2", "3"})
+    root->AddNew()->SetName(name);
   TfrmMObjTreeView frame(nullptr);
   frame.SetRootObject(root.get());
   TMObject* third = root->Item(2);
@@ -175,6 +178,45 @@ TEST(ObjTree, UpAndDownMoveWithinTheList) {
   EXPECT_EQ(frame.SelectedObject(), third);
   frame.actObjDownExecute();
   EXPECT_EQ(TopTexts(frame), QStringList({"1", "2", "3"}));
+}
+
+// Lists changed by any code: once the change is followed, the list's node shows it as a
+// refresh would, its children in the list's order, and the chosen object stays chosen.
+TEST(ObjTree, NodesFollowTheChangesTheirObjectsReport) {
+  struct Case {
+    const char* what;
+    std::function<void(TNodeList&)> change;
+    QStringList children;
+  };
+  const Case cases[] = {
+      {"added", [](TNodeList& l) { l.AddNew()->SetName("г"); }, {"а", "б", "в", "г"}},
+      {"removed", [](TNodeList& l) { l.Delete(0); }, {"б", "в"}},
+      {"moved", [](TNodeList& l) { l.Move(2, 0); }, {"в", "а", "б"}},
+      {"emptied", [](TNodeList& l) { l.Clear(); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = NewObject<TNodeList>();
+    root->SetName("проект");
+    for (const char* name : {"а", "б", "в"})
+      root->AddNew()->SetName(name);
+    TfrmMObjTreeView frame(nullptr);
+    frame.SetShowRoot(true);
+    frame.SetRootObject(root.get());
+    frame.SelectObject(root->Item(1));
+    c.change(*root);
+    frame.FollowChanges();
+    QTreeWidgetItem* top = frame.tvMObjTree->topLevelItem(0);
+    QStringList children;
+    for (int i = 0; i < top->childCount(); ++i)
+      children << top->child(i)->text(0);
+    EXPECT_EQ(children, c.children);
+    EXPECT_EQ(top->text(0), QString::fromStdString(root->DisplayText(2)));
+    if (root->FindChildByName("б")) {
+      ASSERT_NE(frame.SelectedObject(), nullptr);
+      EXPECT_EQ(frame.SelectedObject()->GetName(), "б");
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -18,6 +19,7 @@
 #include "settings/Options.h"
 #include "shell/KV_DrawingPage.h"
 #include "shell/KV_Editors.h"
+#include "shell/KV_ExportCheck.h"
 #include "shell/KV_FormatPage.h"
 #include "shell/KV_Main.h"
 #include "shell/KV_Preview.h"
@@ -123,10 +125,33 @@ void SaveViews(const std::string& language) {
   Save(fileEditor, "point-file-format-page", language);
 }
 
+// A point file gone since it was read: its node marked, the property area saying why; and
+// the list the drawing command shows first.
+void SaveUnreadable(const std::string& language) {
+  auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+  window->resize(1000, 640);
+  QTemporaryDir folder;
+  std::ofstream(folder.filePath("граница.txt").toStdString(), std::ios::binary)
+      << "3\nг1 6001221.40 402001.75 150.71\nг2 6001228,95 402009,10\nг3 x 1\n";
+  std::ofstream(folder.filePath("пикеты.txt").toStdString(), std::ios::binary)
+      << "1\nп1 6001231.5 402011.20 150.70\n";
+  auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
+  layer->SetName("Съёмка");
+  window->AddPointFiles(layer, {folder.filePath("граница.txt"), folder.filePath("пикеты.txt")});
+  QFile::remove(folder.filePath("пикеты.txt"));
+  window->acRefreshDataExecute();
+  window->frmRootTreeView->SelectObject(layer->Item(1));
+  Save(*window, "unreadable-file", language);
+  shell::TfmKV_ExportCheck check(nullptr);
+  check.ShowFiles(shell::TfmKV_ExportCheck::ProblemFiles(*window->Project()));
+  Save(check, "export-check", language);
+}
+
 TEST(Render, EveryDialogInBothLanguages) {
   for (const std::string language : {"ru", "en"}) {
     UseLanguage(language);
     SaveViews(language);
+    SaveUnreadable(language);
     auto node = NewObject<TGridNode>();
     node->SetName("пп1021");
     node->SetComment("Пункт полигонометрии");
