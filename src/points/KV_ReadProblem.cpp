@@ -25,6 +25,10 @@ std::string_view NoticeKindName(TKV_NoticeKind kind) {
   return index < std::size(kNames) ? kNames[index] : "unknown";
 }
 
+std::string NoticeText(const TKV_ReadNotice& notice) {
+  return notice.remake ? notice.remake() : notice.text;
+}
+
 std::string LineProblemText(const TKV_ReadProblem& problem) {
   switch (problem.kind) {
     case TKV_ProblemKind::EmptyLine:

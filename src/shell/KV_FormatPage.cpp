@@ -236,7 +236,7 @@ void TfrKV_ReadFormat::UpdatePreview() {
   tbPreview->resizeColumnsToContents();
   QStringList notices;
   for (const TKV_ReadNotice& notice : report.notices)
-    notices << ui::ToQ(notice.text);
+    notices << ui::ToQ(NoticeText(notice));
   lbNotices->setText(notices.join('\n'));
 }
 
