@@ -42,6 +42,7 @@ PACKAGES=(
   # the windows
   qt6-base-dev         # Qt 6 Widgets
   qt6-svg-dev          # the pictures are SVG
+  qt6-translations-l10n  # Qt's own texts (standard buttons, file dialog) in Russian
   breeze-icon-theme    # the pictures, copied into the program at build time
   fonts-dejavu-core    # a font for the windows on machines without a desktop
   # the windows' end-to-end test: a real X server, a user's keys and screenshots

@@ -27,12 +27,13 @@ std::string TFileData::FileTitle() const { return korvel::FileTitle(fileName_); 
 // ---------------------------------------------------------------- class functions
 std::string TMObject::TextTemplate(TMObjectClass self, int kind) {
   switch (kind) {
-    case 0:
-    case 1: {
+    case 0: {
       std::string_view name = self->ClassName();
       if (!name.empty() && name[0] == 'T') name.remove_prefix(1);
       return std::string(name);
     }
+    case 1:
+      return Str(RS::rsclassmobject);
     case 2:
       return Str(RS::rstaddcaption);
     case 3:

@@ -9,6 +9,10 @@ namespace korvel {
 
 KORVEL_DEFINE_CLASS(TMObjectList)
 
+std::string TMObjectList::TextTemplate(TMObjectClass self, int kind) {
+  return kind == 1 ? Str(RS::rsclassmobjectlist) : inherited::TextTemplate(self, kind);
+}
+
 std::string TMObjectList::KindTitle(TMObjectClass) { return Str(RS::rskindlist); }
 
 void TMObjectList::Create(TBObject* owner) {

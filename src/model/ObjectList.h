@@ -21,6 +21,8 @@ class TMObjectList : public TMObject {
   static std::uint32_t ClassCode(TBObjectClass) { return 2050; }
   static std::int32_t ImageIndex(TMObjectClass) { return 1; }
   static std::string KindTitle(TMObjectClass);
+  // Kind 1: "список объектов".
+  static std::string TextTemplate(TMObjectClass self, int kind);
 
   // --- children
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }

@@ -2,12 +2,21 @@
 
 #include "base/FixedPool.h"
 #include "base/Numbers.h"
+#include "base/Resources.h"
 #include "base/Text.h"
 
 namespace korvel {
 
 KORVEL_DEFINE_CLASS(TKV_Point)
 KORVEL_DEFINE_CLASS(TKV_PointList)
+
+std::string TKV_Point::TextTemplate(TMObjectClass self, int kind) {
+  return kind == 1 ? Str(RS::rskv_classpoint) : inherited::TextTemplate(self, kind);
+}
+
+std::string TKV_PointList::TextTemplate(TMObjectClass self, int kind) {
+  return kind == 1 ? Str(RS::rskv_classpointlist) : inherited::TextTemplate(self, kind);
+}
 
 namespace {
 

@@ -21,6 +21,8 @@ class TKV_Point : public TMObject {
 
  public:
   static std::uint32_t ClassCode(TBObjectClass) { return 65540; }
+  // Kind 1, the class display text: "точка".
+  static std::string TextTemplate(TMObjectClass self, int kind);
 
   // A file holds up to millions of points: they live in a pool of their own, without a heap
   // header each (see base/FixedPool.h). Classes derived from TKV_Point use the heap.
@@ -74,6 +76,8 @@ class TKV_PointList : public TMObjectList {
 
  public:
   static std::uint32_t ClassCode(TBObjectClass) { return 65541; }
+  // Kind 1, the class display text: "список точек".
+  static std::string TextTemplate(TMObjectClass self, int kind);
 
   TKV_Point* Point(std::int32_t index) const { return static_cast<TKV_Point*>(Item(index)); }
 

@@ -16,6 +16,10 @@ namespace korvel {
 
 KORVEL_DEFINE_CLASS(TKV_PointFile)
 
+std::string TKV_PointFile::TextTemplate(TMObjectClass self, int kind) {
+  return kind == 1 ? Str(RS::rskv_classpointfile) : inherited::TextTemplate(self, kind);
+}
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

@@ -46,6 +46,8 @@ class TKV_PointFile : public TMObject {
   ~TKV_PointFile() override;
 
   static std::uint32_t ClassCode(TBObjectClass) { return 65539; }
+  // Kind 1, the class display text: "файл точек".
+  static std::string TextTemplate(TMObjectClass self, int kind);
   static bool HasFileData(TMObjectClass) { return true; }
   static bool IsFileContent(TMObjectClass) { return true; }
   static std::string DefaultFileExt(TMObjectClass) { return ".txt"; }

@@ -32,9 +32,9 @@ void TKV_ReadReport::Finish() {
                                   static_cast<std::uint64_t>(errorCount - kMaxMessages),
                                   errorCount - kMaxMessages));
   if (noticesLeftOut_ > 0)
-    notices.push_back({0, TKV_NoticeKind::MoreNotices,
-                       FormatRes(RS::rskv_notice_more, noticesLeftOut_),
-                       std::to_string(noticesLeftOut_)});
+    notices.push_back(
+        {0, TKV_NoticeKind::MoreNotices, FormatRes(RS::rskv_notice_more, noticesLeftOut_),
+         std::to_string(noticesLeftOut_), ResTextMaker(RS::rskv_notice_more, noticesLeftOut_)});
   noticesLeftOut_ = 0;
 }
 
@@ -180,9 +180,10 @@ struct TKV_PointReader::Impl {
     return *scratch;
   }
 
-  void Notice(std::size_t index, TKV_NoticeKind kind, std::string text, std::string detail = {}) {
-    report.AddNotice({index == kWholeFile ? 0 : static_cast<std::int64_t>(index) + 1, kind,
-                      std::move(text), std::move(detail)});
+  // The notice's text is made by `text`, now and again after a language switch.
+  void Notice(std::size_t index, TKV_NoticeKind kind, TKV_TextMaker text, std::string detail = {}) {
+    report.AddNotice({index == kWholeFile ? 0 : static_cast<std::int64_t>(index) + 1, kind, text(),
+                      std::move(detail), std::move(text)});
   }
   static constexpr std::size_t kWholeFile = static_cast<std::size_t>(-1);
 
@@ -257,7 +258,7 @@ void TKV_PointReader::Impl::Read() {
   const bool unread = wanted >= 0 && !negativeCount && LinesAfterCount(i, wanted);
   // No point, and nothing said why.
   if (points.Count() == 0 && report.errorCount == 0 && !negativeCount && !unread)
-    Notice(kWholeFile, TKV_NoticeKind::NoPoints, Str(RS::rskv_notice_nopoints));
+    Notice(kWholeFile, TKV_NoticeKind::NoPoints, ResTextMaker(RS::rskv_notice_nopoints));
 }
 
 std::int64_t TKV_PointReader::Impl::CountLine(std::size_t index, std::size_t readable) {
@@ -273,10 +274,10 @@ std::int64_t TKV_PointReader::Impl::CountLine(std::size_t index, std::size_t rea
     FileError(index, TKV_ProblemKind::BadCount, text);
     const auto fileLine = static_cast<std::int64_t>(index) + 1;
     if (LooksLikeHeader(text)) {
-      Notice(index, TKV_NoticeKind::HeaderHint, FormatRes(RS::rskv_notice_header, fileLine));
+      Notice(index, TKV_NoticeKind::HeaderHint, ResTextMaker(RS::rskv_notice_header, fileLine));
     } else if (ReadsAsPoint(text)) {
       // A point where the number of points should be: a file without a count line.
-      Notice(index, TKV_NoticeKind::CountLineHint, FormatRes(RS::rskv_notice_nocount, fileLine));
+      Notice(index, TKV_NoticeKind::CountLineHint, ResTextMaker(RS::rskv_notice_nocount, fileLine));
     }
     return -1;
   }
@@ -292,10 +293,10 @@ std::int64_t TKV_PointReader::Impl::CountLine(std::size_t index, std::size_t rea
   }
   if (announced < 0) {
     negativeCount = true;
-    Notice(
-        index, TKV_NoticeKind::NegativeCount,
-        FormatRes(RS::rskv_notice_negativecount, static_cast<std::int64_t>(index) + 1, announced),
-        std::to_string(announced));
+    Notice(index, TKV_NoticeKind::NegativeCount,
+           ResTextMaker(RS::rskv_notice_negativecount, static_cast<std::int64_t>(index) + 1,
+                        announced),
+           std::to_string(announced));
     return 0;
   }
   return announced;
@@ -335,9 +336,10 @@ void TKV_PointReader::Impl::GuessSeparator(std::size_t from) {
     if (score > bestScore) best = candidate, bestScore = score;
   }
   format.separator = best;
-  Notice(kWholeFile, TKV_NoticeKind::SeparatorGuessed,
-         FormatRes(RS::rskv_notice_separator, Str(SeparatorTitle(best))),
-         std::string(SeparatorName(best)));
+  Notice(
+      kWholeFile, TKV_NoticeKind::SeparatorGuessed,
+      [best] { return FormatRes(RS::rskv_notice_separator, Str(SeparatorTitle(best))); },
+      std::string(SeparatorName(best)));
 }
 
 void TKV_PointReader::Impl::DataLine(std::size_t index, std::string_view line,
@@ -384,7 +386,7 @@ void TKV_PointReader::Impl::Hints(std::size_t index, std::int32_t number,
       found = false;
     if (found) {
       separatorHint = true;
-      Notice(index, TKV_NoticeKind::SeparatorHint, FormatRes(hint, fileLine),
+      Notice(index, TKV_NoticeKind::SeparatorHint, ResTextMaker(hint, fileLine),
              std::string(SeparatorName(hinted)));
     }
   }
@@ -393,9 +395,9 @@ void TKV_PointReader::Impl::Hints(std::size_t index, std::int32_t number,
     // After a count line the lines up to the header are skipped, and the count with them.
     if (options.countLine)
       Notice(index, TKV_NoticeKind::HeaderHint,
-             FormatRes(RS::rskv_notice_headerdata, fileLine, fileLine));
+             ResTextMaker(RS::rskv_notice_headerdata, fileLine, fileLine));
     else
-      Notice(index, TKV_NoticeKind::HeaderHint, FormatRes(RS::rskv_notice_header, fileLine));
+      Notice(index, TKV_NoticeKind::HeaderHint, ResTextMaker(RS::rskv_notice_header, fileLine));
   }
   if (!fieldsHint && problem.kind == TKV_ProblemKind::BadZ &&
       problem.text.find_first_of(sep == TKV_Separator::Whitespace ? " \t"
@@ -404,7 +406,7 @@ void TKV_PointReader::Impl::Hints(std::size_t index, std::int32_t number,
                                  : sep == TKV_Separator::Comma    ? ","
                                                                   : ";") != std::string::npos) {
     fieldsHint = true;
-    Notice(index, TKV_NoticeKind::FieldsHint, FormatRes(RS::rskv_notice_fields, fileLine));
+    Notice(index, TKV_NoticeKind::FieldsHint, ResTextMaker(RS::rskv_notice_fields, fileLine));
   }
 }
 
@@ -441,10 +443,11 @@ void TKV_PointReader::Impl::ReportDuplicates() {
         std::string_view name;
         TKV_ReadProblem unused;
         Scratch().ParseLine(lines[line], format, unused, &name);
-        found.push_back({static_cast<std::int64_t>(line) + 1, TKV_NoticeKind::DuplicateName,
-                         FormatRes(RS::rskv_notice_duplicate, static_cast<std::int64_t>(line) + 1,
-                                   std::string(name), static_cast<std::int64_t>(earlier) + 1),
-                         std::string(name)});
+        TKV_TextMaker text =
+            ResTextMaker(RS::rskv_notice_duplicate, static_cast<std::int64_t>(line) + 1,
+                         std::string(name), static_cast<std::int64_t>(earlier) + 1);
+        found.push_back({static_cast<std::int64_t>(line) + 1, TKV_NoticeKind::DuplicateName, text(),
+                         std::string(name), text});
       });
   if (found.empty()) return;
   std::sort(found.begin(), found.end(),
@@ -466,16 +469,18 @@ bool TKV_PointReader::Impl::LinesAfterCount(std::size_t from, std::int64_t count
     if (left++ == 0) first = k;
   }
   if (left == 0) return false;
-  Notice(first, TKV_NoticeKind::LinesAfterCount,
-         FormatRes(RS::rskv_notice_aftercount, static_cast<std::int64_t>(first) + 1, count, left),
-         std::to_string(left));
+  Notice(
+      first, TKV_NoticeKind::LinesAfterCount,
+      ResTextMaker(RS::rskv_notice_aftercount, static_cast<std::int64_t>(first) + 1, count, left),
+      std::to_string(left));
   return true;
 }
 
 TKV_ReadNotice EncodingNotice(const TKV_DecodedText& decoded, TKV_Encoding chosen) {
   if (chosen != TKV_Encoding::Auto || decoded.used == TKV_Encoding::Utf8) return {};
   const std::string used(DecodedEncodingName(decoded));
-  return {0, TKV_NoticeKind::Encoding, FormatRes(RS::rskv_notice_encoding, used), used};
+  return {0, TKV_NoticeKind::Encoding, FormatRes(RS::rskv_notice_encoding, used), used,
+          ResTextMaker(RS::rskv_notice_encoding, used)};
 }
 
 TKV_ReadReport PreviewPointFile(std::string bytes, const TKV_ReadOptions& options,

@@ -15,7 +15,8 @@ KORVEL_DEFINE_CLASS(TKV_Project)
 
 // ---------------------------------------------------------------- TKV_DxfLayer
 std::string TKV_DxfLayer::TextTemplate(TMObjectClass self, int kind) {
-  return kind == 0 ? Str(RS::rskv_layertemplate) : inherited::TextTemplate(self, kind);
+  if (kind == 0) return Str(RS::rskv_layertemplate);
+  return kind == 1 ? Str(RS::rskv_classlayer) : inherited::TextTemplate(self, kind);
 }
 
 void TKV_DxfLayer::Create(TBObject* owner) {
@@ -36,6 +37,10 @@ void TKV_DxfLayer::DefineProperties(std::uint16_t mode, std::int32_t parameter,
 }
 
 // ---------------------------------------------------------------- TKV_Project
+std::string TKV_Project::TextTemplate(TMObjectClass self, int kind) {
+  return kind == 1 ? Str(RS::rskv_classproject) : inherited::TextTemplate(self, kind);
+}
+
 void TKV_Project::Create(TBObject* owner) {
   inherited::Create(owner);  // runs SetDefaults
   SetItemClass(TKV_DxfLayer::StaticClass());

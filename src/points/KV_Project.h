@@ -43,7 +43,8 @@ class TKV_DxfLayer : public TMObjectList {
 
  public:
   static std::uint32_t ClassCode(TBObjectClass) { return 65538; }
-  // Kind 0, the name new layers are made from: "Слой " (the tree appends a counter).
+  // Kind 0, the name new layers are made from: "Слой " (the tree appends a counter); kind 1,
+  // the class display text: "слой DXF".
   static std::string TextTemplate(TMObjectClass self, int kind);
 
   TKV_PointFile* PointFile(std::int32_t index) const {
@@ -79,6 +80,8 @@ class TKV_Project : public TMObjectList {
 
  public:
   static std::uint32_t ClassCode(TBObjectClass) { return 65537; }
+  // Kind 1, the class display text: "проект".
+  static std::string TextTemplate(TMObjectClass self, int kind);
   // The project is bound to its document file.
   static bool HasFileData(TMObjectClass) { return true; }
 

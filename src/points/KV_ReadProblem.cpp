@@ -49,6 +49,10 @@ std::string ProblemTextExcerpt(const TKV_ReadProblem& problem) {
          FormatResN(RS::rskv_textcut, problem.textCut, static_cast<std::int64_t>(problem.textCut));
 }
 
+std::string NoticeText(const TKV_ReadNotice& notice) {
+  return notice.remake ? notice.remake() : notice.text;
+}
+
 std::string LineProblemText(const TKV_ReadProblem& problem) {
   switch (problem.kind) {
     case TKV_ProblemKind::EmptyLine:

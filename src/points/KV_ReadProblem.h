@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "base/Resources.h"
 
 namespace korvel {
 
@@ -61,6 +64,15 @@ enum class TKV_NoticeKind : std::uint8_t {
   MoreNotices,       // how many notices were left out
 };
 
+// Makes a text from resource strings in the language of the moment.
+using TKV_TextMaker = std::function<std::string()>;
+
+// A maker of the resource string `id` formatted with copies of `args`.
+template <class... Args>
+TKV_TextMaker ResTextMaker(RS id, Args... args) {
+  return [id, args...] { return FormatRes(id, args...); };
+}
+
 struct TKV_ReadNotice {
   // The line of the file as an editor numbers it; 0 for the file as a whole.
   std::int64_t line = 0;
@@ -72,7 +84,12 @@ struct TKV_ReadNotice {
   // name, the number of lines left unread or of notices left out, the negative count; empty
   // for the other kinds.
   std::string detail;
+  // Makes `text` anew, after the interface language changed; empty: `text` stays as it is.
+  TKV_TextMaker remake;
 };
+
+// The notice's text in the language of the moment.
+std::string NoticeText(const TKV_ReadNotice& notice);
 
 // The name of a notice kind in machine-readable reports: "encoding", "separator_guessed",
 // "lines_after_count", "negative_count", "no_points", "duplicate_name", "separator_hint",

@@ -20,6 +20,7 @@
 #include "ui/Images.h"
 #include "ui/MessageBoxes.h"
 #include "ui/OkCancelDialog.h"
+#include "ui/QtTranslations.h"
 #include "ui/UiText.h"
 #include "ui/WindowState.h"
 
@@ -199,13 +200,16 @@ void TfmCustomMain::InitMainForm() {
 }
 
 void TfmCustomMain::ApplyLanguage() {
-  TOptions* options = Options();
-  if (!options) return;
-  const TLocaleOptions& locale = options->UserOptions().LocaleOptions();
-  std::string code = locale.LocaleStr();
-  if (code.empty()) code = locale.FallbackStr();
+  std::string code;
+  if (TOptions* options = Options()) {
+    const TLocaleOptions& locale = options->UserOptions().LocaleOptions();
+    code = locale.LocaleStr();
+    if (code.empty()) code = locale.FallbackStr();
+  }
+  if (!code.empty()) SetLanguage(code, DefaultCatalogueFolders());
+  // Qt's own texts follow the language in use, also the built-in one.
+  ui::SetQtLanguage(ui::ToQ(CurrentLanguage()));
   if (code.empty()) return;
-  SetLanguage(code, DefaultCatalogueFolders());
   if (QLabel* panel = LanguagePanel()) panel->setText(ui::ToQ(code).toUpper());
   ui::NotifyLanguageChanged();
 }

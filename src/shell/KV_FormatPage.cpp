@@ -207,7 +207,7 @@ void TfrKV_ReadFormat::UpdatePreview() {
                                   report_.notices.size()));
   QStringList notices;
   for (const TKV_ReadNotice& notice : report_.notices)
-    notices << ui::ToQ(notice.text);
+    notices << ui::ToQ(NoticeText(notice));
   lbNotices->setText(notices.join('\n'));
   ShowRows();
 }

@@ -17,6 +17,7 @@
 #include "points/KV_Project.h"
 #include "shell/KV_ExportCheck.h"
 #include "shell/KV_FileWatcher.h"
+#include "shell/KV_FindWindow.h"
 #include "shell/KV_Preview.h"
 #include "shell/KV_Problems.h"
 #include "shell/KV_Progress.h"
@@ -63,6 +64,11 @@ TfmKV_Main::TfmKV_Main() {
   frmRootTreeView->tvMObjTree->viewport()->setAcceptDrops(true);
   frmRootTreeView->tvMObjTree->viewport()->installEventFilter(this);
   frmRootTreeView->OnSelectObject = [this](TMObject* object, int) { ShowSelected(object); };
+  // Find and Print of the tree act on the project; Ctrl+F finds wherever the focus is.
+  frmRootTreeView->actObjFind->setShortcut(QKeySequence::Find);
+  frmRootTreeView->actObjFind->setShortcutContext(Qt::WindowShortcut);
+  connect(frmRootTreeView->actObjFind, &QAction::triggered, this, &TfmKV_Main::acObjFindExecute);
+  connect(frmRootTreeView->actObjPrint, &QAction::triggered, this, &TfmKV_Main::acObjPrintExecute);
   fileWatcher = new TKV_FileWatcher(this);
   fileWatcher->OnChanged = [this] {
     // As F5, with a word in the status bar when a file was read.
@@ -78,6 +84,7 @@ TfmKV_Main::~TfmKV_Main() {
   frmRootTreeView->OnSelectObject = nullptr;
   frPreview->PointHovered = nullptr;
   fileWatcher->OnChanged = nullptr;
+  if (fmFind) fmFind->OnChoose = nullptr;
 }
 
 void TfmKV_Main::ApplyTexts() {

@@ -13,6 +13,8 @@
 namespace korvel {
 class TKV_Project;
 class TKV_DxfLayer;
+class TKV_PointFile;
+class TKV_Point;
 }  // namespace korvel
 
 namespace korvel::shell {
@@ -20,6 +22,7 @@ namespace korvel::shell {
 class TfrKV_Preview;
 class TfrKV_Problems;
 class TKV_FileWatcher;
+class TfmKV_Find;
 
 class TfmKV_Main : public TfmCustomMultiWin {
   Q_OBJECT
@@ -79,6 +82,16 @@ class TfmKV_Main : public TfmCustomMultiWin {
   TKV_FileWatcher* fileWatcher = nullptr;
   // Watches the point files the project has now (or none, with the option off).
   void SyncWatcher();
+
+  // The tree's Find (also Ctrl+F anywhere in the window): the window that finds points by
+  // name across the project (KV_FindWindow.h).
+  void acObjFindExecute();
+  // The tree's Print: the drawing in view or the whole project (KV_Print.h).
+  void acObjPrintExecute();
+  // A point chosen in the find window: its file selected in the tree, the drawing centred on
+  // the point and the point marked.
+  void ShowFoundPoint(TKV_PointFile* file, const TKV_Point* point);
+  TfmKV_Find* fmFind = nullptr;
 
  protected:
   void ApplyTexts() override;

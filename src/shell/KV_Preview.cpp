@@ -85,6 +85,7 @@ TfrKV_Preview::~TfrKV_Preview() = default;
 
 void TfrKV_Preview::ShowObject(TMObject* object) {
   shown_ = object;
+  marked_ = nullptr;
   Stale();
   fitPending_ = true;
 }
@@ -92,7 +93,8 @@ void TfrKV_Preview::ShowObject(TMObject* object) {
 void TfrKV_Preview::Stale() {
   if (!stale_) hadPoints_ = scene_.Count() != 0;
   stale_ = true;
-  scene_.Clear();  // it may point at files that are going
+  marked_ = nullptr;  // its file may have been read anew
+  scene_.Clear();     // it may point at files that are going
   update();
 }
 
@@ -156,6 +158,26 @@ void TfrKV_Preview::FitAll() {
   update();
 }
 
+void TfrKV_Preview::SetView(TKV_PreviewScene::TPos centre, double scale) {
+  Scene();
+  centre_ = centre;
+  if (scale > 0) scale_ = std::clamp(scale, 1e-9, 1e6);
+  update();
+}
+
+bool TfrKV_Preview::CentreOn(const TKV_Point* point) {
+  const TKV_PreviewScene& scene = Scene();
+  for (const TKV_PreviewScene::TItem& item : scene.Items()) {
+    if (&scene.PointOf(item) != point) continue;
+    // Near enough for the labels, closer only when the view was further out.
+    const double readable = 2 * kLabelPixels / std::max(scene.Layout().TextHeight(), 1e-9);
+    SetView(item.pos, std::max(scale_, readable));
+    marked_ = point;
+    return true;
+  }
+  return false;
+}
+
 void TfrKV_Preview::PanBy(QPointF pixels) {
   centre_.x -= pixels.x() / scale_;
   centre_.y += pixels.y() / scale_;
@@ -206,12 +228,26 @@ void TfrKV_Preview::paintEvent(QPaintEvent*) {
   const double markerPixels = 2 * TKV_PointLayout::kMarkerRadius * scale_;
   if (markerPixels < kDotBelowPixels) {
     PaintDots(painter, box);
+    PaintMark(painter);
     return;
   }
   std::size_t inView = 0;
   scene.ForEachIn(box, [&inView](const TKV_PreviewScene::TItem&) { ++inView; });
   PaintMarkers(painter, box,
                scene.Layout().TextHeight() * scale_ >= kLabelPixels && inView <= kMaxLabelled);
+  PaintMark(painter);
+}
+
+void TfrKV_Preview::PaintMark(QPainter& painter) {
+  if (!marked_) return;
+  for (const TKV_PreviewScene::TItem& item : scene_.Items()) {
+    if (&scene_.PointOf(item) != marked_) continue;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(230, 0, 0), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(ToScreen(item.pos), 9, 9);
+    return;
+  }
 }
 
 void TfrKV_Preview::PaintDots(QPainter& painter, const TKV_PreviewScene::TBox& box) {
@@ -299,6 +335,7 @@ void TfrKV_Preview::mouseMoveEvent(QMouseEvent* event) {
     dragFrom_ = event->position();
     return;
   }
+  hoverAt_ = event->position();
   const QString text = PointTextAt(event->position());
   if (text == hovered_) return;
   hovered_ = text;
@@ -309,6 +346,13 @@ void TfrKV_Preview::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !dragging_) return QWidget::mouseReleaseEvent(event);
   dragging_ = false;
   unsetCursor();
+}
+
+void TfrKV_Preview::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::LanguageChange || hovered_.isEmpty()) return;
+  hovered_ = PointTextAt(hoverAt_);
+  if (PointHovered) PointHovered(hovered_);
 }
 
 void TfrKV_Preview::keyPressEvent(QKeyEvent* event) {

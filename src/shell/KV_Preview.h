@@ -46,6 +46,14 @@ class TfrKV_Preview : public QWidget {
   double Scale() const { return scale_; }
   QPointF ToScreen(TKV_PreviewScene::TPos pos) const;
   TKV_PreviewScene::TPos ToDrawing(QPointF pixel) const;
+  TKV_PreviewScene::TPos Centre() const { return centre_; }
+  // Shows the drawing position `centre` in the middle at `scale`.
+  void SetView(TKV_PreviewScene::TPos centre, double scale);
+  // Centres the view on `point` (one of the shown points), near enough for its labels, and
+  // marks it; false when the point is not shown.
+  bool CentreOn(const TKV_Point* point);
+  // The point marked by CentreOn, while it is shown.
+  const TKV_Point* MarkedPoint() const { return marked_; }
 
   // The point under `pixel` (within a few pixels), described for the status bar: name,
   // coordinates as read, height and file; empty when there is none.
@@ -62,12 +70,16 @@ class TfrKV_Preview : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The point under the pointer is told anew in the new language.
+  void changeEvent(QEvent* event) override;
 
  private:
   void Watch();
   void Stale();
   void PaintDots(QPainter& painter, const TKV_PreviewScene::TBox& box);
   void PaintMarkers(QPainter& painter, const TKV_PreviewScene::TBox& box, bool labels);
+  // A ring around the marked point.
+  void PaintMark(QPainter& painter);
   TKV_PreviewScene::TBox VisibleBox() const;
 
   TMObject* shown_ = nullptr;
@@ -82,6 +94,8 @@ class TfrKV_Preview : public QWidget {
   bool dragging_ = false;
   QImage dots_;
   QString hovered_;
+  QPointF hoverAt_;
+  const TKV_Point* marked_ = nullptr;
 };
 
 }  // namespace korvel::shell

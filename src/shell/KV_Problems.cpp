@@ -1,5 +1,6 @@
 #include "shell/KV_Problems.h"
 
+#include <QAction>
 #include <QColor>
 #include <QEvent>
 #include <QHeaderView>
@@ -8,7 +9,9 @@
 #include <QVBoxLayout>
 
 #include "points/KV_PointFile.h"
+#include "shell/KV_FileViewer.h"
 #include "ui/Desktop.h"
+#include "ui/MessageBoxes.h"
 #include "ui/UiText.h"
 
 namespace korvel::shell {
@@ -19,12 +22,14 @@ enum TColumn { colLine, colText, colReason };
 // The text colour of a notice's row.
 const QColor kNoticeColour(0x20, 0x50, 0xA0);
 
-// The reason of a problem: the reader's own text for a failing data line; for a problem of
-// the whole file, the messages it gave (they come first, one or, for a count that exceeds
-// the data, two).
+// The reason of a problem, in the language of the moment: the reader's own text for a failing
+// data line or a file without data or count; for a count that exceeds the data, the two
+// messages the read gave (they come first).
 QString ReasonOf(const TKV_PointFile& file, const TKV_ReadProblem& problem) {
   const std::string line = LineProblemText(problem);
   if (!line.empty()) return ui::ToQ(line);
+  if (problem.kind == TKV_ProblemKind::NoData) return ui::Tr(RS::rskv_nodata);
+  if (problem.kind == TKV_ProblemKind::BadCount) return ui::Tr(RS::rskv_badcount);
   const auto& messages = file.Messages();
   QString text;
   const std::size_t parts = problem.kind == TKV_ProblemKind::CountExceeds ? 2 : 1;
@@ -58,13 +63,25 @@ TfrKV_Problems::TfrKV_Problems(QWidget* parent) : QFrame(parent) {
   twProblems->setColumnWidth(colLine, 60);
   twProblems->setColumnWidth(colText, 130);
   connect(twProblems, &QTreeWidget::itemDoubleClicked, this,
-          [this](QTreeWidgetItem* row) { OpenRow(row); });
+          [this](QTreeWidgetItem* row) { ViewRow(row); });
+  // The row's menu: the viewer (as the double click), or the desktop's editor.
+  twProblems->setContextMenuPolicy(Qt::ActionsContextMenu);
+  acViewLine = new QAction(this);
+  acViewLine->setObjectName("acViewLine");
+  acOpenInEditor = new QAction(this);
+  acOpenInEditor->setObjectName("acOpenInEditor");
+  twProblems->addActions({acViewLine, acOpenInEditor});
+  connect(acViewLine, &QAction::triggered, this, [this] { ViewRow(twProblems->currentItem()); });
+  connect(acOpenInEditor, &QAction::triggered, this,
+          [this] { OpenRow(twProblems->currentItem()); });
   ApplyTexts();
 }
 
 void TfrKV_Problems::ApplyTexts() {
   twProblems->setHeaderLabels(
       {ui::Tr(RS::rskv_problemline), ui::Tr(RS::rskv_problemtext), ui::Tr(RS::rskv_problemreason)});
+  acViewLine->setText(ui::Tr(RS::rskv_viewline));
+  acOpenInEditor->setText(ui::Tr(RS::rskv_openeditor));
   Fill();  // the reasons are resource strings too
 }
 
@@ -119,7 +136,7 @@ void TfrKV_Problems::Fill() {
   // The notices follow the errors, in another colour: nothing failed, but points may be
   // lost or misread.
   for (const TKV_ReadNotice& notice : file_->Notices())
-    add(notice.line, ui::ToQ(notice.text), true);
+    add(notice.line, ui::ToQ(NoticeText(notice)), true);
   twProblems->addTopLevelItems(rows);
 }
 
@@ -129,6 +146,22 @@ long long TfrKV_Problems::LineOf(const QTreeWidgetItem* row) {
 
 bool TfrKV_Problems::IsNotice(const QTreeWidgetItem* row) {
   return row && row->data(colReason, Qt::UserRole).toBool();
+}
+
+void TfrKV_Problems::ViewRow(QTreeWidgetItem* row) {
+  if (!file_ || !row) return;
+  TfmKV_FileViewer* viewer = TfmKV_FileViewer::Of(this);
+  try {
+    viewer->ShowFile(ui::ToQ(file_->FileName()), file_->ReadOptions().encoding, LineOf(row),
+                     row->text(colReason));
+  } catch (const std::exception& error) {
+    if (!viewer->isVisible()) viewer->deleteLater();
+    ui::ErrorBox(ui::ToQ(error.what()));
+    return;
+  }
+  viewer->show();
+  viewer->raise();
+  viewer->activateWindow();
 }
 
 void TfrKV_Problems::OpenRow(QTreeWidgetItem* row) {

@@ -1,9 +1,10 @@
 // TfrKV_Problems: the bad lines of the point file selected in the tree, at a glance: one row
 // per problem the last read found, then one per notice (in another colour), with the line of
-// the file as an editor numbers it, the text of that line and the reason. A double click hands the
-// file to the desktop's editor (ui/Desktop.h). The list follows the file when it is read again and
-// empties when it goes. A file that could not be read says above the list what is wrong, with
-// its path.
+// the file as an editor numbers it, the text of that line and the reason. A double click shows
+// the file in the program's viewer at that line (KV_FileViewer.h); the row's menu also hands the
+// file to the desktop's editor (ui/Desktop.h). The list follows the file when it is read again
+// and empties when it goes. A file that could not be read says above the list what is wrong,
+// with its path.
 #pragma once
 
 #include <QFrame>
@@ -12,6 +13,7 @@ class QLabel;
 
 #include "model/Observers.h"
 
+class QAction;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -36,12 +38,16 @@ class TfrKV_Problems : public QFrame {
   static long long LineOf(const QTreeWidgetItem* row);
   // Whether the row is a notice (listed after the errors, in another colour).
   static bool IsNotice(const QTreeWidgetItem* row);
+  // Shows the file in the viewer at the row's line, marked.
+  void ViewRow(QTreeWidgetItem* row);
   // Hands the file to the desktop at the row's line.
   void OpenRow(QTreeWidgetItem* row);
 
   QTreeWidget* twProblems = nullptr;
   // What is wrong with a file that could not be read (hidden otherwise).
   QLabel* lbFailure = nullptr;
+  QAction* acViewLine = nullptr;
+  QAction* acOpenInEditor = nullptr;
 
  protected:
   void changeEvent(QEvent* event) override;

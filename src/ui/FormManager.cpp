@@ -130,7 +130,8 @@ TMObject* TFormManager::CreateObject(TBObjectClass cls, TBObject* parent, QWidge
       ErrorBox(Tr(managed->MClass()->UsesSubItemLists() ? RS::rsuisubitemlistsempty
                                                         : RS::rsuinosubitemlists));
     } else if (parent) {
-      ErrorBox(TrFormat(RS::rsuiwrongcontainer, std::string(parent->ClassName())));
+      // Not a managed object: the framework's word for an object, not the class name.
+      ErrorBox(TrFormat(RS::rsuiwrongcontainer, Str(RS::rsclassmobject)));
     }
     if (cancelled) return nullptr;
   }

@@ -95,7 +95,7 @@ void TfmMObjectEditor::ApplyCaption() {
   if (!editedObject_) {
     setWindowTitle(Tr(RS::rsuieditobjectcaption));
   } else if (isNew_) {
-    setWindowTitle(Tr(RS::rsuinewobjectprefix) + ToQ(editedObject_->CommandText(0)));
+    setWindowTitle(TrFormat(RS::rsuinewobjectcaption, editedObject_->MClass()->TextTemplate(1)));
   } else {
     setWindowTitle(Tr(RS::rsuieditprefix) + ToQ(editedObject_->DisplayText(6)));
   }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <memory>
 
 #include "settings/MClassFactory.h"
 #include "ui/UiText.h"
@@ -15,30 +16,20 @@ TMsgResponder& Responder() {
 }
 
 TMsgAnswer ShowModal(TMsgKind kind, const QString& text) {
-  QWidget* parent = QApplication::activeWindow();
-  const QString title =
-      ClassFactory() ? ToQ(ClassFactory()->AppCaption()) : QApplication::applicationDisplayName();
-  switch (kind) {
-    case TMsgKind::Warning:
-      QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(kind, text);
+  box->exec();
+  switch (box->standardButton(box->clickedButton())) {
+    case QMessageBox::Ok:
       return TMsgAnswer::Ok;
-    case TMsgKind::Error:
-      QMessageBox::critical(parent, title, text, QMessageBox::Ok);
-      return TMsgAnswer::Ok;
-    case TMsgKind::WarningYesNoCancel: {
-      const auto answer = QMessageBox::warning(
-          parent, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-      return answer == QMessageBox::Yes  ? TMsgAnswer::Yes
-             : answer == QMessageBox::No ? TMsgAnswer::No
-                                         : TMsgAnswer::Cancel;
-    }
-    case TMsgKind::Confirmation: {
-      const auto answer =
-          QMessageBox::question(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel);
-      return answer == QMessageBox::Ok ? TMsgAnswer::Ok : TMsgAnswer::Cancel;
-    }
+    case QMessageBox::Yes:
+      return TMsgAnswer::Yes;
+    case QMessageBox::No:
+      return TMsgAnswer::No;
+    default:
+      // Closing a box with OK alone is its OK.
+      return kind == TMsgKind::Warning || kind == TMsgKind::Error ? TMsgAnswer::Ok
+                                                                  : TMsgAnswer::Cancel;
   }
-  return TMsgAnswer::Cancel;
 }
 
 TMsgAnswer Show(TMsgKind kind, const QString& text) {
@@ -47,6 +38,34 @@ TMsgAnswer Show(TMsgKind kind, const QString& text) {
 }
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(TMsgKind kind, const QString& text) {
+  const QString title =
+      ClassFactory() ? ToQ(ClassFactory()->AppCaption()) : QApplication::applicationDisplayName();
+  struct TLook {
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton escape;
+  };
+  const TLook look = [kind]() -> TLook {
+    switch (kind) {
+      case TMsgKind::Warning:
+        return {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok};
+      case TMsgKind::Error:
+        return {QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok};
+      case TMsgKind::WarningYesNoCancel:
+        return {QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                QMessageBox::Cancel};
+      case TMsgKind::Confirmation:
+        break;
+    }
+    return {QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
+  }();
+  auto box = std::make_unique<QMessageBox>(look.icon, title, text, look.buttons,
+                                           QApplication::activeWindow());
+  box->setEscapeButton(look.escape);
+  return box;
+}
 
 // The help context is kept in the interface for callers that have one; no help file exists.
 void WarningBox(const QString& text, int /*helpContext*/) { Show(TMsgKind::Warning, text); }

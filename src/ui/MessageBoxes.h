@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace korvel::ui {
@@ -27,6 +29,10 @@ TMsgAnswer WarningYesNoCancel(const QString& text, int helpContext = 0);
 void ErrorBox(const QString& text, int helpContext = 0);
 // A confirmation box with OK and Cancel; true when OK was chosen.
 bool ConfirmBox(const QString& text, int helpContext = 0);
+
+// The box of `kind` as it is shown (title, icon, buttons; Qt's texts of the buttons follow
+// the interface language), not yet shown; for pictures and tests.
+std::unique_ptr<QMessageBox> MakeMessageBox(TMsgKind kind, const QString& text);
 
 // Answers the boxes instead of the user: gets the kind and text of each box and returns the
 // button chosen. An empty responder brings back the modal boxes. Returns the previous one.

@@ -84,16 +84,15 @@ QStringList TfrmLocaleOptionItem::LanguageEntries(const QString& folder) {
 }
 
 void TfrmLocaleOptionItem::FillLanguages() {
-  // The "locale" folder beside the program, then that of an installed program.
-  LanguageFiles.clear();
+  // The built-in language first, then the catalogues of the "locale" folder beside the
+  // program and of an installed program.
+  const QString builtin = ToQ(kBuiltinLanguage);
+  LanguageFiles = QStringList{builtin + " - " + ToQ(LanguageName(kBuiltinLanguage))};
   for (const std::string& folder : DefaultCatalogueFolders())
     for (const QString& entry : LanguageEntries(ToQ(folder)))
-      if (!LanguageFiles.contains(entry)) LanguageFiles << entry;
+      if (!entry.startsWith(builtin) && !LanguageFiles.contains(entry)) LanguageFiles << entry;
   cbxSelectLanguage->clear();
-  if (LanguageFiles.isEmpty())
-    cbxSelectLanguage->addItem("ru - " + Tr(RS::rsrulong));
-  else
-    cbxSelectLanguage->addItems(LanguageFiles);
+  cbxSelectLanguage->addItems(LanguageFiles);
 }
 
 void TfrmLocaleOptionItem::LoadItem() {
@@ -102,19 +101,25 @@ void TfrmLocaleOptionItem::LoadItem() {
   auto* locale = dynamic_cast<TLocaleOptions*>(OptionItem());
   if (!locale) return;
   FillLanguages();
-  int index = 0;
-  const QString code = ToQ(locale->LocaleStr());
+  // The language in use: the chosen one, else the fallback, else the one set last.
+  std::string code = locale->LocaleStr();
+  if (code.empty()) code = locale->FallbackStr();
+  if (code.empty()) code = CurrentLanguage();
+  const QString language = ToQ(code).left(2);
+  loadedIndex_ = 0;
   for (int i = 0; i < LanguageFiles.size(); ++i) {
-    if (!code.isEmpty() && LanguageFiles[i].startsWith(code)) {
-      index = i;
+    if (!language.isEmpty() && LanguageFiles[i].startsWith(language)) {
+      loadedIndex_ = i;
       break;
     }
   }
-  cbxSelectLanguage->setCurrentIndex(index);
+  cbxSelectLanguage->setCurrentIndex(loadedIndex_);
 }
 
 void TfrmLocaleOptionItem::SaveItem() {
-  if (auto* locale = dynamic_cast<TLocaleOptions*>(OptionItem()))
+  // Only a choice the user changed is stored: OK alone keeps the language as it is.
+  auto* locale = dynamic_cast<TLocaleOptions*>(OptionItem());
+  if (locale && cbxSelectLanguage->currentIndex() != loadedIndex_)
     locale->SetLocaleStr(FromQ(cbxSelectLanguage->currentText().left(2)));
   LanguageFiles.clear();
 }

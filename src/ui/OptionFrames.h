@@ -49,9 +49,11 @@ class TfrmLocaleOptionItem : public TfrmOptionItem {
   Q_INVOKABLE explicit TfrmLocaleOptionItem(QWidget* owner);
 
   QString FrameName() const override { return QStringLiteral("LocaleOptionItem"); }
-  // The languages found in the "locale" folder beside the program, the stored one selected.
+  // The built-in Russian and the languages of the catalogues found in the "locale" folder
+  // beside the program; the language in use is selected.
   void LoadItem() override;
-  // The first two characters of the chosen entry become the item's language code.
+  // When the user chose another entry, its first two characters become the item's language
+  // code; otherwise the item is left as it is.
   void SaveItem() override;
 
   // The entries for the catalogue files of a folder ("ru - Русский", "de", ...), in the
@@ -64,6 +66,7 @@ class TfrmLocaleOptionItem : public TfrmOptionItem {
 
  private:
   void FillLanguages();
+  int loadedIndex_ = 0;  // the entry selected when the page was loaded
 };
 
 }  // namespace korvel::ui

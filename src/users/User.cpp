@@ -9,7 +9,8 @@ namespace korvel {
 KORVEL_DEFINE_CLASS(TMUser)
 
 std::string TMUser::TextTemplate(TMObjectClass self, int kind) {
-  return kind == 0 ? Str(RS::rsusername) : TMObject::TextTemplate(self, kind);
+  if (kind == 0) return Str(RS::rsusername);
+  return kind == 1 ? Str(RS::rsclassuser) : TMObject::TextTemplate(self, kind);
 }
 
 void TMUser::SetDefaults() {

@@ -27,7 +27,7 @@ class TMUser : public TMObject {
 
  public:
   static std::uint32_t ClassCode(TBObjectClass) { return 3073; }
-  // Kind 0, the name of a new user: "Имя".
+  // Kind 0, the name of a new user: "Имя"; kind 1, the class display text: "пользователь".
   static std::string TextTemplate(TMObjectClass self, int kind);
   static std::int32_t ImageIndex(TMObjectClass) { return 35; }
 

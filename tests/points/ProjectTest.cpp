@@ -62,7 +62,7 @@ TEST(Project, NewProjectAndTheClassesOfItsChildren) {
 TEST(Project, LayerNamesComeFromTheTemplate) {
   TMObjectClass cls = static_cast<TMObjectClass>(TKV_DxfLayer::StaticClass());
   EXPECT_EQ("Слой ", cls->TextTemplate(0));
-  EXPECT_EQ("KV_DxfLayer", cls->TextTemplate(1));
+  EXPECT_EQ("слой DXF", cls->TextTemplate(1));
 
   auto project = NewObject<TKV_Project>();
   auto* first = project->AddNew();
@@ -283,4 +283,26 @@ TEST_F(ProjectRefresh, AfterLoadingTheFirstRefreshReadsEveryFileThatExists) {
   EXPECT_EQ(TKV_FailureKind::NotFound, files[1]->Failure().kind);
   EXPECT_EQ("C", First(files[2]));
   EXPECT_FALSE(loaded->RefreshData());
+}
+
+TEST(Project, ClassesNameThemselvesInWords) {
+  struct Case {
+    TBObjectClass cls;
+    const char* text;
+  };
+  const Case cases[] = {
+      {TKV_Project::StaticClass(), "проект"},           {TKV_DxfLayer::StaticClass(), "слой DXF"},
+      {TKV_PointFile::StaticClass(), "файл точек"},     {TKV_Point::StaticClass(), "точка"},
+      {TKV_PointList::StaticClass(), "список точек"},   {TMObject::StaticClass(), "объект"},
+      {TMObjectList::StaticClass(), "список объектов"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.text, static_cast<TMObjectClass>(c.cls)->TextTemplate(1)) << c.cls->ClassName();
+  // The commands and the delete question name the class in words, never by its C++ name.
+  auto project = NewObject<TKV_Project>();
+  auto* layer = project->AddNew();
+  layer->SetName("Слой 001");
+  EXPECT_EQ("Удалить слой DXF Слой 001?", layer->CommandText(5));
+  EXPECT_EQ("Добавить слой DXF...", layer->CommandText(2));
+  EXPECT_EQ("Изменить проект...", project->CommandText(3));
 }

@@ -1,5 +1,6 @@
 // The bad lines of a point file in the property area: one row per problem with the file's
-// line, its text and the reason; a double click hands the file to the desktop.
+// line, its text and the reason; a double click shows the line in the program's viewer, the
+// row's menu hands the file to the desktop.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include "ShellTestUtil.h"
 #include "points/KV_Project.h"
 #include "shell/KV_Editors.h"
+#include "shell/KV_FileViewer.h"
 #include "shell/KV_Main.h"
 #include "shell/KV_Problems.h"
 #include "ui/Desktop.h"
@@ -77,7 +79,7 @@ TEST(Problems, FollowsTheFileAndEmptiesForOtherObjects) {
   EXPECT_TRUE(Rows(frame).empty());
 }
 
-TEST(Problems, DoubleClickHandsTheFileAndLineToTheDesktop) {
+TEST(Problems, DoubleClickShowsTheLineAndTheMenuHandsTheFileAndLineToTheDesktop) {
   QTemporaryDir folder;
   const QString path = folder.filePath("bad.txt");
   WriteText(path, "3\np1 1 2\np2 1 y\np3 1 2\n");
@@ -105,6 +107,12 @@ TEST(Problems, DoubleClickHandsTheFileAndLineToTheDesktop) {
   // A view takes a double click for the row it was pressed on: the first click presses it.
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  auto* viewer = window->findChild<shell::TfmKV_FileViewer*>();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->MarkedLine(), 3);
+  EXPECT_TRUE(opened.empty());
+  list->setCurrentItem(list->topLevelItem(0));
+  window->frProblems->acOpenInEditor->trigger();
   ui::SetDesktopOpener(std::move(previous));
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].first, path);

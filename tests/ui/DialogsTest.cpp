@@ -35,8 +35,10 @@ TEST(ObjectEditor, CaptionsOfNewAndExistingObjects) {
   editor.SetObject(node.get());
   EXPECT_EQ(editor.windowTitle(), "Редактирование пп12");
   editor.SetIsNew(true);
+  // The class in words (its display text), not its name in the code.
   EXPECT_EQ(editor.windowTitle(),
-            QString("Создание объекта ") + QString::fromStdString(node->CommandText(0)));
+            "Создание объекта: " + QString::fromStdString(node->MClass()->TextTemplate(1)));
+  EXPECT_EQ(editor.windowTitle(), "Создание объекта: объект");
 }
 
 TEST(ObjectEditor, EmptyNameKeepsTheDialogOpenAndWritesNothing) {
