@@ -20,11 +20,16 @@
 namespace korvel {
 
 enum class RS : std::uint16_t {
+// Qt's moc reads this header through the windows' headers and needs none of the identifiers;
+// its preprocessor has failed on the long table (a parse error depending on the order of
+// the included files), so it is kept from reading it.
+#ifndef Q_MOC_RUN
 #define RS_ENTRY(id, text) id,
 #define RS_PLURAL(id, text) id,
 #include "base/res/AllStrings.inc"
 #undef RS_PLURAL
 #undef RS_ENTRY
+#endif
   RS_COUNT_
 };
 
