@@ -130,8 +130,7 @@ TMObject* TFormManager::CreateObject(TBObjectClass cls, TBObject* parent, QWidge
       ErrorBox(Tr(managed->MClass()->UsesSubItemLists() ? RS::rsuisubitemlistsempty
                                                         : RS::rsuinosubitemlists));
     } else if (parent) {
-      // Not a managed object: the framework's word for an object, not the class name.
-      ErrorBox(TrFormat(RS::rsuiwrongcontainer, Str(RS::rsclassmobject)));
+      ErrorBox(TrFormat(RS::rsuiwrongcontainer, std::string(parent->ClassName())));
     }
     if (cancelled) return nullptr;
   }
