@@ -16,6 +16,7 @@
 
 using namespace korvel;
 using namespace korvel::test;
+using namespace std::string_literals;  // "a\0b"s keeps the NUL
 
 namespace {
 
@@ -60,10 +61,9 @@ const TMessages kMessages = {
     {"rsyes\x04"
      "да",
      "yes"},
-    {std::string("rskv_fewlines\x04"
-                 "строка\0строк",
-                 24),
-     std::string("line\0lines", 10)},
+    {"rskv_fewlines\x04"
+     "строка\0строк"s,
+     "line\0lines"s},
     {"Видимость", "Visibility"},
 };
 
