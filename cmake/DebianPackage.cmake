@@ -19,9 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries the programs link (Qt, pugixml, SQLite, libsecret, libsodium, the
 # C++ run-time) as dpkg-shlibdeps finds them; and what is loaded at run time without being
-# linked: Qt's platform plugins (xcb).
+# linked: Qt's platform plugins (xcb) and its SVG icon engine (the pictures).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
