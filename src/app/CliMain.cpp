@@ -26,6 +26,14 @@
 // Exit status: 0 all good, 1 some line had errors, 2 usage error, 3 some file unreadable,
 // 4 the DXF file could not be written, 5 a project file could not be read or written.
 #include <unistd.h>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// CommandLineToArgvW
+#include <shellapi.h>
+#endif
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -39,11 +47,38 @@
 #include "CliLanguage.h"
 #include "CliProject.h"
 #include "CliRegistry.h"
+#include "base/FileTime.h"
 #include "base/Resources.h"
+
+#ifdef _WIN32
+// The arguments as UTF-8: Windows hands main() the ANSI code page's version, in which
+// Cyrillic file names outside that code page are lost.
+static std::vector<std::string> WideArguments() {
+  std::vector<std::string> args;
+  int count = 0;
+  if (wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+    for (int i = 0; i < count; ++i)
+      args.push_back(korvel::FromPath(std::filesystem::path(wide[i])));
+    ::LocalFree(wide);
+  }
+  return args;
+}
+#endif
 
 int main(int rawArgc, char** rawArgv) {
   using namespace korvel;
   using namespace korvel::cli;
+#ifdef _WIN32
+  std::vector<std::string> utf8Args = WideArguments();
+  std::vector<char*> utf8Argv;
+  for (std::string& arg : utf8Args)
+    utf8Argv.push_back(arg.data());
+  utf8Argv.push_back(nullptr);
+  if (!utf8Args.empty()) {
+    rawArgc = static_cast<int>(utf8Args.size());
+    rawArgv = utf8Argv.data();
+  }
+#endif
 
   const std::vector<std::string> args = SplitEmptyValues(rawArgc, rawArgv);
   std::vector<const char*> pointers;

@@ -28,7 +28,8 @@ bool IsTag(std::string_view text) {
 
 // Whether one of `folders` holds the catalogue of exactly `code`.
 bool HasCatalogue(const std::string& code, const std::vector<std::string>& folders) {
-  const std::string name = std::string(kCatalogueName) + "." + code + ".po";
+  const std::string name =
+      std::string(kCatalogueName) + "." + code + std::string(kCatalogueExtension);
   return std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) {
     std::error_code error;
     return std::filesystem::is_regular_file(ToPath(folder) / ToPath(name), error);
@@ -76,8 +77,9 @@ std::vector<std::string> CatalogueLanguages(const std::vector<std::string>& fold
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(ToPath(folder), error)) {
       const std::string name = FromPath(entry.path().filename());
-      if (!name.starts_with(prefix) || !name.ends_with(".po")) continue;
-      const std::string code = name.substr(prefix.size(), name.size() - prefix.size() - 3);
+      if (!name.starts_with(prefix) || !name.ends_with(kCatalogueExtension)) continue;
+      const std::string code =
+          name.substr(prefix.size(), name.size() - prefix.size() - kCatalogueExtension.size());
       std::error_code kind;
       if (IsValidLanguageCode(code) && entry.is_regular_file(kind)) codes.push_back(code);
     }

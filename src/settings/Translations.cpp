@@ -1,6 +1,8 @@
 #include "settings/Translations.h"
 
+#ifndef _WIN32
 #include <gettext-po.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,12 +16,14 @@
 #include "platform/CaseFold.h"
 #include "platform/ProgramFile.h"
 #include "settings/LanguageCodes.h"
+#include "settings/MoCatalogue.h"
 #include "settings/PluralRule.h"
 
 namespace korvel {
 
 namespace {
 
+#ifndef _WIN32
 // The first problem libgettextpo reported while reading a file. Its reader calls back
 // through plain function pointers, so the report is kept here for the one read running.
 struct ReadProblem {
@@ -90,6 +94,7 @@ bool IsUtf8Charset(const std::string& charset) {
   return folded.empty() || folded == "utf-8" || folded == "utf8" || folded == "charset" ||
          folded == "ascii" || folded == "us-ascii";
 }
+#endif
 
 // The resource string an entry names by its context or, without one, by a reference.
 std::optional<RS> NamedResource(const TCatalogueEntry& entry) {
@@ -112,6 +117,9 @@ bool IsFile(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
+#ifndef _WIN32
+bool IsMoFile(const std::string& path) { return path.ends_with(".mo"); }
+
 // The PO file read with libgettextpo; raises as ReadCatalogueEntries.
 std::unique_ptr<struct po_file, PoFileDeleter> ReadPoFile(const std::string& path) {
   if (!IsFile(ToPath(path))) FailRead(path, ErrnoReason(ENOENT));
@@ -128,10 +136,15 @@ std::unique_ptr<struct po_file, PoFileDeleter> ReadPoFile(const std::string& pat
   }
   return file;
 }
+#endif
 
 }  // namespace
 
 std::vector<TCatalogueEntry> ReadCatalogueEntries(const std::string& path) {
+#ifdef _WIN32
+  return ReadMoCatalogueEntries(path);
+#else
+  if (IsMoFile(path)) return ReadMoCatalogueEntries(path);
   const auto file = ReadPoFile(path);
   std::vector<TCatalogueEntry> entries;
   const char* const* domains = po_file_domains(file.get());
@@ -159,9 +172,14 @@ std::vector<TCatalogueEntry> ReadCatalogueEntries(const std::string& path) {
     }
   }
   return entries;
+#endif
 }
 
 std::string ReadPluralFormsField(const std::string& path) {
+#ifdef _WIN32
+  return ReadMoPluralFormsField(path);
+#else
+  if (IsMoFile(path)) return ReadMoPluralFormsField(path);
   const auto file = ReadPoFile(path);
   const char* const* domains = po_file_domains(file.get());
   for (std::size_t d = 0; domains && domains[d]; ++d) {
@@ -172,6 +190,7 @@ std::string ReadPluralFormsField(const std::string& path) {
     if (field) return field.get();
   }
   return {};
+#endif
 }
 
 TPluralTranslations ReadCataloguePlurals(const std::string& path) {
@@ -228,7 +247,8 @@ std::string FindCatalogue(std::string_view code, const std::vector<std::string>&
   for (const std::string& folder : folders) {
     for (const std::string& candidate : codes) {
       const std::filesystem::path path =
-          ToPath(folder) / ToPath(std::string(kCatalogueName) + "." + candidate + ".po");
+          ToPath(folder) /
+          ToPath(std::string(kCatalogueName) + "." + candidate + std::string(kCatalogueExtension));
       if (IsFile(path)) return FromPath(path);
     }
   }

@@ -1,7 +1,9 @@
 // Translation catalogues: switching the resource strings to another language.
 //
 // A catalogue is a gettext PO file named "<name>.<code>.po" ("korvel.en.po") in a folder
-// "locale" beside the program. Its entries are matched to resource strings in this order:
+// "locale" beside the program; on Windows the MO file compiled from it, "<name>.<code>.mo"
+// (settings/MoCatalogue.h), which keeps only entries with a msgctxt for rule 1 below. Its entries
+// are matched to resource strings in this order:
 //
 //   1. by identifier: the entry's msgctxt is the identifier of a resource string
 //      ("rskv_appcaption"); an entry without msgctxt may name it instead in a reference
@@ -28,6 +30,12 @@ namespace korvel {
 
 // The base name of the program's catalogues.
 inline constexpr std::string_view kCatalogueName = "korvel";
+// The file name extension of the catalogues the program looks for.
+#ifdef _WIN32
+inline constexpr std::string_view kCatalogueExtension = ".mo";
+#else
+inline constexpr std::string_view kCatalogueExtension = ".po";
+#endif
 // The language of the built-in texts.
 inline constexpr std::string_view kBuiltinLanguage = "ru";
 
@@ -41,7 +49,8 @@ struct TCatalogueEntry {
   bool Fuzzy = false;
 };
 
-// Reads every live (not obsolete) message of a PO file except the header. Raises EFileError
+// Reads every live (not obsolete) message of a PO file (an MO file when its name ends in
+// ".mo") except the header. Raises EFileError
 // naming the file when it cannot be read, is not valid PO syntax, or is not UTF-8.
 std::vector<TCatalogueEntry> ReadCatalogueEntries(const std::string& path);
 
@@ -62,8 +71,8 @@ TPluralTranslations ReadCataloguePlurals(const std::string& path);
 std::vector<std::string> DefaultCatalogueFolders();
 
 // The catalogue of language `code` in the first of `folders` that holds one: the file
-// "<kCatalogueName>.<code>.po" of one of the codes `code` names (LanguageCodes.h: "en_GB",
-// then "en" for "en-GB" or "en_GB.UTF-8"). Empty when none is found.
+// "<kCatalogueName>.<code>" with kCatalogueExtension, of one of the codes `code` names
+// (LanguageCodes.h: "en_GB", then "en" for "en-GB" or "en_GB.UTF-8"). Empty when none is found.
 std::string FindCatalogue(std::string_view code, const std::vector<std::string>& folders);
 
 // Whether `code` may name a catalogue: letters, digits, "_" and "-", at most 32 characters.

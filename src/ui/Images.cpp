@@ -24,7 +24,11 @@ const char* SetFolder(TImageSet set) {
 QString ImagePath(TImageSet set, int index) {
   static const bool registered = (InitImageResource(), true);
   (void)registered;
-  return QStringLiteral(":/images/%1/%2.svg").arg(QLatin1String(SetFolder(set))).arg(index);
+  // SVG, or where Qt has no Svg module (Windows) PNG rasterised by the build.
+  return QStringLiteral(":/images/%1/%2.%3")
+      .arg(QLatin1String(SetFolder(set)))
+      .arg(index)
+      .arg(QLatin1String(KORVEL_IMAGE_SUFFIX));
 }
 
 }  // namespace

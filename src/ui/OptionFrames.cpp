@@ -68,8 +68,8 @@ TfrmLocaleOptionItem::TfrmLocaleOptionItem(QWidget* owner) : TfrmOptionItem(owne
 
 QStringList TfrmLocaleOptionItem::LanguageEntries(const QString& folder) {
   QStringList entries;
-  const QStringList files =
-      QDir(folder).entryList({"*.po"}, QDir::Files | QDir::Hidden | QDir::System);
+  const QStringList files = QDir(folder).entryList({"*" + ToQ(std::string(kCatalogueExtension))},
+                                                   QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& file : files) {
     QApplication::processEvents();
     const QString name = file.left(file.size() - 3);

@@ -34,6 +34,10 @@ TEST(CaseFold, FoldsCapitalsAndKeepsEverythingElse) {
 
 // The C library's small letters are the reference, wherever it has one letter for one.
 TEST(CaseFold, AgreesWithTheCLibraryOnTheFoldedScripts) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the reference is the C library's C.UTF-8 locale (newlocale), which the "
+                  "Windows C run-time has not";
+#else
   locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
   if (!utf8) GTEST_SKIP() << "no C.UTF-8 locale";
   // Letters whose small form the registry compares differently from the C library.
@@ -56,4 +60,5 @@ TEST(CaseFold, AgreesWithTheCLibraryOnTheFoldedScripts) {
   // A name is the same name after folding: folding twice changes nothing.
   for (char32_t c = 0; c < 0x530; ++c)
     EXPECT_EQ(FoldCodePoint(c), FoldCodePoint(FoldCodePoint(c))) << static_cast<unsigned>(c);
+#endif
 }

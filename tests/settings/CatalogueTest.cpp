@@ -13,7 +13,13 @@ using namespace korvel;
 
 namespace {
 
+#ifdef _WIN32
+// Windows reads the MO files the build compiles from locale/*.po beside korvel-cli.
+const std::string kLocale = KORVEL_BINARY_DIR "/src/app/locale";
+#else
 const std::string kLocale = KORVEL_TEST_DATA "/../../locale";
+#endif
+const std::string kEnglish = kLocale + "/korvel.en" + std::string(kCatalogueExtension);
 
 // The printf placeholders of a text, in order ("%s", "%d", "%.2f"; "%%" is none).
 std::vector<std::string> Placeholders(const std::string& text) {
@@ -28,7 +34,7 @@ std::vector<std::string> Placeholders(const std::string& text) {
 
 TEST(EnglishCatalogue, TranslatesEveryResourceStringWithItsPlaceholders) {
   std::map<std::string, TCatalogueEntry> byContext;
-  for (TCatalogueEntry& entry : ReadCatalogueEntries(kLocale + "/korvel.en.po"))
+  for (TCatalogueEntry& entry : ReadCatalogueEntries(kEnglish))
     byContext[entry.Context] = std::move(entry);
   for (RS id : AllResourceStrings()) {
     const std::string ident(ResIdent(id));

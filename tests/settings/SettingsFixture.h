@@ -4,7 +4,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +62,18 @@ class TMemoryCredentialStore : public TCredentialStore {
   }
 };
 
+// Sets (or with no value removes) an environment variable of this process.
+inline void SetEnv(const std::string& name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+  ::_putenv_s(name.c_str(), value ? value->c_str() : "");  // "" removes it
+#else
+  if (value)
+    ::setenv(name.c_str(), value->c_str(), 1);
+  else
+    ::unsetenv(name.c_str());
+#endif
+}
+
 // Sets environment variables for the life of the object, then puts the old values back.
 class EnvGuard {
  public:
@@ -65,20 +81,13 @@ class EnvGuard {
   EnvGuard(const EnvGuard&) = delete;
   EnvGuard& operator=(const EnvGuard&) = delete;
   ~EnvGuard() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second)
-        ::setenv(it->first.c_str(), it->second->c_str(), 1);
-      else
-        ::unsetenv(it->first.c_str());
-    }
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+      SetEnv(it->first, it->second);
   }
   void Set(const std::string& name, const std::optional<std::string>& value) {
     const char* old = std::getenv(name.c_str());
     saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value)
-      ::setenv(name.c_str(), value->c_str(), 1);
-    else
-      ::unsetenv(name.c_str());
+    SetEnv(name, value);
   }
 
  private:
@@ -97,6 +106,10 @@ class SettingsFixture : public ::testing::Test {
     env_.Set("XDG_CONFIG_HOME", Path("config"));
     env_.Set("XDG_CONFIG_DIRS", Path("machine"));
     env_.Set("XDG_DATA_HOME", Path("data"));
+#ifdef _WIN32
+    // The Win32 registry is the wine prefix's own: the program's keys start empty.
+    DeleteProgramKeys();
+#endif
     oldCwd_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_ / "cwd");
     auto store = std::make_unique<TMemoryCredentialStore>();
@@ -110,6 +123,9 @@ class SettingsFixture : public ::testing::Test {
     TUserOptions::SetPasswordNotice(nullptr);
     TCredentialStore::Install(nullptr);
     SetTranslations({});
+#ifdef _WIN32
+    DeleteProgramKeys();
+#endif
     std::filesystem::current_path(oldCwd_);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
@@ -139,6 +155,16 @@ class SettingsFixture : public ::testing::Test {
   static void OpenUserKey(TRegistry& registry, const std::string& key) {
     ASSERT_TRUE(registry.OpenKey(key, true)) << key;
   }
+
+#ifdef _WIN32
+  static void DeleteProgramKeys() {
+    for (TRegistryRoot root : {TRegistryRoot::CurrentUser, TRegistryRoot::LocalMachine}) {
+      TRegistry registry;
+      registry.SetRootKey(root);
+      registry.DeleteKey("\\Software\\DOM_QRT");
+    }
+  }
+#endif
 
   TMemoryCredentialStore* credentials_ = nullptr;
   std::vector<std::string> notices_;
