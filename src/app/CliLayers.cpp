@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <ostream>
+#include <string_view>
 
 #include "CliCheck.h"
 #include "base/FileTime.h"
@@ -22,6 +23,15 @@ void AddLayerOptions(CLI::App& command, LayerOptions& options, const std::string
   command.add_flag("--no-3d", options.no3D, Str(RS::rskv_cli_no3d))->excludes(in3D);
   AddDrawingOptions(command, options.drawing);
   AddReadingOptions(command, options.reading);
+}
+
+std::optional<std::string> EmptyLayerName(int argc, const char* const* argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg == "--") break;
+    if (arg == "--layer" && argv[i + 1][0] == '\0') return Str(RS::rskv_cli_emptylayer);
+  }
+  return std::nullopt;
 }
 
 void ApplyLayerOptions(TKV_Project& project, const LayerOptions& options) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ struct LayerOptions {
 // Adds --layer, --swap-xy, --no-swap-xy, --3d, --no-3d, the drawing options and the reading
 // options to `command`; `layerTypeName` is how the help shows the arguments of --layer.
 void AddLayerOptions(CLI::App& command, LayerOptions& options, const std::string& layerTypeName);
+
+// The message for a --layer given an empty name ("--layer=" or "--layer ''"), if the command
+// line has one: the command-line parser would take the empty value for the end of a group of
+// values and read the file after it as the name.
+std::optional<std::string> EmptyLayerName(int argc, const char* const* argv);
 
 // The options given override the project's own (a new project has swap X and Y on, 3D off
 // and the default drawing options).

@@ -45,6 +45,7 @@
 #include "CliExport.h"
 #include "CliHelp.h"
 #include "CliLanguage.h"
+#include "CliLayers.h"
 #include "CliProject.h"
 #include "CliRegistry.h"
 #include "base/FileTime.h"
@@ -108,6 +109,10 @@ int main(int rawArgc, char** rawArgv) {
   try {
     if (const auto unknown = UnknownCommand(app, argc, argv)) {
       std::cerr << "korvel-cli: " << *unknown << '\n';
+      return kExitUsage;
+    }
+    if (const auto empty = EmptyLayerName(argc, argv)) {
+      std::cerr << "korvel-cli: " << *empty << '\n';
       return kExitUsage;
     }
     app.parse(argc, argv);

@@ -177,8 +177,17 @@ TEST_F(CliReading, AnEmptyValueWrittenWithEqualsIsEmpty) {
   const std::string dxf = dir_.Path("empty-name.dxf");
   const Result exported = RunProgram(kCli, {"export", "-o", dxf, "--layer=", first, second});
   EXPECT_EQ(2, exported.status) << exported.err;
-  EXPECT_NE(std::string::npos, exported.err.find("--layer")) << exported.err;
   EXPECT_FALSE(std::filesystem::exists(dxf));
+  for (const Result& refused :
+       {exported, RunProgram(kCli, {"export", "-o", dxf, "--layer", "", first, second}),
+        RunProgram(kCli,
+                   {"--lang", "en", "project", "create", dir_.Path("p.krv"), "--layer=", first})}) {
+    EXPECT_EQ(2, refused.status) << refused.err;
+    EXPECT_NE(std::string::npos, refused.err.find("--layer: ")) << refused.err;
+    EXPECT_NE(std::string::npos, refused.err.find("NAME FILE")) << refused.err;
+    EXPECT_EQ(std::string::npos, refused.err.find("c1")) << "the file is no name: " << refused.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("p.krv")));
 
   // A value after "=" and operands after "--" are as before.
   const Result hashed = RunProgram(kCli, {"check", "--comment=#", first, second});

@@ -11,37 +11,10 @@ set -euo pipefail
 KORVEL=$(realpath "$1") CLI=$(realpath "$2") SAMPLES=$(realpath "$3") DUMP=$(realpath "$4")
 OUT=$(realpath -m "$5")
 
-if [[ -z "${KORVEL_E2E_IN_X:-}" ]]; then
-  for tool in xvfb-run xdotool xwd xwdtopnm pnmtopng; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh)"; exit 1; }
-  done
-  # A lost keystroke fails one run, a fault of the program both (see korvel_e2e.sh).
-  rm -rf "$OUT.first"
-  for attempt in 1 2; do
-    rm -rf "$OUT" && mkdir -p "$OUT"
-    KORVEL_E2E_IN_X=1 xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$KORVEL" "$CLI" "$SAMPLES" "$DUMP" "$OUT" && exit 0
-    if [[ $attempt == 1 ]]; then
-      echo "e2e: the first run failed; once more"
-      mv "$OUT" "$OUT.first"
-    fi
-  done
-  exit 1
-fi
-
-log() { printf 'e2e-files: %s\n' "$*"; }
-fail() { log "FAILED: $*"; shot failure; exit 1; }
-shot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$OUT/$1.png" 2>/dev/null || true; }
-window=
-focus() {
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | tail -1) ||
-    fail "no window \"$1\""
-  xdotool windowfocus --sync "$window"
-  sleep 0.5
-}
-keys() { xdotool key --delay 80 "$@"; sleep 0.6; }
-type_text() { xdotool type --delay 40 -- "$1"; sleep 0.3; }
-# Whether a visible window whose title matches shows up within a few seconds.
-appears() { timeout "${2:-4}" xdotool search --sync --onlyvisible --name "$1" >/dev/null 2>&1; }
+E2E_NAME=e2e-files
+# shellcheck source=e2e_common.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/e2e_common.sh"
+e2e_in_x "$KORVEL" "$CLI" "$SAMPLES" "$DUMP" "$OUT"
 
 export XDG_CONFIG_HOME="$OUT/config" XDG_CONFIG_DIRS="$OUT/machine" QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CONFIG_DIRS" "$OUT/data"

@@ -11,34 +11,12 @@ set -euo pipefail
 
 KORVEL=$(realpath "$1") CLI=$(realpath "$2") SAMPLES=$(realpath "$3") OUT=$(realpath -m "$4")
 
-if [[ -z "${KORVEL_E2E_IN_X:-}" ]]; then
-  for tool in xvfb-run xdotool xwd xwdtopnm pnmtopng; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh)"; exit 1; }
-  done
-  # A keystroke lost on a loaded machine fails one run; a fault of the program fails both.
-  rm -rf "$OUT.first"
-  for attempt in 1 2; do
-    rm -rf "$OUT" && mkdir -p "$OUT"
-    KORVEL_E2E_IN_X=1 xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$KORVEL" "$CLI" "$SAMPLES" "$OUT" && exit 0
-    if [[ $attempt == 1 ]]; then
-      echo "e2e: the first run failed; once more"
-      mv "$OUT" "$OUT.first"
-    fi
-  done
-  exit 1
-fi
+E2E_NAME=e2e
+# shellcheck source=e2e_common.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/e2e_common.sh"
+e2e_in_x "$KORVEL" "$CLI" "$SAMPLES" "$OUT"
 
-log() { printf 'e2e: %s\n' "$*"; }
-fail() { log "FAILED: $*"; shot failure; exit 1; }
-# A screenshot of the screen, or with "window" of the focused window alone (a dialog's own
-# picture: the screen's shows new dialogs black in Xvfb).
-shot() {
-  local what=(-root)
-  [[ "${2:-}" == window && -n "$window" ]] && what=(-id "$window")
-  xwd "${what[@]}" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$OUT/$1.png" 2>/dev/null || true
-}
-
-window=
+# Focus by activating the window, then check that no title names a class by its code name.
 focus() {
   window=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | tail -1) ||
     fail "no window \"$1\""
@@ -46,9 +24,6 @@ focus() {
   sleep 0.5
   no_code_names
 }
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.5; }
-keys() { xdotool key --delay 80 "$@"; sleep 0.6; }
-type_text() { xdotool type --delay 40 -- "$1"; sleep 0.3; }
 # No visible window's title names a class by its code name.
 no_code_names() {
   local id
