@@ -152,6 +152,10 @@ void TfrKV_ReadFormat::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
+TfrKV_ReadFormat::~TfrKV_ReadFormat() {
+  disconnect(tbPreview->verticalScrollBar(), nullptr, this, nullptr);
+}
+
 void TfrKV_ReadFormat::Load(const TKV_ReadOptions& options, const std::string& fileName) {
   try {
     LoadBytes(options, ReadFileBytes(fileName));

@@ -32,6 +32,9 @@ class TfrKV_ReadFormat : public QWidget {
   static constexpr std::size_t kPreviewLines = 200;
 
   explicit TfrKV_ReadFormat(QWidget* parent);
+  // Takes its handlers off first: QWidget's destructor hides the children, and the preview's
+  // scroll bar then reports a change to a page whose own part is already gone.
+  ~TfrKV_ReadFormat() override;
 
   // Shows `options` and previews the file at `fileName`, read once here; a file that cannot
   // be read shows its error instead.
