@@ -40,15 +40,6 @@ namespace {
 
 using shell::TfmKV_Main;
 
-void SaveScreenshot(QWidget& widget, const QString& name, const std::string& language) {
-  const QString folder = QString(KORVEL_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(folder);
-  widget.show();
-  const QString path = folder + "/" + name + "-" + QString::fromStdString(language) + ".png";
-  EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
-  widget.hide();
-}
-
 class KVMain : public testing::Test {
  protected:
   void SetUp() override {

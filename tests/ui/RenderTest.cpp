@@ -39,15 +39,6 @@
 namespace korvel::uitest {
 namespace {
 
-void Save(QWidget& widget, const QString& name, const std::string& language) {
-  const QString folder = QString(KORVEL_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(folder);
-  widget.show();
-  const QString path = folder + "/" + name + "-" + QString::fromStdString(language) + ".png";
-  EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
-  widget.hide();
-}
-
 // The main window's views: the drawing preview of a whole project and of one layer (near
 // enough for the labels), and the bad lines of a point file in the property area.
 void SaveViews(const std::string& language) {
@@ -101,7 +92,7 @@ void SaveViews(const std::string& language) {
   shell::TfmKV_ProjectEditor editor(nullptr);
   editor.SetObject(window->Project());
   editor.pcPages->setCurrentWidget(editor.tsDrawing);
-  Save(editor, "project-drawing-page", language);
+  SaveScreenshot(editor, "project-drawing-page", language);
   // The point-file editor's format page on a Windows-1251 export with tabs, a header line,
   // codes, a bad line and a name given twice.
   const QString exported = folder.filePath("export.txt");
@@ -122,7 +113,7 @@ void SaveViews(const std::string& language) {
   fileEditor.resize(640, 560);
   fileEditor.SetObject(file.get());
   fileEditor.pcPages->setCurrentWidget(fileEditor.tsFormat);
-  Save(fileEditor, "point-file-format-page", language);
+  SaveScreenshot(fileEditor, "point-file-format-page", language);
 }
 
 // A point file gone since it was read: its node marked, the property area saying why; and
@@ -141,10 +132,10 @@ void SaveUnreadable(const std::string& language) {
   QFile::remove(folder.filePath("пикеты.txt"));
   window->acRefreshDataExecute();
   window->frmRootTreeView->SelectObject(layer->Item(1));
-  Save(*window, "unreadable-file", language);
+  SaveScreenshot(*window, "unreadable-file", language);
   shell::TfmKV_ExportCheck check(nullptr);
   check.ShowFiles(shell::TfmKV_ExportCheck::ProblemFiles(*window->Project()));
-  Save(check, "export-check", language);
+  SaveScreenshot(check, "export-check", language);
 }
 
 TEST(Render, EveryDialogInBothLanguages) {
@@ -160,23 +151,23 @@ TEST(Render, EveryDialogInBothLanguages) {
 
     ui::TfmMObjectEditor editor(nullptr);
     editor.SetObject(node.get());
-    Save(editor, "object-editor", language);
+    SaveScreenshot(editor, "object-editor", language);
 
     ui::TfmMObjectProperties properties(nullptr);
     properties.SetObject(node.get());
     properties.frmMObjectProperties->ToggleRow(
         static_cast<int>(properties.frmMObjectProperties->Rows().size()) - 1);
-    Save(properties, "property-dialog", language);
+    SaveScreenshot(properties, "property-dialog", language);
 
     auto owner = NewObject<TTwoLists>();
     ui::TfmClassSelect select(nullptr);
     select.SetSubItemLists(*owner->SubItemLists());
     DialogScript script([](ui::TfmOkCancelDialog&) { return 0; });
     select.Execute();
-    Save(select, "class-select", language);
+    SaveScreenshot(select, "class-select", language);
 
     ui::TfmAbout about(nullptr);
-    Save(about, "about", language);
+    SaveScreenshot(about, "about", language);
 
     auto user = NewObject<TMUser>();
     user->SetName("Иван");
@@ -187,24 +178,24 @@ TEST(Render, EveryDialogInBothLanguages) {
     user->SetPassword("секрет");
     users::TfmMUserEditor userEditor(nullptr);
     userEditor.SetObject(user.get());
-    Save(userEditor, "user-editor", language);
+    SaveScreenshot(userEditor, "user-editor", language);
 
     users::TfmLoginForm login(nullptr);
     login.FormActivate();
-    Save(login, "login-form", language);
+    SaveScreenshot(login, "login-form", language);
 
     auto list = NewObject<TNodeList>();
     for (int i = 0; i < 3; ++i)
       static_cast<TGridNode*>(list->AddNew())->number = 100 + i;
     ui::TfrmTableList table(nullptr);
     table.SetObjectList(list.get());
-    Save(table, "table-list", language);
+    SaveScreenshot(table, "table-list", language);
 
     auto options = TOptionItem::CreateRoot<TOptions>();
     QWidget panel;
     panel.resize(440, 270);
     ui::TFormManager().CreateOptionFrame(options->UserOptions().LocaleOptions(), &panel, &panel);
-    Save(panel, "language-page", language);
+    SaveScreenshot(panel, "language-page", language);
 
     // The main window with a project of two layers, and the options dialog over its options.
     shell::RegisterKVUiClasses();
@@ -219,10 +210,10 @@ TEST(Render, EveryDialogInBothLanguages) {
     }
     window->frmRootTreeView->RefreshTree(nullptr);
     window->frmRootTreeView->tvMObjTree->expandAll();
-    Save(*window, "main-window", language);
+    SaveScreenshot(*window, "main-window", language);
     ui::TfmOptions dialog(window.get());
     dialog.SelectPage(3);
-    Save(dialog, "options-dialog", language);
+    SaveScreenshot(dialog, "options-dialog", language);
   }
   UseLanguage("ru");
 }

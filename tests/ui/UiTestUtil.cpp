@@ -1,11 +1,23 @@
 #include "UiTestUtil.h"
 
+#include <gtest/gtest.h>
+#include <QDir>
+
 #include <QPushButton>
 
 #include "settings/Translations.h"
 #include "ui/UiText.h"
 
 namespace korvel::uitest {
+
+void SaveScreenshot(QWidget& widget, const QString& name, const std::string& language) {
+  const QString folder = QString(KORVEL_BINARY_DIR) + "/screenshots";
+  QDir().mkpath(folder);
+  widget.show();
+  const QString path = folder + "/" + name + "-" + QString::fromStdString(language) + ".png";
+  EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+  widget.hide();
+}
 
 KORVEL_DEFINE_CLASS(TGridNode)
 KORVEL_DEFINE_CLASS(TBareNode)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@
 #include "ui/OkCancelDialog.h"
 
 namespace korvel::uitest {
+
+// Shows `widget`, saves its picture as build/screenshots/NAME-LANGUAGE.png, hides it again.
+void SaveScreenshot(QWidget& widget, const QString& name, const std::string& language);
 
 // A managed object with a number and, in the grid's mode, an object-valued child.
 class TGridNode : public TMObject {
