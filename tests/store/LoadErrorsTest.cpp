@@ -229,7 +229,7 @@ class PassOver : public ::testing::TestWithParam<PassOverCase> {};
 TEST_P(PassOver, TheNextRecordIsStillRead) {
   std::int32_t value = 0;
   auto object = NewObject<TScripted>();
-  object->define = [&](TPropertyList& list) { list.AddInt(9, &value); };
+  object->define = [&](TPropertyList& list) { list.Add<TPropertyInt>(9, &value); };
   LoadBytes(*object,
             Root(71001).I32(2).Add(GetParam().record).Add(Rec(tcInt32, 9)).I32(5).U16(0xFFFF));
   EXPECT_EQ(5, value);
@@ -246,8 +246,8 @@ TEST(WideStrings, AnOddByteCountIsReadWholeWithoutItsStrayByte) {
   std::int32_t value = 0;
   auto object = NewObject<TScripted>();
   object->define = [&](TPropertyList& list) {
-    list.AddWideString(10, &wide);
-    list.AddInt(9, &value);
+    list.Add<TPropertyWideString>(10, &wide);
+    list.Add<TPropertyInt>(9, &value);
   };
   LoadBytes(*object, Root(71001)
                          .I32(2)

@@ -185,7 +185,7 @@ TEST(XmlRecorder, LayoutOfASmallTree) {
     l.Add(std::make_unique<TPropertyItem>(tcBLOB, 4, "", "X"))->Blob = {1, 2};
     l.Add(std::make_unique<TPropertyItem>(200, 5, "", "C"));
     static TArrayInt ints{3, -4};
-    l.AddArrayInt(6, &ints, "", "A");
+    l.Add<TPropertyArrayInt>(6, &ints, "", "A");
     l.Add(std::make_unique<TPropertyItem>(tcObject + 10, 7, "", "O"));  // holds none
   };
   pugi::xml_document document;
@@ -292,10 +292,10 @@ void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 TArrayDouble gDoubles;
 TArrayInt gInts;
 void Define(TPropertyList& l) {
-  l.AddDouble(1, nullptr)->Set(-9.0);
-  l.AddArrayDouble(2, &gDoubles);
+  l.Add<TPropertyDouble>(1, nullptr)->Set(-9.0);
+  l.Add<TPropertyArrayDouble>(2, &gDoubles);
   l.Add(std::make_unique<TPropertyItem>(tcInt64, 3));
-  l.AddArrayInt(4, &gInts);
+  l.Add<TPropertyArrayInt>(4, &gInts);
   l.Add(std::make_unique<TPropertyItem>(tcSingle, 5));
   l.Add(std::make_unique<TPropertyItem>(tcChar, 6))->Set<std::uint8_t>('q');
 }
