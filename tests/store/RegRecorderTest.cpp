@@ -267,26 +267,12 @@ TEST_F(RegRecorder, FailedLoadsNameTheirCauseAndChangeNothing) {
 // property of the project, its layers and point files has a value of its own.
 TEST_F(RegRecorder, AProjectThroughTheRegistryGivesTheSameProjectFileBytes) {
   ResetPropertyRegistries();  // the application's own names, no test names
-  auto project = NewObject<TKV_Project>();
-  project->SetName("Съёмка");
-  project->SetSwapXY(true);
-  project->SetUse3D(true);
-  project->SetDxfFileName("/tmp/out.dxf");
-  for (int l = 0; l < 2; ++l) {
-    auto* layer = static_cast<TKV_DxfLayer*>(project->AddNew());
-    layer->SetName("Слой 00" + std::to_string(l + 1));
-    layer->SetColor(l + 3);
-    auto* file = static_cast<TKV_PointFile*>(layer->AddNew());
-    file->SetFileName("/data/pts" + std::to_string(l) + ".txt");
-    file->SetSetting1(0.5 + l);
-    file->SetSetting2(2.5);
-    file->SetSetting3(l * 10);
-  }
+  auto project = SampleProject();
   project->SaveRegistry(Key(), kRoot);
   auto opened = NewObject<TKV_Project>();
   opened->OpenRegistry(Key(), kRoot);
   EXPECT_TRUE(opened->SwapXY());
-  EXPECT_EQ("/tmp/out.dxf", opened->DxfFileName());
+  EXPECT_EQ("/tmp/out & <1>.dxf", opened->DxfFileName());
   ASSERT_EQ(2, opened->Count());
   EXPECT_EQ(10, opened->Layer(1)->PointFile(0)->Setting3());
   EXPECT_EQ(Hex(SaveBytes(*project)), Hex(SaveBytes(*opened)));

@@ -453,22 +453,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AllKinds, ::testing::ValuesIn(Layouts()),
 // ---- the project of the tool, as the main window saves and opens it
 TEST(ProjectFile, SaveFileAndOpenFileKeepTheProject) {
   const auto path = TempFile("project.krv").string();
-  auto project = NewObject<TKV_Project>();
-  project->SetName("Съёмка");
-  project->SetSwapXY(false);
-  project->SetUse3D(true);
-  project->SetDxfFileName("/tmp/out.dxf");
-  for (int l = 0; l < 2; ++l) {
-    auto* layer = static_cast<TKV_DxfLayer*>(project->AddNew());
-    layer->SetName("Слой 00" + std::to_string(l + 1));
-    layer->SetColor(l + 3);
-    for (int f = 0; f < 2; ++f) {
-      auto* file = static_cast<TKV_PointFile*>(layer->AddNew());
-      file->SetFileName("/data/pts" + std::to_string(l) + std::to_string(f) + ".txt");
-      file->SetNameFromFile();
-      file->SetSetting3(l * 10 + f);
-    }
-  }
+  auto project = SampleProject();
   project->SaveFile(path);
   EXPECT_FALSE(project->GetModified());
   EXPECT_EQ(path, project->FileName());
@@ -479,9 +464,9 @@ TEST(ProjectFile, SaveFileAndOpenFileKeepTheProject) {
   EXPECT_EQ(FileDateTime(path), opened->FileTime());
   EXPECT_FALSE(opened->GetModified());
   EXPECT_EQ("Съёмка", opened->GetName());
-  EXPECT_FALSE(opened->SwapXY());
+  EXPECT_TRUE(opened->SwapXY());
   EXPECT_TRUE(opened->Use3D());
-  EXPECT_EQ("/tmp/out.dxf", opened->DxfFileName());
+  EXPECT_EQ("/tmp/out & <1>.dxf", opened->DxfFileName());
   ASSERT_EQ(2, opened->Count());
   for (int l = 0; l < 2; ++l) {
     TKV_DxfLayer* layer = opened->Layer(l);
@@ -492,6 +477,8 @@ TEST(ProjectFile, SaveFileAndOpenFileKeepTheProject) {
       TKV_PointFile* file = layer->PointFile(f);
       EXPECT_EQ("/data/pts" + std::to_string(l) + std::to_string(f) + ".txt", file->FileName());
       EXPECT_EQ("pts" + std::to_string(l) + std::to_string(f), file->GetName());
+      EXPECT_EQ(0.5 + l, file->Setting1());
+      EXPECT_EQ(2.5 + f, file->Setting2());
       EXPECT_EQ(l * 10 + f, file->Setting3());
       EXPECT_EQ(0, file->Points().Count()) << "points are never stored";
     }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "base/Format.h"
+#include "points/KV_Data.h"
 
 namespace korvel::test {
 
@@ -48,6 +49,28 @@ std::string SaveBytes(TBObject& object) {
 
 void LoadBytes(TBObject& object, const std::string& bytes) {
   object.LoadFromStream(std::make_unique<std::stringstream>(bytes));
+}
+
+std::unique_ptr<TKV_Project> SampleProject() {
+  auto project = NewObject<TKV_Project>();
+  project->SetName("Съёмка");
+  project->SetSwapXY(true);
+  project->SetUse3D(true);
+  project->SetDxfFileName("/tmp/out & <1>.dxf");
+  for (int l = 0; l < 2; ++l) {
+    auto* layer = static_cast<TKV_DxfLayer*>(project->AddNew());
+    layer->SetName("Слой 00" + std::to_string(l + 1));
+    layer->SetColor(l + 3);
+    for (int f = 0; f < 2; ++f) {
+      auto* file = static_cast<TKV_PointFile*>(layer->AddNew());
+      file->SetFileName("/data/pts" + std::to_string(l) + std::to_string(f) + ".txt");
+      file->SetNameFromFile();
+      file->SetSetting1(0.5 + l);
+      file->SetSetting2(2.5 + f);
+      file->SetSetting3(l * 10 + f);
+    }
+  }
+  return project;
 }
 
 // ---------------------------------------------------------------- TScripted

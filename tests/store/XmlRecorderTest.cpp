@@ -169,21 +169,7 @@ TEST(XmlRecorder, LayoutOfASmallTree) {
 
 // The tool's project through an XML file gives the same binary project file again.
 TEST(XmlRecorder, AProjectThroughXmlGivesTheSameProjectFileBytes) {
-  auto project = NewObject<TKV_Project>();
-  project->SetName("Съёмка");
-  project->SetUse3D(true);
-  project->SetDxfFileName("/tmp/out & <1>.dxf");
-  for (int l = 0; l < 2; ++l) {
-    auto* layer = static_cast<TKV_DxfLayer*>(project->AddNew());
-    layer->SetName("Слой 00" + std::to_string(l + 1));
-    layer->SetColor(l + 3);
-    for (int f = 0; f < 2; ++f) {
-      auto* file = static_cast<TKV_PointFile*>(layer->AddNew());
-      file->SetFileName("/data/pts" + std::to_string(l) + std::to_string(f) + ".txt");
-      file->SetNameFromFile();
-      file->SetSetting3(l * 10 + f);
-    }
-  }
+  auto project = SampleProject();
   const std::string path = TempFile("project.xml").string();
   {
     pugi::xml_document document;
