@@ -1,4 +1,5 @@
-// A fresh registry for every test, on both implementations of the registry access layer.
+// A fresh registry for every test, on both implementations of the registry access layer,
+// and a temporary folder of its own.
 //
 // SQLite store: XDG_CONFIG_HOME and XDG_CONFIG_DIRS point at folders of a new temporary
 // folder, so both roots start without a store; the fixture's end puts them back and removes
@@ -11,13 +12,13 @@
 #include <functional>
 #include <string>
 
+#include "common/Files.h"
 #include "platform/Registry.h"
 
 #ifndef _WIN32
 #include <chrono>
 
 #include "common/Env.h"
-#include "common/Files.h"
 #endif
 
 namespace korvel::test {
@@ -38,6 +39,9 @@ inline ERegistryError ErrorOf(const std::function<void()>& work) {
 
 class RegistryFixture : public ::testing::Test {
  protected:
+  // The temporary folder of this test.
+  std::string Folder() const { return FromPath(folder_.Path()); }
+
 #ifdef _WIN32
   void SetUp() override { DeleteTestKeys(); }
   void TearDown() override { DeleteTestKeys(); }
@@ -58,16 +62,17 @@ class RegistryFixture : public ::testing::Test {
   }
   void TearDown() override { TRegistry::SetBusyTimeout(oldTimeout_); }
 
-  // The temporary folder of this test, and the configuration folders of the two roots in it.
-  std::string Folder() const { return FromPath(folder_.Path()); }
+  // The configuration folders of the two roots in the test's folder.
   std::string UserFolder() const { return folder_.Path("user"); }
   std::string MachineFolder() const { return folder_.Path("machine"); }
 
  private:
-  TempDir folder_;  // removed after the environment is back
   EnvGuard env_;
   std::chrono::milliseconds oldTimeout_{};
 #endif
+
+ private:
+  TempDir folder_;
 };
 
 }  // namespace korvel::test
