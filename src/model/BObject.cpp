@@ -114,7 +114,7 @@ void TBObject::SaveContent(const std::string& fileName) {
 
 void TBObject::DefineProperties(std::uint16_t /*mode*/, std::int32_t /*parameter*/,
                                 TPropertyList& list) {
-  list.AddGUID(pcGUID, &objectGUID_)->ReadOnly = true;
+  list.Add<TPropertyGUID>(pcGUID, &objectGUID_)->ReadOnly = true;
 }
 
 void TBObject::ApplyProperty(TPropertyItem& item) {

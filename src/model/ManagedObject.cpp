@@ -261,26 +261,26 @@ void TMObject::DefineProperties(std::uint16_t mode, std::int32_t parameter, TPro
   inherited::DefineProperties(mode, parameter, list);
   const bool persisting = mode >= 1 && mode <= 6;
   TMObjectClass cls = MClass();
-  list.AddLongWord(pcFlags, &flags_);
+  list.Add<TPropertyLongWord>(pcFlags, &flags_);
   if (cls->HasName() && (StoresName() || !persisting)) {
-    list.AddWideString(
+    list.Add<TPropertyWideString>(
             pcName, &name_, {}, {}, [this](const std::string& v) { SetName(v); },
             [this] { return GetName(); })
         ->ReadOnly = !CanEditName();
   }
   if (cls->HasComment() && (StoresComment() || !persisting)) {
-    list.AddWideString(
-            pcComment, [this] { return GetComment(); },
-            [this](const std::string& v) { SetComment(v); })
+    list.Add<TPropertyWideString>(
+            pcComment, nullptr, {}, {}, [this](const std::string& v) { SetComment(v); },
+            [this] { return GetComment(); })
         ->ReadOnly = !CanEditComment();
   }
   if (StoresVisible() || !persisting) {
-    list.AddBoolean(
+    list.Add<TPropertyBoolean>(
         pcVisible, &visible_, {}, {}, [this](const bool& v) { SetVisible(v); },
         [this] { return GetVisible(); });
   }
   if (cls->IsFileContent()) {
-    list.AddWideString(
+    list.Add<TPropertyWideString>(
         pcFileName, FileData() ? FileData()->FileNameField() : nullptr, {}, Str(RS::psfilename),
         [this](const std::string& v) { SetFileName(v); }, [this] { return FileName(); });
   }

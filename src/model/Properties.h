@@ -279,53 +279,31 @@ class TPropertyList {
     return raw;
   }
 
-  // The builders: a typed descriptor bound to `binding` (may be none) and the accessors
-  // (may be absent); empty name and title come from the registries. Each fetches the value
-  // once, appends the descriptor and returns it.
-  TPropertyBoolean* AddBoolean(std::uint32_t code, bool* binding, std::string_view name = {},
-                               std::string_view title = {},
-                               TPropertyBoolean::SetterFunc setter = {},
-                               TPropertyBoolean::GetterFunc getter = {});
-  TPropertyLongWord* AddLongWord(std::uint32_t code, std::uint32_t* binding,
-                                 std::string_view name = {}, std::string_view title = {},
-                                 TPropertyLongWord::SetterFunc setter = {},
-                                 TPropertyLongWord::GetterFunc getter = {});
-  TPropertyInt* AddInt(std::uint32_t code, std::int32_t* binding, std::string_view name = {},
-                       std::string_view title = {}, TPropertyInt::SetterFunc setter = {},
-                       TPropertyInt::GetterFunc getter = {});
-  TPropertyDouble* AddDouble(std::uint32_t code, double* binding, std::string_view name = {},
-                             std::string_view title = {}, TPropertyDouble::SetterFunc setter = {},
-                             TPropertyDouble::GetterFunc getter = {});
-  TPropertyDate* AddDate(std::uint32_t code, double* binding, std::string_view name = {},
-                         std::string_view title = {}, TPropertyDate::SetterFunc setter = {},
-                         TPropertyDate::GetterFunc getter = {});
-  TPropertyString* AddString(std::uint32_t code, std::string* binding, std::string_view name = {},
-                             std::string_view title = {}, TPropertyString::SetterFunc setter = {},
-                             TPropertyString::GetterFunc getter = {});
-  TPropertyWideString* AddWideString(std::uint32_t code, std::string* binding,
-                                     std::string_view name = {}, std::string_view title = {},
-                                     TPropertyWideString::SetterFunc setter = {},
-                                     TPropertyWideString::GetterFunc getter = {});
-  // The form without a binding: only getter and setter.
-  TPropertyWideString* AddWideString(std::uint32_t code, TPropertyWideString::GetterFunc getter,
-                                     TPropertyWideString::SetterFunc setter,
-                                     std::string_view name = {}, std::string_view title = {});
-  TPropertyGUID* AddGUID(std::uint32_t code, TGUID* binding, std::string_view name = {},
-                         std::string_view title = {}, TPropertyGUID::SetterFunc setter = {},
-                         TPropertyGUID::GetterFunc getter = {});
-  // Array descriptors bound to the object's array.
-  TPropertyArrayInt* AddArrayInt(std::uint32_t code, TArrayInt* binding, std::string_view name = {},
-                                 std::string_view title = {});
-  TPropertyArraySingle* AddArraySingle(std::uint32_t code, TArraySingle* binding,
-                                       std::string_view name = {}, std::string_view title = {});
-  TPropertyArrayDouble* AddArrayDouble(std::uint32_t code, TArrayDouble* binding,
-                                       std::string_view name = {}, std::string_view title = {});
+  // The builder of every typed descriptor class P (TPropertyInt, TPropertyBoolean,
+  // TPropertyLongWord, TPropertyDouble, TPropertyDate, TPropertyString, TPropertyWideString,
+  // TPropertyGUID): a descriptor bound to `binding` (may be none, then only the accessors
+  // serve) and to the accessors (each may be absent); empty name and title come from the
+  // registries. It fetches the value once, appends the descriptor and returns it.
+  template <class P>
+  requires requires { typename P::SetterFunc; }
+  P* Add(std::uint32_t code, typename P::ValueType* binding, std::string_view name = {},
+         std::string_view title = {}, typename P::SetterFunc setter = {},
+         typename P::GetterFunc getter = {}) {
+    auto item =
+        std::make_unique<P>(code, binding, name, title, std::move(setter), std::move(getter));
+    item->Fetch();
+    return Add(std::move(item));
+  }
+  // The builder of the array descriptors (TPropertyArrayInt, TPropertyArraySingle,
+  // TPropertyArrayDouble), bound to the object's array.
+  template <class P>
+  requires requires { typename P::ArrayType; }
+  P* Add(std::uint32_t code, typename P::ArrayType* binding, std::string_view name = {},
+         std::string_view title = {}) {
+    return Add(std::make_unique<P>(code, binding, name, title));
+  }
 
  private:
-  template <class P>
-  P* Build(std::uint32_t code, typename P::ValueType* binding, std::string_view name,
-           std::string_view title, typename P::SetterFunc setter, typename P::GetterFunc getter);
-
   std::vector<std::unique_ptr<TPropertyItem>> items_;
 };
 

@@ -39,6 +39,10 @@
 
 namespace korvel {
 
+namespace registry_detail {
+struct RegistryState;
+}
+
 // The roots of the registry.
 enum class TRegistryRoot : int { CurrentUser, LocalMachine };
 
@@ -157,6 +161,9 @@ class TRegistry {
   struct Impl;
 
  private:
+  // The part of Impl that both implementations keep.
+  registry_detail::RegistryState& State() const;
+
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,4 +1,9 @@
 // The parts of the registry access layer that do not depend on the platform.
+#include "platform/RegistryCommon.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "base/Format.h"
@@ -6,9 +11,32 @@
 #include "base/Text.h"
 #include "platform/CaseFold.h"
 #include "platform/Registry.h"
-#include "platform/RegistryPath.h"
 
 namespace korvel {
+
+using namespace registry_detail;
+
+namespace {
+
+// The busy timeout a process starts with: KORVEL_REGISTRY_TIMEOUT_MS when it is a whole
+// number of milliseconds (decimal digits, at most ten minutes), else 5 seconds.
+int InitialBusyTimeout() {
+  constexpr int kDefault = 5000;
+  constexpr int kMost = 600000;
+  const char* value = std::getenv("KORVEL_REGISTRY_TIMEOUT_MS");
+  if (!value || !*value) return kDefault;
+  int ms = 0;
+  for (const char* c = value; *c; ++c) {
+    if (*c < '0' || *c > '9') return kDefault;
+    ms = ms * 10 + (*c - '0');
+    if (ms > kMost) return kDefault;
+  }
+  return ms;
+}
+
+std::atomic<int> gBusyTimeoutMs{InitialBusyTimeout()};
+
+}  // namespace
 
 ERegistryError::ERegistryError(const std::string& message, std::string key, std::string valueName)
     : Exception(message), key_(std::move(key)), valueName_(std::move(valueName)) {}
@@ -39,12 +67,48 @@ void TRegistry::WriteInteger(std::string_view name, std::int32_t value) {
   WriteDWord(name, static_cast<std::uint32_t>(value));
 }
 
+TRegAccess TRegistry::Access() const { return State().access; }
+TRegistryRoot TRegistry::RootKey() const { return State().root; }
+
+void TRegistry::SetRootKey(TRegistryRoot root) {
+  CloseKey();
+  State().root = root;
+}
+
+bool TRegistry::HasCurrentKey() const { return State().keyOpen; }
+
+std::string TRegistry::CurrentPath() const {
+  const RegistryState& state = State();
+  return state.keyOpen ? "\\" + JoinKeyParts(state.path) : std::string();
+}
+
+void TRegistry::SetBusyTimeout(std::chrono::milliseconds timeout) {
+  gBusyTimeoutMs = static_cast<int>(timeout.count());
+}
+
+std::chrono::milliseconds TRegistry::BusyTimeout() {
+  return std::chrono::milliseconds(gBusyTimeoutMs.load());
+}
+
 std::string TRegistry::CurrentKeyName() const {
   const std::string path = CurrentPath();
   return std::string(RootName(RootKey())) + (path == "\\" ? "" : path);
 }
 
 namespace registry_detail {
+
+TRegDataType TypeOfKind(std::uint32_t kind) {
+  switch (kind) {
+    case kKindString:
+      return TRegDataType::String;
+    case kKindBinary:
+      return TRegDataType::Binary;
+    case kKindDWord:
+      return TRegDataType::DWord;
+    default:
+      return TRegDataType::Unknown;
+  }
+}
 
 KeyParts ResolveKeyPath(const KeyParts& current, std::string_view path) {
   KeyParts parts;
@@ -100,6 +164,45 @@ bool KeyIsInside(const KeyParts& inner, const KeyParts& outer) {
 }
 
 std::size_t Utf16Length(std::string_view utf8) { return Utf8ToUtf16(utf8).size(); }
+
+// ---------------------------------------------------------------- RegistryState
+KeyParts RegistryState::Resolve(std::string_view key) const {
+  return ResolveKeyPath(keyOpen ? path : KeyParts{}, key);
+}
+
+std::string RegistryState::CurrentName() const { return KeyName(keyOpen ? path : KeyParts{}); }
+
+void RegistryState::ValueError(std::string_view name, const std::string& reason) const {
+  throw ERegistryError(FormatRes(RS::rsregvalueerror, name, CurrentName(), reason), CurrentName(),
+                       std::string(name));
+}
+
+void RegistryState::KeyError(const std::string& keyName, const std::string& reason) const {
+  throw ERegistryError(FormatRes(RS::rsregkeyerror, keyName, reason), keyName, {});
+}
+
+void RegistryState::WrongKind(std::string_view name, const TRegValueInfo& found,
+                              std::uint32_t wantedKind) const {
+  TRegValueInfo wanted;
+  wanted.Type = TypeOfKind(wantedKind);
+  ValueError(name, FormatRes(RS::rsregwrongkind, DataTypeName(found), DataTypeName(wanted)));
+}
+
+void RegistryState::RequireWrite(std::string_view valueName) const {
+  if (access == TRegAccess::ReadOnly) ValueError(valueName, Str(RS::rsregreadonlyaccess));
+}
+
+void RegistryState::RequireWrite(const KeyParts& key) const {
+  if (access == TRegAccess::ReadOnly) KeyError(KeyName(key), Str(RS::rsregreadonlyaccess));
+}
+
+std::size_t RegistryState::CopyBinary(std::string_view name, std::span<const std::uint8_t> value,
+                                      std::span<std::uint8_t> buffer) const {
+  if (value.size() > buffer.size())
+    ValueError(name, FormatRes(RS::rsregbuffertoosmall, value.size(), buffer.size()));
+  if (!value.empty()) std::memcpy(buffer.data(), value.data(), value.size());
+  return value.size();
+}
 
 }  // namespace registry_detail
 }  // namespace korvel

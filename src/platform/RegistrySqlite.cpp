@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +17,7 @@
 #include "base/Resources.h"
 #include "platform/CaseFold.h"
 #include "platform/Registry.h"
-#include "platform/RegistryPath.h"
+#include "platform/RegistryCommon.h"
 #include "platform/SqliteStore.h"
 
 namespace korvel {
@@ -26,24 +25,6 @@ namespace korvel {
 using namespace registry_detail;
 
 namespace {
-
-// The busy timeout a process starts with: KORVEL_REGISTRY_TIMEOUT_MS when it is a whole
-// number of milliseconds (decimal digits, at most ten minutes), else 5 seconds.
-int InitialBusyTimeout() {
-  constexpr int kDefault = 5000;
-  constexpr int kMost = 600000;
-  const char* value = std::getenv("KORVEL_REGISTRY_TIMEOUT_MS");
-  if (!value || !*value) return kDefault;
-  int ms = 0;
-  for (const char* c = value; *c; ++c) {
-    if (*c < '0' || *c > '9') return kDefault;
-    ms = ms * 10 + (*c - '0');
-    if (ms > kMost) return kDefault;
-  }
-  return ms;
-}
-
-std::atomic<int> gBusyTimeoutMs{InitialBusyTimeout()};
 
 // An environment variable that holds an absolute path, else empty.
 std::string AbsoluteEnv(const char* name) {
@@ -79,19 +60,6 @@ std::string ConfigFolder(TRegistryRoot root) {
 
 std::size_t RootIndex(TRegistryRoot root) { return root == TRegistryRoot::LocalMachine ? 1 : 0; }
 
-TRegDataType TypeOfKind(std::uint32_t kind) {
-  switch (kind) {
-    case kKindString:
-      return TRegDataType::String;
-    case kKindBinary:
-      return TRegDataType::Binary;
-    case kKindDWord:
-      return TRegDataType::DWord;
-    default:
-      return TRegDataType::Unknown;
-  }
-}
-
 TRegValueInfo InfoOf(const StoredValue& value) {
   TRegValueInfo info;
   info.RawKind = value.kind;
@@ -102,29 +70,15 @@ TRegValueInfo InfoOf(const StoredValue& value) {
 
 }  // namespace
 
-struct TRegistry::Impl {
-  explicit Impl(TRegAccess a) : access(a), uncaught(std::uncaught_exceptions()) {}
+struct TRegistry::Impl : RegistryState {
+  explicit Impl(TRegAccess a) : RegistryState(a), uncaught(std::uncaught_exceptions()) {}
 
-  TRegAccess access;
   int uncaught;  // exceptions in flight when the object was made
-  TRegistryRoot root = TRegistryRoot::CurrentUser;
   std::array<std::unique_ptr<SqliteStore>, 2> stores;
-  bool keyOpen = false;
-  KeyParts path;           // of the open key
   std::vector<KeyId> ids;  // ids[i]: the key that path[0..i] names (kept, so that a key
                            // opened below or beside the open one is found from there)
 
-  std::string KeyName(const KeyParts& parts) const { return KeyDisplayName(root, parts); }
-  std::string CurrentName() const { return KeyName(keyOpen ? path : KeyParts{}); }
   KeyId CurrentKey() const { return keyOpen && !ids.empty() ? ids.back() : kRootKeyId; }
-
-  [[noreturn]] void ValueError(std::string_view name, const std::string& reason) const {
-    throw ERegistryError(FormatRes(RS::rsregvalueerror, name, CurrentName(), reason), CurrentName(),
-                         std::string(name));
-  }
-  [[noreturn]] void KeyError(const std::string& keyName, const std::string& reason) const {
-    throw ERegistryError(FormatRes(RS::rsregkeyerror, keyName, reason), keyName, {});
-  }
 
   // The store of the current root; null when it does not exist (and, for a write, cannot
   // be created). A writing access object opens an existing store for writing at once, so
@@ -134,14 +88,14 @@ struct TRegistry::Impl {
     if (!store) {
       const bool wantWrite = access == TRegAccess::AllAccess;
       store = SqliteStore::Open(TRegistry::StoreLocation(root), wantWrite, forWrite && wantWrite,
-                                gBusyTimeoutMs.load());
+                                static_cast<int>(TRegistry::BusyTimeout().count()));
     }
     return store.get();
   }
 
   // The store for a write of the current key; raises when nothing may be written.
   SqliteStore& WritableStore(std::string_view valueName) {
-    if (access == TRegAccess::ReadOnly) ValueError(valueName, Str(RS::rsregreadonlyaccess));
+    RequireWrite(valueName);
     SqliteStore* store = Store(true);
     if (!store || !store->Writable())
       ValueError(valueName, FormatRes(RS::rsregnorights, TRegistry::StoreLocation(root)));
@@ -185,12 +139,7 @@ struct TRegistry::Impl {
   StoredValue Read(std::string_view name, std::uint32_t kind) {
     const std::optional<StoredValue> value = Guard(name, [&] { return Get(name); });
     if (!value) ValueError(name, Str(RS::rsregnovalue));
-    if (value->kind != kind) {
-      TRegValueInfo wanted;
-      wanted.Type = TypeOfKind(kind);
-      ValueError(name,
-                 FormatRes(RS::rsregwrongkind, DataTypeName(InfoOf(*value)), DataTypeName(wanted)));
-    }
+    if (value->kind != kind) WrongKind(name, InfoOf(*value), kind);
     return *value;
   }
 
@@ -250,16 +199,10 @@ TRegistry::~TRegistry() {
   }
 }
 
-TRegAccess TRegistry::Access() const { return impl_->access; }
-TRegistryRoot TRegistry::RootKey() const { return impl_->root; }
-
-void TRegistry::SetRootKey(TRegistryRoot root) {
-  CloseKey();
-  impl_->root = root;
-}
+RegistryState& TRegistry::State() const { return *impl_; }
 
 bool TRegistry::KeyExists(std::string_view key) {
-  const KeyParts parts = ResolveKeyPath(impl_->keyOpen ? impl_->path : KeyParts{}, key);
+  const KeyParts parts = impl_->Resolve(key);
   return impl_->GuardKey(parts, [&] { return impl_->Find(kRootKeyId, parts, false).has_value(); });
 }
 
@@ -309,13 +252,6 @@ void TRegistry::CloseKey() {
   impl_->ids.clear();
 }
 
-bool TRegistry::HasCurrentKey() const { return impl_->keyOpen; }
-
-std::string TRegistry::CurrentPath() const {
-  if (!impl_->keyOpen) return {};
-  return "\\" + JoinKeyParts(impl_->path);
-}
-
 std::vector<std::string> TRegistry::GetKeyNames() {
   return impl_->Guard({}, [&] {
     SqliteStore* store = impl_->Store(false);
@@ -349,11 +285,9 @@ std::string TRegistry::ReadString(std::string_view name) {
 }
 
 std::size_t TRegistry::ReadBinaryData(std::string_view name, std::span<std::uint8_t> buffer) {
-  const StoredValue value = impl_->Read(name, kKindBinary);
-  if (value.bytes.size() > buffer.size())
-    impl_->ValueError(name, FormatRes(RS::rsregbuffertoosmall, value.bytes.size(), buffer.size()));
-  if (!value.bytes.empty()) std::memcpy(buffer.data(), value.bytes.data(), value.bytes.size());
-  return value.bytes.size();
+  const std::string_view bytes = impl_->Read(name, kKindBinary).bytes;
+  return impl_->CopyBinary(
+      name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, buffer);
 }
 
 std::vector<std::uint8_t> TRegistry::ReadBinary(std::string_view name) {
@@ -383,13 +317,12 @@ void TRegistry::WriteBinaryData(std::string_view name, std::span<const std::uint
 }
 
 bool TRegistry::DeleteKey(std::string_view key) {
-  const KeyParts parts = ResolveKeyPath(impl_->keyOpen ? impl_->path : KeyParts{}, key);
+  const KeyParts parts = impl_->Resolve(key);
   if (parts.empty()) return false;
   return impl_->GuardKey(parts, [&] {
     const std::optional<std::vector<KeyId>> ids = impl_->Find(kRootKeyId, parts, false);
     if (!ids) return false;
-    if (impl_->access == TRegAccess::ReadOnly)
-      impl_->KeyError(impl_->KeyName(parts), Str(RS::rsregreadonlyaccess));
+    impl_->RequireWrite(parts);
     SqliteStore* store = impl_->Store(true);
     if (!store->Writable())
       impl_->KeyError(impl_->KeyName(parts), FormatRes(RS::rsregnorights, store->Path()));
@@ -416,14 +349,6 @@ void TRegistry::Close() {
 
 std::string TRegistry::StoreLocation(TRegistryRoot root) {
   return ConfigFolder(root) + "/korvel/registry.sqlite";
-}
-
-void TRegistry::SetBusyTimeout(std::chrono::milliseconds timeout) {
-  gBusyTimeoutMs = static_cast<int>(timeout.count());
-}
-
-std::chrono::milliseconds TRegistry::BusyTimeout() {
-  return std::chrono::milliseconds(gBusyTimeoutMs.load());
 }
 
 }  // namespace korvel

@@ -16,12 +16,9 @@
 #include <string_view>
 #include <vector>
 
-namespace korvel::registry_detail {
+#include "platform/RegistryCommon.h"
 
-// Win32 codes of the value kinds.
-inline constexpr std::uint32_t kKindString = 1;
-inline constexpr std::uint32_t kKindBinary = 3;
-inline constexpr std::uint32_t kKindDWord = 4;
+namespace korvel::registry_detail {
 
 // A value; it views its bytes, which belong to whoever made it.
 struct StoredValue {

@@ -5,22 +5,19 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "base/Resources.h"
 #include "base/Text.h"
 #include "platform/CaseFold.h"
 #include "platform/Registry.h"
-#include "platform/RegistryPath.h"
+#include "platform/RegistryCommon.h"
 
 namespace korvel {
 
 using namespace registry_detail;
 
 namespace {
-
-std::atomic<int> gBusyTimeoutMs{5000};
 
 std::wstring Wide(std::string_view utf8) {
   const std::u16string text = Utf8ToUtf16(utf8);
@@ -40,19 +37,6 @@ std::string SystemMessage(LSTATUS code) {
                         buffer[length - 1] == L' ' || buffer[length - 1] == L'.'))
     --length;
   return FormatRes(RS::rsregsystemerror, Narrow(buffer, length), static_cast<long>(code));
-}
-
-TRegDataType TypeOfKind(DWORD kind) {
-  switch (kind) {
-    case REG_SZ:
-      return TRegDataType::String;
-    case REG_BINARY:
-      return TRegDataType::Binary;
-    case REG_DWORD:
-      return TRegDataType::DWord;
-    default:
-      return TRegDataType::Unknown;
-  }
 }
 
 struct RawValue {
@@ -84,14 +68,10 @@ bool NamesTooLong(const KeyParts& parts) {
 
 }  // namespace
 
-struct TRegistry::Impl {
-  explicit Impl(TRegAccess a) : access(a) {}
+struct TRegistry::Impl : RegistryState {
+  explicit Impl(TRegAccess a) : RegistryState(a) {}
   ~Impl() { Release(); }
 
-  TRegAccess access;
-  TRegistryRoot root = TRegistryRoot::CurrentUser;
-  bool keyOpen = false;
-  KeyParts path;
   HKEY key = nullptr;  // owned when path is not empty
 
   HKEY RootHandle() const {
@@ -105,17 +85,6 @@ struct TRegistry::Impl {
     keyOpen = false;
     path.clear();
     key = nullptr;
-  }
-
-  std::string KeyName(const KeyParts& parts) const { return KeyDisplayName(root, parts); }
-  std::string CurrentName() const { return KeyName(keyOpen ? path : KeyParts{}); }
-
-  [[noreturn]] void ValueError(std::string_view name, const std::string& reason) const {
-    throw ERegistryError(FormatRes(RS::rsregvalueerror, name, CurrentName(), reason), CurrentName(),
-                         std::string(name));
-  }
-  [[noreturn]] void KeyError(const std::string& keyName, const std::string& reason) const {
-    throw ERegistryError(FormatRes(RS::rsregkeyerror, keyName, reason), keyName, {});
   }
 
   // Opens an existing key; a writing object that may not write there opens it for reading,
@@ -148,17 +117,13 @@ struct TRegistry::Impl {
   RawValue Read(std::string_view name, DWORD kind) {
     std::optional<RawValue> value = Query(name);
     if (!value) ValueError(name, Str(RS::rsregnovalue));
-    if (value->kind != kind || (kind == REG_DWORD && value->bytes.size() != 4)) {
-      TRegValueInfo wanted;
-      wanted.Type = TypeOfKind(kind);
-      ValueError(name,
-                 FormatRes(RS::rsregwrongkind, DataTypeName(InfoOf(*value)), DataTypeName(wanted)));
-    }
+    if (value->kind != kind || (kind == REG_DWORD && value->bytes.size() != 4))
+      WrongKind(name, InfoOf(*value), kind);
     return *std::move(value);
   }
 
   void Write(std::string_view name, DWORD kind, const void* data, std::size_t size) {
-    if (access == TRegAccess::ReadOnly) ValueError(name, Str(RS::rsregreadonlyaccess));
+    RequireWrite(name);
     const std::wstring wname = Wide(name);
     const LSTATUS rc = RegSetValueExW(Current(), wname.c_str(), 0, kind,
                                       static_cast<const BYTE*>(data), static_cast<DWORD>(size));
@@ -169,16 +134,10 @@ struct TRegistry::Impl {
 TRegistry::TRegistry(TRegAccess access) : impl_(std::make_unique<Impl>(access)) {}
 TRegistry::~TRegistry() = default;
 
-TRegAccess TRegistry::Access() const { return impl_->access; }
-TRegistryRoot TRegistry::RootKey() const { return impl_->root; }
-
-void TRegistry::SetRootKey(TRegistryRoot root) {
-  CloseKey();
-  impl_->root = root;
-}
+RegistryState& TRegistry::State() const { return *impl_; }
 
 bool TRegistry::KeyExists(std::string_view key) {
-  const KeyParts parts = ResolveKeyPath(impl_->keyOpen ? impl_->path : KeyParts{}, key);
+  const KeyParts parts = impl_->Resolve(key);
   if (parts.empty()) return true;
   if (NamesTooLong(parts)) return false;
   HKEY handle;
@@ -189,7 +148,7 @@ bool TRegistry::KeyExists(std::string_view key) {
 }
 
 bool TRegistry::OpenKey(std::string_view key, bool canCreate) {
-  KeyParts parts = ResolveKeyPath(impl_->keyOpen ? impl_->path : KeyParts{}, key);
+  KeyParts parts = impl_->Resolve(key);
   HKEY handle = impl_->RootHandle();
   if (!parts.empty()) {
     if (NamesTooLong(parts)) return false;
@@ -209,13 +168,6 @@ bool TRegistry::OpenKey(std::string_view key, bool canCreate) {
 }
 
 void TRegistry::CloseKey() { impl_->Release(); }
-
-bool TRegistry::HasCurrentKey() const { return impl_->keyOpen; }
-
-std::string TRegistry::CurrentPath() const {
-  if (!impl_->keyOpen) return {};
-  return "\\" + JoinKeyParts(impl_->path);
-}
 
 std::vector<std::string> TRegistry::GetKeyNames() {
   std::vector<std::string> names;
@@ -274,11 +226,7 @@ std::string TRegistry::ReadString(std::string_view name) {
 }
 
 std::size_t TRegistry::ReadBinaryData(std::string_view name, std::span<std::uint8_t> buffer) {
-  const RawValue value = impl_->Read(name, REG_BINARY);
-  if (value.bytes.size() > buffer.size())
-    impl_->ValueError(name, FormatRes(RS::rsregbuffertoosmall, value.bytes.size(), buffer.size()));
-  if (!value.bytes.empty()) std::memcpy(buffer.data(), value.bytes.data(), value.bytes.size());
-  return value.bytes.size();
+  return impl_->CopyBinary(name, impl_->Read(name, REG_BINARY).bytes, buffer);
 }
 
 std::vector<std::uint8_t> TRegistry::ReadBinary(std::string_view name) {
@@ -300,10 +248,9 @@ void TRegistry::WriteBinaryData(std::string_view name, std::span<const std::uint
 }
 
 bool TRegistry::DeleteKey(std::string_view key) {
-  const KeyParts parts = ResolveKeyPath(impl_->keyOpen ? impl_->path : KeyParts{}, key);
+  const KeyParts parts = impl_->Resolve(key);
   if (parts.empty() || !KeyExists("\\" + JoinKeyParts(parts))) return false;
-  if (impl_->access == TRegAccess::ReadOnly)
-    impl_->KeyError(impl_->KeyName(parts), Str(RS::rsregreadonlyaccess));
+  impl_->RequireWrite(parts);
   if (impl_->keyOpen && KeyIsInside(impl_->path, parts)) CloseKey();
   const LSTATUS rc = RegDeleteTreeW(impl_->RootHandle(), Wide(JoinKeyParts(parts)).c_str());
   if (rc == ERROR_FILE_NOT_FOUND) return false;
@@ -326,14 +273,6 @@ bool TRegistry::DeleteValue(std::string_view name) {
 void TRegistry::Close() { CloseKey(); }
 
 std::string TRegistry::StoreLocation(TRegistryRoot root) { return std::string(RootName(root)); }
-
-void TRegistry::SetBusyTimeout(std::chrono::milliseconds timeout) {
-  gBusyTimeoutMs = static_cast<int>(timeout.count());
-}
-
-std::chrono::milliseconds TRegistry::BusyTimeout() {
-  return std::chrono::milliseconds(gBusyTimeoutMs.load());
-}
 
 }  // namespace korvel
 

@@ -93,41 +93,42 @@ void TKV_PointFile::DefineProperties(std::uint16_t mode, std::int32_t parameter,
                                      TPropertyList& list) {
   inherited::DefineProperties(mode, parameter, list);
   RegisterKVPropertyNames();  // the names the registry layout gives the values
-  list.AddDouble(pcKV_PointFileSetting1, &setting1_, {}, {},
-                 [this](const double& v) { SetSetting1(v); });
-  list.AddDouble(pcKV_PointFileSetting2, &setting2_, {}, {},
-                 [this](const double& v) { SetSetting2(v); });
-  list.AddInt(pcKV_PointFileSetting3, &setting3_, {}, {},
-              [this](const std::int32_t& v) { SetSetting3(v); });
+  list.Add<TPropertyDouble>(pcKV_PointFileSetting1, &setting1_, {}, {},
+                            [this](const double& v) { SetSetting1(v); });
+  list.Add<TPropertyDouble>(pcKV_PointFileSetting2, &setting2_, {}, {},
+                            [this](const double& v) { SetSetting2(v); });
+  list.Add<TPropertyInt>(pcKV_PointFileSetting3, &setting3_, {}, {},
+                         [this](const std::int32_t& v) { SetSetting3(v); });
   // The read options, each through its own setter.
   auto& o = readOptions_;
-  list.AddInt(
+  list.Add<TPropertyInt>(
       pcKV_Encoding, nullptr, {}, {},
       [this](const std::int32_t& v) {
         SetOption(&TKV_ReadOptions::encoding, EnumFrom(v, TKV_Encoding::Utf16));
       },
       [&o] { return static_cast<std::int32_t>(o.encoding); });
-  list.AddInt(
+  list.Add<TPropertyInt>(
       pcKV_Separator, nullptr, {}, {},
       [this](const std::int32_t& v) {
         SetOption(&TKV_ReadOptions::separator, EnumFrom(v, TKV_Separator::Auto));
       },
       [&o] { return static_cast<std::int32_t>(o.separator); });
-  list.AddInt(
+  list.Add<TPropertyInt>(
       pcKV_Columns, nullptr, {}, {},
       [this](const std::int32_t& v) {
         SetOption(&TKV_ReadOptions::columns, EnumFrom(v, TKV_Columns::XY));
       },
       [&o] { return static_cast<std::int32_t>(o.columns); });
-  list.AddBoolean(pcKV_CodeColumn, &o.codeColumn, {}, {},
-                  [this](const bool& v) { SetOption(&TKV_ReadOptions::codeColumn, v); });
-  list.AddInt(pcKV_SkipLines, &o.skipLines, {}, {}, [this](const std::int32_t& v) {
+  list.Add<TPropertyBoolean>(pcKV_CodeColumn, &o.codeColumn, {}, {},
+                             [this](const bool& v) { SetOption(&TKV_ReadOptions::codeColumn, v); });
+  list.Add<TPropertyInt>(pcKV_SkipLines, &o.skipLines, {}, {}, [this](const std::int32_t& v) {
     SetOption(&TKV_ReadOptions::skipLines, std::max(v, 0));
   });
-  list.AddString(pcKV_CommentPrefix, &o.commentPrefix, {}, {},
-                 [this](const std::string& v) { SetOption(&TKV_ReadOptions::commentPrefix, v); });
-  list.AddBoolean(pcKV_CountLine, &o.countLine, {}, {},
-                  [this](const bool& v) { SetOption(&TKV_ReadOptions::countLine, v); });
+  list.Add<TPropertyString>(
+      pcKV_CommentPrefix, &o.commentPrefix, {}, {},
+      [this](const std::string& v) { SetOption(&TKV_ReadOptions::commentPrefix, v); });
+  list.Add<TPropertyBoolean>(pcKV_CountLine, &o.countLine, {}, {},
+                             [this](const bool& v) { SetOption(&TKV_ReadOptions::countLine, v); });
 }
 
 void TKV_PointFile::ReadContent(const std::string& fileName) {

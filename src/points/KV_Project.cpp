@@ -33,7 +33,7 @@ void TKV_DxfLayer::SetColor(std::int32_t value) {
 void TKV_DxfLayer::DefineProperties(std::uint16_t mode, std::int32_t parameter,
                                     TPropertyList& list) {
   inherited::DefineProperties(mode, parameter, list);
-  list.AddInt(pcColor, &color_, {}, {}, [this](const std::int32_t& v) { SetColor(v); });
+  list.Add<TPropertyInt>(pcColor, &color_, {}, {}, [this](const std::int32_t& v) { SetColor(v); });
 }
 
 // ---------------------------------------------------------------- TKV_Project
@@ -153,21 +153,24 @@ void TKV_Project::DefineProperties(std::uint16_t mode, std::int32_t parameter,
     };
   };
   TKV_DrawOptions& d = drawOptions_;
-  list.AddDouble(pcKV_TextHeight, &d.TextHeight, {}, {}, setter(&TKV_DrawOptions::TextHeight));
-  list.AddInt(pcKV_HeightDecimals, &d.HeightDecimals, {}, {},
-              setter(&TKV_DrawOptions::HeightDecimals));
-  list.AddBoolean(pcKV_SkipEmptyHeight, &d.SkipEmptyHeight, {}, {},
-                  setter(&TKV_DrawOptions::SkipEmptyHeight));
-  list.AddBoolean(pcKV_PointNodes, &d.PointNodes, {}, {}, setter(&TKV_DrawOptions::PointNodes));
-  list.AddBoolean(pcKV_MarkerAtHeight, &d.MarkerAtHeight, {}, {},
-                  setter(&TKV_DrawOptions::MarkerAtHeight));
-  list.AddBoolean(pcKV_LayerColours, &d.LayerColours, {}, {},
-                  setter(&TKV_DrawOptions::LayerColours));
-  list.AddBoolean(pcKV_Extents, &d.Extents, {}, {}, setter(&TKV_DrawOptions::Extents));
-  list.AddBoolean(pcKV_SwapXY, &swapXY_, {}, {}, [this](const bool& v) { SetSwapXY(v); });
-  list.AddBoolean(pcKV_Use3D, &use3D_, {}, {}, [this](const bool& v) { SetUse3D(v); });
-  list.AddString(pcKV_DxfFileName, &dxfFileName_, {}, {},
-                 [this](const std::string& v) { SetDxfFileName(v); });
+  list.Add<TPropertyDouble>(pcKV_TextHeight, &d.TextHeight, {}, {},
+                            setter(&TKV_DrawOptions::TextHeight));
+  list.Add<TPropertyInt>(pcKV_HeightDecimals, &d.HeightDecimals, {}, {},
+                         setter(&TKV_DrawOptions::HeightDecimals));
+  list.Add<TPropertyBoolean>(pcKV_SkipEmptyHeight, &d.SkipEmptyHeight, {}, {},
+                             setter(&TKV_DrawOptions::SkipEmptyHeight));
+  list.Add<TPropertyBoolean>(pcKV_PointNodes, &d.PointNodes, {}, {},
+                             setter(&TKV_DrawOptions::PointNodes));
+  list.Add<TPropertyBoolean>(pcKV_MarkerAtHeight, &d.MarkerAtHeight, {}, {},
+                             setter(&TKV_DrawOptions::MarkerAtHeight));
+  list.Add<TPropertyBoolean>(pcKV_LayerColours, &d.LayerColours, {}, {},
+                             setter(&TKV_DrawOptions::LayerColours));
+  list.Add<TPropertyBoolean>(pcKV_Extents, &d.Extents, {}, {}, setter(&TKV_DrawOptions::Extents));
+  list.Add<TPropertyBoolean>(pcKV_SwapXY, &swapXY_, {}, {},
+                             [this](const bool& v) { SetSwapXY(v); });
+  list.Add<TPropertyBoolean>(pcKV_Use3D, &use3D_, {}, {}, [this](const bool& v) { SetUse3D(v); });
+  list.Add<TPropertyString>(pcKV_DxfFileName, &dxfFileName_, {}, {},
+                            [this](const std::string& v) { SetDxfFileName(v); });
 }
 
 }  // namespace korvel

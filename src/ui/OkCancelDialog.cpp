@@ -18,6 +18,11 @@ TDialogRunner& Runner() {
   return runner;
 }
 
+THelpHandler& Help() {
+  static THelpHandler help;
+  return help;
+}
+
 QPushButton* MakeButton(QWidget* parent, const char* name) {
   auto* button = new QPushButton(parent);
   button->setObjectName(name);
@@ -31,6 +36,12 @@ QPushButton* MakeButton(QWidget* parent, const char* name) {
 TDialogRunner SetDialogRunner(TDialogRunner runner) {
   TDialogRunner previous = std::move(Runner());
   Runner() = std::move(runner);
+  return previous;
+}
+
+THelpHandler SetHelpHandler(THelpHandler handler) {
+  THelpHandler previous = std::move(Help());
+  Help() = std::move(handler);
   return previous;
 }
 
@@ -66,6 +77,7 @@ TfmOkCancelDialog::TfmOkCancelDialog(QWidget* owner, const QString& name) : QDia
   btHelp->setAutoDefault(false);
   connect(btOk, &QPushButton::clicked, this, &TfmOkCancelDialog::OkClick);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btHelp, &QPushButton::clicked, this, &TfmOkCancelDialog::HelpClick);
   ApplyTexts();
 }
 
@@ -108,6 +120,10 @@ void TfmOkCancelDialog::OkClick() {
   if (!Validate()) return;
   Apply();
   done(QDialog::Accepted);
+}
+
+void TfmOkCancelDialog::HelpClick() {
+  if (const int context = GetHelpContext(); context != 0 && Help()) Help()(context, *this);
 }
 
 void TfmOkCancelDialog::done(int result) {

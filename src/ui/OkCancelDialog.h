@@ -1,5 +1,7 @@
 // TfmOkCancelDialog: the base of every dialog that changes something. OK, Cancel and Help
-// buttons in a bar at the bottom, a remembered size, and the hooks a dialog overrides:
+// buttons in a bar at the bottom (Help only for a dialog with a help context, which a
+// program with help of its own gives its dialogs), a remembered size, and the hooks a
+// dialog overrides:
 // Validate and Apply on OK, BeforeExecute before it shows, InitialControl for the focus,
 // and CanClose, asked whenever the dialog is about to close.
 //
@@ -28,6 +30,7 @@ class TfmOkCancelDialog : public QDialog {
   // Runs BeforeExecute, then shows the dialog modally; true when it was closed with OK.
   bool Execute();
 
+  // The dialog's place in the program's help; 0: none, and then no help button.
   virtual int DefaultHelpContext() const { return 0; }
   virtual int GetHelpContext() const { return DefaultHelpContext(); }
   // Asked by OK: false keeps the dialog open and applies nothing.
@@ -63,6 +66,7 @@ class TfmOkCancelDialog : public QDialog {
   void RestoreSize();
   void StoreSize() const;
   void OkClick();
+  void HelpClick();
 
   QVBoxLayout* client_ = nullptr;
   bool created_ = false;
@@ -74,5 +78,11 @@ class TfmOkCancelDialog : public QDialog {
 // buttons. An empty runner brings back the modal run. Returns the previous runner.
 using TDialogRunner = std::function<int(TfmOkCancelDialog& dialog)>;
 TDialogRunner SetDialogRunner(TDialogRunner runner);
+
+// The program's help: the help button of a dialog with a help context asks it for that
+// context. A program with help installs it at start; without one the button does nothing.
+// Returns the previous handler.
+using THelpHandler = std::function<void(int helpContext, TfmOkCancelDialog& dialog)>;
+THelpHandler SetHelpHandler(THelpHandler handler);
 
 }  // namespace korvel::ui

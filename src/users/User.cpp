@@ -96,25 +96,26 @@ bool TMUser::IsSystem() const {
 
 void TMUser::DefineProperties(std::uint16_t mode, std::int32_t parameter, TPropertyList& list) {
   inherited::DefineProperties(mode, parameter, list);
-  list.AddWideString(pcUserLogin, &login_, "Login", Str(RS::rsuserlogin),
-                     [this](const std::string& v) { SetLogin(v); });
-  list.AddWideString(pcUserSurname, &surname_, "Surname", Str(RS::rsusersurname),
-                     [this](const std::string& v) { SetSurname(v); });
-  list.AddWideString(pcUserPatronymic, &patronymic_, "Patronymic", Str(RS::rsuserpatronymic),
-                     [this](const std::string& v) { SetPatronymic(v); });
-  list.AddDate(pcUserBirthDate, &birthDate_, "BirthDate", Str(RS::rsuserbirthdate),
-               [this](const double& v) { SetBirthDate(v); });
+  list.Add<TPropertyWideString>(pcUserLogin, &login_, "Login", Str(RS::rsuserlogin),
+                                [this](const std::string& v) { SetLogin(v); });
+  list.Add<TPropertyWideString>(pcUserSurname, &surname_, "Surname", Str(RS::rsusersurname),
+                                [this](const std::string& v) { SetSurname(v); });
+  list.Add<TPropertyWideString>(pcUserPatronymic, &patronymic_, "Patronymic",
+                                Str(RS::rsuserpatronymic),
+                                [this](const std::string& v) { SetPatronymic(v); });
+  list.Add<TPropertyDate>(pcUserBirthDate, &birthDate_, "BirthDate", Str(RS::rsuserbirthdate),
+                          [this](const double& v) { SetBirthDate(v); });
   const bool storing = mode >= 1 && mode <= 6;
   if (storing) {
-    list.AddWideString(
-        pcUserPassword, [this] { return passwordVerifier_; },
-        [this](const std::string& v) { SetPasswordVerifier(v); }, "Password",
-        Str(RS::rsuserpassword));
+    list.Add<TPropertyWideString>(
+        pcUserPassword, nullptr, "Password", Str(RS::rsuserpassword),
+        [this](const std::string& v) { SetPasswordVerifier(v); },
+        [this] { return passwordVerifier_; });
   } else {
-    list.AddWideString(
-        pcUserPassword, [this] { return PasswordText(); },
-        [this](const std::string& v) { SetPasswordFromWindow(v); }, "Password",
-        Str(RS::rsuserpassword));
+    list.Add<TPropertyWideString>(
+        pcUserPassword, nullptr, "Password", Str(RS::rsuserpassword),
+        [this](const std::string& v) { SetPasswordFromWindow(v); },
+        [this] { return PasswordText(); });
   }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CliRun.h"
+#include "common/Env.h"
 #include "platform/Registry.h"
 
 using namespace korvel;
@@ -73,13 +74,9 @@ class CliConfig : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(kCli)) FAIL() << "korvel-cli is not built: " << kCli;
-    setenv("XDG_CONFIG_HOME", dir_.Path("config").c_str(), 1);
-    setenv("XDG_CONFIG_DIRS", dir_.Path("machine").c_str(), 1);
+    env_.Set("XDG_CONFIG_HOME", dir_.Path("config"));
+    env_.Set("XDG_CONFIG_DIRS", dir_.Path("machine"));
     good_ = dir_.Write("good.txt", "2\nP1 100 200 10.5\nP2 101 201\n");
-  }
-  void TearDown() override {
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_CONFIG_DIRS");
   }
 
   static std::string Store() { return TRegistry::StoreLocation(TRegistryRoot::CurrentUser); }
@@ -99,6 +96,7 @@ class CliConfig : public ::testing::Test {
   }
 
   TempDir dir_;
+  EnvGuard env_;
   std::string good_;
 };
 

@@ -1,15 +1,13 @@
 // korvel-cli registry dump, end to end: the built program on stores written through the
 // registry access layer.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "CliRun.h"
 #include "base/Format.h"
 #include "platform/Registry.h"
 #include "platform/RegistryFixture.h"
@@ -19,19 +17,6 @@ using namespace korvel::test;
 
 namespace {
 
-const std::string kCli = KORVEL_BINARY_DIR "/src/app/korvel-cli";
-
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class CliRegistry : public RegistryFixture {
  protected:
   void SetUp() override {
@@ -39,17 +24,8 @@ class CliRegistry : public RegistryFixture {
     if (!std::filesystem::exists(kCli)) FAIL() << "korvel-cli is not built: " << kCli;
   }
 
-  // Runs korvel-cli with the arguments (single-quoted for the shell, so no argument may hold
-  // a quote), in this test's environment.
-  CliRun Cli(const std::vector<std::string>& args) const {
-    std::string command = "'" + kCli + "'";
-    for (const std::string& arg : args)
-      command += " '" + arg + "'";
-    const std::string out = Folder() + "/out", err = Folder() + "/err";
-    command += " >'" + out + "' 2>'" + err + "'";
-    const int rc = std::system(command.c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(out), Slurp(err)};
-  }
+  // Runs korvel-cli with the arguments in this test's environment (its registry store).
+  static Result Cli(const std::vector<std::string>& args) { return RunProgram(kCli, args); }
 };
 
 }  // namespace
@@ -73,7 +49,7 @@ TEST_F(CliRegistry, DumpsKeysAndValuesWithTheirKinds) {
     reg.WriteDWord("CloseQuery", 1);
   }
 
-  const CliRun demo = Cli({"registry", "dump", "\\Software\\KorvelDemo"});
+  const Result demo = Cli({"registry", "dump", "\\Software\\KorvelDemo"});
   EXPECT_EQ(0, demo.status) << demo.err;
   EXPECT_EQ(
       "HKEY_CURRENT_USER\\Software\\KorvelDemo\n"
@@ -92,7 +68,7 @@ TEST_F(CliRegistry, DumpsKeysAndValuesWithTheirKinds) {
 
   // A relative key starts at the root; the machine root is dumped whole.
   EXPECT_EQ(demo.out, Cli({"registry", "dump", "Software\\KorvelDemo"}).out);
-  const CliRun machine = Cli({"registry", "dump", "--root", "machine"});
+  const Result machine = Cli({"registry", "dump", "--root", "machine"});
   EXPECT_EQ(0, machine.status) << machine.err;
   EXPECT_EQ(
       "HKEY_LOCAL_MACHINE\n"
@@ -104,26 +80,26 @@ TEST_F(CliRegistry, DumpsKeysAndValuesWithTheirKinds) {
 
 TEST_F(CliRegistry, ReportsWhatCannotBeDumped) {
   // No store yet: the root is empty, and dumping it creates no store.
-  const CliRun empty = Cli({"registry", "dump"});
+  const Result empty = Cli({"registry", "dump"});
   EXPECT_EQ(0, empty.status) << empty.err;
   EXPECT_EQ("HKEY_CURRENT_USER\n", empty.out);
   EXPECT_FALSE(std::filesystem::exists(TRegistry::StoreLocation(TRegistryRoot::CurrentUser)));
 
-  const CliRun missing = Cli({"registry", "dump", "--root", "machine", "\\Software\\Nowhere"});
+  const Result missing = Cli({"registry", "dump", "--root", "machine", "\\Software\\Nowhere"});
   EXPECT_EQ(3, missing.status);
   EXPECT_EQ("", missing.out);
   EXPECT_NE(std::string::npos,
             missing.err.find("\\Software\\Nowhere\" не найден в HKEY_LOCAL_MACHINE"))
       << missing.err;
 
-  const CliRun badRoot = Cli({"registry", "dump", "--root", "users"});
+  const Result badRoot = Cli({"registry", "dump", "--root", "users"});
   EXPECT_EQ(2, badRoot.status);
   EXPECT_EQ(2, Cli({"registry"}).status) << "dump must be named";
 
   const std::string store = TRegistry::StoreLocation(TRegistryRoot::CurrentUser);
   std::filesystem::create_directories(std::filesystem::path(store).parent_path());
   std::ofstream(store) << "no database at all, but long enough to have a header of one";
-  const CliRun damaged = Cli({"registry", "dump"});
+  const Result damaged = Cli({"registry", "dump"});
   EXPECT_EQ(3, damaged.status);
   EXPECT_NE(std::string::npos, damaged.err.find(store)) << damaged.err;
 }
@@ -155,7 +131,7 @@ TEST_F(CliRegistry, DumpsKeysThousandsOfLevelsDeep) {
   for (int i = (kDepth - 1) / kBranchEvery * kBranchEvery; i >= 0; i -= kBranchEvery)
     expected += paths[static_cast<std::size_t>(i)] + "\\side\n  V = DWORD " + std::to_string(i) +
                 Format(" (0x%.8X)\n", static_cast<unsigned>(i));
-  const CliRun deep = Cli({"registry", "dump", "Software\\KorvelDeep"});
+  const Result deep = Cli({"registry", "dump", "Software\\KorvelDeep"});
   EXPECT_EQ(0, deep.status) << deep.err;
   EXPECT_TRUE(deep.out == expected)
       << "the dump differs; its size " << deep.out.size() << ", expected " << expected.size();

@@ -10,20 +10,12 @@
 #include "base/Errors.h"
 #include "base/FileTime.h"
 #include "base/Format.h"
+#include "common/Properties.h"
 
 using namespace korvel;
 using namespace korvel::test;
 
 namespace {
-
-std::vector<std::uint32_t> Codes(TMObject& object, std::uint16_t mode) {
-  TPropertyList list;
-  object.DefineProperties(mode, 0, list);
-  std::vector<std::uint32_t> codes;
-  for (std::size_t i = 0; i < list.Count(); ++i)
-    codes.push_back(list.Item(i).Code);
-  return codes;
-}
 
 TTestItem* AddItem(TMObjectList& list, const std::string& name) {
   auto* item = static_cast<TTestItem*>(list.AddNew());
@@ -291,12 +283,12 @@ TEST(SubItemLists, TakePartInModifiedStateCopiesAndRefresh) {
 
 TEST(Properties, DefinedCodesByMode) {
   auto item = NewObject<TMObject>();
-  EXPECT_EQ((std::vector<std::uint32_t>{2, 8, 3, 4}), Codes(*item, 1));
-  EXPECT_EQ((std::vector<std::uint32_t>{2, 8, 3, 4, 5}), Codes(*item, 7));
+  EXPECT_EQ((std::vector<std::uint32_t>{2, 8, 3, 4}), PropertyCodes(*item, 1));
+  EXPECT_EQ((std::vector<std::uint32_t>{2, 8, 3, 4, 5}), PropertyCodes(*item, 7));
   auto plain = NewObject<TTestPlain>();
-  EXPECT_EQ((std::vector<std::uint32_t>{2, 8, 3, 5}), Codes(*plain, 2));
+  EXPECT_EQ((std::vector<std::uint32_t>{2, 8, 3, 5}), PropertyCodes(*plain, 2));
   auto file = NewObject<TTestFileItem>();
-  EXPECT_EQ((std::vector<std::uint32_t>{2, 8, 3, 4, 6}), Codes(*file, 5));
+  EXPECT_EQ((std::vector<std::uint32_t>{2, 8, 3, 4, 6}), PropertyCodes(*file, 5));
 }
 
 TEST(Properties, ValuesTravelThroughDescriptors) {

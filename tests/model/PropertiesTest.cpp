@@ -73,8 +73,8 @@ class TPropBox : public TAObject {
   }
   void DefineProperties(std::uint16_t mode, std::int32_t parameter, TPropertyList& list) override {
     inherited::DefineProperties(mode, parameter, list);
-    list.AddInt(pcWidth, &width);
-    list.AddString(pcName, &label);
+    list.Add<TPropertyInt>(pcWidth, &width);
+    list.Add<TPropertyString>(pcName, &label);
   }
   std::int32_t width = 0;
   std::string label;
@@ -623,83 +623,66 @@ TEST_F(PropertyRegistry, DescriptorsTakeMissingTextsAndTheAlignmentsFromTheRegis
 
 // ---------------------------------------------------------------- builders
 
-// One builder per traits class: its descriptor class, two distinct values and the call.
-struct IntBuilder {
-  using P = TPropertyInt;
-  static constexpr std::uint32_t kType = tcInt32;
+// One traits class per descriptor class: the class, its type code, the property code it is
+// built for and two distinct values.
+template <class Prop, std::uint32_t Type, std::uint32_t Code>
+struct Traits {
+  using P = Prop;
+  static constexpr std::uint32_t kType = Type;
+  static constexpr std::uint32_t kCode = Code;
+};
+struct IntBuilder : Traits<TPropertyInt, tcInt32, pcWidth> {
   static std::int32_t A() { return 42; }
   static std::int32_t B() { return -7; }
-  static P* Build(TPropertyList& l, std::int32_t* b, P::SetterFunc s, P::GetterFunc g) {
-    return l.AddInt(pcWidth, b, {}, {}, std::move(s), std::move(g));
-  }
 };
-struct BooleanBuilder {
-  using P = TPropertyBoolean;
-  static constexpr std::uint32_t kType = tcBoolean;
+struct BooleanBuilder : Traits<TPropertyBoolean, tcBoolean, pcVisible> {
   static bool A() { return true; }
   static bool B() { return false; }
-  static P* Build(TPropertyList& l, bool* b, P::SetterFunc s, P::GetterFunc g) {
-    return l.AddBoolean(pcVisible, b, {}, {}, std::move(s), std::move(g));
-  }
 };
-struct LongWordBuilder {
-  using P = TPropertyLongWord;
-  static constexpr std::uint32_t kType = tcLongWord;
+struct LongWordBuilder : Traits<TPropertyLongWord, tcLongWord, pcFlags> {
   static std::uint32_t A() { return 4000000000u; }
   static std::uint32_t B() { return 1; }
-  static P* Build(TPropertyList& l, std::uint32_t* b, P::SetterFunc s, P::GetterFunc g) {
-    return l.AddLongWord(pcFlags, b, {}, {}, std::move(s), std::move(g));
-  }
 };
-struct DoubleBuilder {
-  using P = TPropertyDouble;
-  static constexpr std::uint32_t kType = tcDouble;
+struct DoubleBuilder : Traits<TPropertyDouble, tcDouble, pcScale> {
   static double A() { return 2.5; }
   static double B() { return -0.125; }
-  static P* Build(TPropertyList& l, double* b, P::SetterFunc s, P::GetterFunc g) {
-    return l.AddDouble(pcScale, b, {}, {}, std::move(s), std::move(g));
-  }
 };
-struct GUIDBuilder {
-  using P = TPropertyGUID;
-  static constexpr std::uint32_t kType = tcGUID;
+struct GUIDBuilder : Traits<TPropertyGUID, tcGUID, pcGUID> {
   static TGUID A() { return G(kGuidText); }
   static TGUID B() { return G("{FEDCBA98-7654-3210-FEDC-BA9876543210}"); }
-  static P* Build(TPropertyList& l, TGUID* b, P::SetterFunc s, P::GetterFunc g) {
-    return l.AddGUID(pcGUID, b, {}, {}, std::move(s), std::move(g));
-  }
 };
-struct StringBuilder {
-  using P = TPropertyString;
-  static constexpr std::uint32_t kType = tcString;
+struct StringBuilder : Traits<TPropertyString, tcString, pcName> {
   static std::string A() { return "альфа"; }
   static std::string B() { return "beta"; }
-  static P* Build(TPropertyList& l, std::string* b, P::SetterFunc s, P::GetterFunc g) {
-    return l.AddString(pcName, b, {}, {}, std::move(s), std::move(g));
-  }
 };
-struct WideStringBuilder {
-  using P = TPropertyWideString;
-  static constexpr std::uint32_t kType = tcWideString;
+struct WideStringBuilder : Traits<TPropertyWideString, tcWideString, pcComment> {
   static std::string A() { return "гамма"; }
   static std::string B() { return "delta"; }
-  static P* Build(TPropertyList& l, std::string* b, P::SetterFunc s, P::GetterFunc g) {
-    return l.AddWideString(pcComment, b, {}, {}, std::move(s), std::move(g));
-  }
 };
+struct DateBuilder : Traits<TPropertyDate, tcDate, pcUserCode> {
+  static double A() { return 45000.75; }
+  static double B() { return -1; }
+};
+
+// The builder of the traits' class, for their property code.
+template <class B>
+typename B::P* Build(TPropertyList& list, typename B::P::ValueType* binding,
+                     typename B::P::SetterFunc setter, typename B::P::GetterFunc getter) {
+  return list.Add<typename B::P>(B::kCode, binding, {}, {}, std::move(setter), std::move(getter));
+}
 
 template <class Builder>
 class PropertyBuilder : public ::testing::Test {};
 using Builders = ::testing::Types<IntBuilder, BooleanBuilder, LongWordBuilder, DoubleBuilder,
-                                  GUIDBuilder, StringBuilder, WideStringBuilder>;
+                                  DateBuilder, GUIDBuilder, StringBuilder, WideStringBuilder>;
 TYPED_TEST_SUITE(PropertyBuilder, Builders);
 
 TYPED_TEST(PropertyBuilder, AppendsADescriptorOfItsClassNamedByTheRegistry) {
   using B = TypeParam;
   TPropertyList list;
   auto field = B::A();
-  list.AddInt(pcCount, nullptr);
-  auto* item = B::Build(list, &field, {}, {});
+  list.Add<TPropertyInt>(pcCount, nullptr);
+  auto* item = Build<B>(list, &field, {}, {});
   ASSERT_EQ(2u, list.Count());
   EXPECT_EQ(item, &list.Item(1));
   EXPECT_EQ(B::kType, item->TypeCode);
@@ -711,7 +694,7 @@ TYPED_TEST(PropertyBuilder, BindingIsReadAtBuildAndWrittenByApply) {
   using B = TypeParam;
   TPropertyList list;
   auto field = B::A();
-  auto* item = B::Build(list, &field, {}, {});
+  auto* item = Build<B>(list, &field, {}, {});
   EXPECT_EQ(B::A(), item->Load());
 
   field = B::B();
@@ -731,7 +714,7 @@ TYPED_TEST(PropertyBuilder, GetterAndSetterWinOverTheBinding) {
   TPropertyList list;
   V field = B::B();
   std::vector<V> set;
-  auto* item = B::Build(
+  auto* item = Build<B>(
       list, &field, [&set](const V& v) { set.push_back(v); }, [] { return B::A(); });
   EXPECT_EQ(B::A(), item->Load());  // from the getter
   item->Apply();
@@ -745,14 +728,14 @@ TYPED_TEST(PropertyBuilder, WithoutBindingOnlyTheAccessorsAreUsed) {
   using V = typename B::P::ValueType;
   TPropertyList list;
   V got{};
-  auto* item = B::Build(
+  auto* item = Build<B>(
       list, nullptr, [&got](const V& v) { got = v; }, [] { return B::A(); });
   EXPECT_EQ(B::A(), item->Load());
   item->Apply();
   EXPECT_EQ(B::A(), got);
 
   // Neither binding nor accessors: the descriptor keeps its own value.
-  auto* bare = B::Build(list, nullptr, {}, {});
+  auto* bare = Build<B>(list, nullptr, {}, {});
   bare->Store(B::B());
   bare->Fetch();
   bare->Apply();
@@ -762,8 +745,8 @@ TYPED_TEST(PropertyBuilder, WithoutBindingOnlyTheAccessorsAreUsed) {
 TEST(PropertyBuilders, StringDescriptorsKeepTheirValueInTheirOwnField) {
   TPropertyList list;
   std::string narrow = "узкая", wide = "широкая";
-  auto* s = list.AddString(pcName, &narrow);
-  auto* w = list.AddWideString(pcComment, &wide);
+  auto* s = list.Add<TPropertyString>(pcName, &narrow);
+  auto* w = list.Add<TPropertyWideString>(pcComment, &wide);
   EXPECT_EQ("узкая", s->StringValue);
   EXPECT_EQ("", s->WideValue);
   EXPECT_EQ("широкая", w->WideValue);
@@ -779,9 +762,9 @@ TEST(PropertyBuilders, StringDescriptorsKeepTheirValueInTheirOwnField) {
 TEST(PropertyBuilders, WideStringWithAccessorsOnly) {
   TPropertyList list;
   std::string stored = "исходный";
-  auto* item = list.AddWideString(
-      pcComment, [&stored] { return stored; }, [&stored](const std::string& v) { stored = v; },
-      "Remark", "Примечание");
+  auto* item = list.Add<TPropertyWideString>(
+      pcComment, nullptr, "Remark", "Примечание", [&stored](const std::string& v) { stored = v; },
+      [&stored] { return stored; });
   EXPECT_EQ("исходный", item->WideValue);
   EXPECT_EQ("Remark", item->Name);
   EXPECT_EQ("Примечание", item->Title);
@@ -793,7 +776,7 @@ TEST(PropertyBuilders, WideStringWithAccessorsOnly) {
 TEST(PropertyBuilders, BooleanTextRoundTripsThroughTheBinding) {
   TPropertyList list;
   bool visible = false;
-  auto* item = list.AddBoolean(pcVisible, &visible);
+  auto* item = list.Add<TPropertyBoolean>(pcVisible, &visible);
   EXPECT_EQ("нет", item->GetAsText());
   item->SetAsText("да");
   item->Apply();
@@ -806,13 +789,13 @@ TEST(PropertyBuilders, BooleanTextRoundTripsThroughTheBinding) {
 TEST(PropertyBuilders, IntValueReadsTheBoundValueWithoutTouchingTheDescriptor) {
   TPropertyList list;
   std::int32_t color = 0x112233;
-  auto* bound = list.AddInt(pcColor, &color);
+  auto* bound = list.Add<TPropertyInt>(pcColor, &color);
   color = 0x445566;
   EXPECT_EQ(0x445566, bound->IntValue());
   EXPECT_EQ(0x112233, bound->Load());
 
   std::uint32_t flags = 5;
-  auto* byGetter = list.AddLongWord(pcFlags, &flags, {}, {}, {}, [] { return 9u; });
+  auto* byGetter = list.Add<TPropertyLongWord>(pcFlags, &flags, {}, {}, {}, [] { return 9u; });
   EXPECT_EQ(9, byGetter->IntValue());
 
   // An untyped descriptor is bound to nothing.
@@ -1018,7 +1001,7 @@ TEST(PropertyValue, AssignValueCopiesTheBlockOfABlob) {
 TEST(PropertyValue, CopyDescriptorIsAnUnboundCopyOfTypeTextsHintsAndRawValue) {
   TPropertyList list;
   std::int32_t width = 12;
-  auto* original = list.AddInt(pcWidth, &width, "W", "Ширина рамки");
+  auto* original = list.Add<TPropertyInt>(pcWidth, &width, "W", "Ширина рамки");
   original->ReadOnly = true;
   original->TitleAlignment = 1;  // not what the registry says
   original->HeaderAlignment = 0;
@@ -1060,8 +1043,8 @@ TEST(PropertyValue, CopyDescriptorLeavesTheStringsOut) {
 
 TEST(PropertyList, FindByCodeAnswersTheFirstDescriptor) {
   TPropertyList list;
-  auto* first = list.AddInt(pcWidth, nullptr, "first");
-  list.AddInt(pcWidth, nullptr, "second");
+  auto* first = list.Add<TPropertyInt>(pcWidth, nullptr, "first");
+  list.Add<TPropertyInt>(pcWidth, nullptr, "second");
   EXPECT_EQ(first, list.FindByCode(pcWidth));
   EXPECT_EQ(nullptr, list.FindByCode(pcHeight));
 }
@@ -1070,7 +1053,7 @@ TEST(PropertyList, FetchAllAndApplyAllGoInListOrder) {
   TPropertyList list;
   std::vector<std::string> log;
   for (const char* name : {"a", "b", "c"}) {
-    list.AddInt(
+    list.Add<TPropertyInt>(
         pcWidth, nullptr, name, {}, [&log, name](const std::int32_t&) { log.push_back(name); },
         [&log, name] {
           log.push_back(std::string("get ") + name);
@@ -1085,11 +1068,11 @@ TEST(PropertyList, FetchAllAndApplyAllGoInListOrder) {
 
 TEST(PropertyList, MergeFromAddsCopiesOfMissingCodesOnlyWithFlagOne) {
   auto makeOther = [](TPropertyList& other) {
-    other.AddInt(pcWidth, nullptr, "other width");
-    other.AddInt(pcHeight, nullptr, "height");
-    other.AddInt(pcHeight, nullptr, "height again");
-    other.AddString(pcName, nullptr, "other name");
-    other.AddInt(pcSize, nullptr, "size");
+    other.Add<TPropertyInt>(pcWidth, nullptr, "other width");
+    other.Add<TPropertyInt>(pcHeight, nullptr, "height");
+    other.Add<TPropertyInt>(pcHeight, nullptr, "height again");
+    other.Add<TPropertyString>(pcName, nullptr, "other name");
+    other.Add<TPropertyInt>(pcSize, nullptr, "size");
   };
   struct Case {
     int flag;
@@ -1103,8 +1086,8 @@ TEST(PropertyList, MergeFromAddsCopiesOfMissingCodesOnlyWithFlagOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flag);
     TPropertyList list, other;
-    list.AddInt(pcWidth, nullptr, "width");
-    list.AddString(pcName, nullptr, "name");
+    list.Add<TPropertyInt>(pcWidth, nullptr, "width");
+    list.Add<TPropertyString>(pcName, nullptr, "name");
     makeOther(other);
     list.MergeFrom(other, c.flag);
     std::vector<std::string> names;

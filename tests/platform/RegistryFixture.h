@@ -1,7 +1,9 @@
-// A fresh registry for every test, on both implementations of the registry access layer.
+// A fresh registry for every test, on both implementations of the registry access layer,
+// and a temporary folder of its own.
 //
 // SQLite store: XDG_CONFIG_HOME and XDG_CONFIG_DIRS point at folders of a new temporary
-// folder, so both roots start without a store. Win32 registry: the test key kTestKey is
+// folder, so both roots start without a store; the fixture's end puts them back and removes
+// the folder, also what a test left without rights. Win32 registry: the test key kTestKey is
 // deleted under both roots before and after each test.
 #pragma once
 
@@ -10,15 +12,13 @@
 #include <functional>
 #include <string>
 
+#include "common/Files.h"
 #include "platform/Registry.h"
 
 #ifndef _WIN32
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
+
+#include "common/Env.h"
 #endif
 
 namespace korvel::test {
@@ -39,6 +39,9 @@ inline ERegistryError ErrorOf(const std::function<void()>& work) {
 
 class RegistryFixture : public ::testing::Test {
  protected:
+  // The temporary folder of this test.
+  std::string Folder() const { return FromPath(folder_.Path()); }
+
 #ifdef _WIN32
   void SetUp() override { DeleteTestKeys(); }
   void TearDown() override { DeleteTestKeys(); }
@@ -53,51 +56,23 @@ class RegistryFixture : public ::testing::Test {
   }
 #else
   void SetUp() override {
-    static int counter = 0;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("korvel-registry-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    Remember("XDG_CONFIG_HOME", oldHome_);
-    Remember("XDG_CONFIG_DIRS", oldDirs_);
-    ::setenv("XDG_CONFIG_HOME", UserFolder().c_str(), 1);
-    ::setenv("XDG_CONFIG_DIRS", (MachineFolder() + ":/etc/xdg").c_str(), 1);
+    env_.Set("XDG_CONFIG_HOME", UserFolder());
+    env_.Set("XDG_CONFIG_DIRS", MachineFolder() + ":/etc/xdg");
     oldTimeout_ = TRegistry::BusyTimeout();
   }
-  void TearDown() override {
-    TRegistry::SetBusyTimeout(oldTimeout_);
-    Restore("XDG_CONFIG_HOME", oldHome_);
-    Restore("XDG_CONFIG_DIRS", oldDirs_);
-    std::error_code ec;
-    // Tests may leave folders without write rights behind.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_, ec))
-      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(folder_, ec);
-  }
+  void TearDown() override { TRegistry::SetBusyTimeout(oldTimeout_); }
 
-  // The temporary folder of this test, and the configuration folders of the two roots in it.
-  std::string Folder() const { return folder_.string(); }
-  std::string UserFolder() const { return (folder_ / "user").string(); }
-  std::string MachineFolder() const { return (folder_ / "machine").string(); }
+  // The configuration folders of the two roots in the test's folder.
+  std::string UserFolder() const { return folder_.Path("user"); }
+  std::string MachineFolder() const { return folder_.Path("machine"); }
 
  private:
-  static void Remember(const char* name, std::optional<std::string>& slot) {
-    const char* value = std::getenv(name);
-    slot = value ? std::optional<std::string>(value) : std::nullopt;
-  }
-  static void Restore(const char* name, const std::optional<std::string>& slot) {
-    if (slot)
-      ::setenv(name, slot->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-
-  std::filesystem::path folder_;
-  std::optional<std::string> oldHome_;
-  std::optional<std::string> oldDirs_;
+  EnvGuard env_;
   std::chrono::milliseconds oldTimeout_{};
 #endif
+
+ private:
+  TempDir folder_;
 };
 
 }  // namespace korvel::test

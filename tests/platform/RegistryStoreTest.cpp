@@ -134,30 +134,6 @@ int WaitFor(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-// Sets environment variables for one scope.
-class EnvScope {
- public:
-  ~EnvScope() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second)
-        ::setenv(it->first.c_str(), it->second->c_str(), 1);
-      else
-        ::unsetenv(it->first.c_str());
-    }
-  }
-  void Set(const std::string& name, const std::optional<std::string>& value) {
-    const char* old = std::getenv(name.c_str());
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value)
-      ::setenv(name.c_str(), value->c_str(), 1);
-    else
-      ::unsetenv(name.c_str());
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 }  // namespace
 
 TEST_F(RegistryStore, LivesInTheXdgConfigurationFolders) {
@@ -176,7 +152,7 @@ TEST_F(RegistryStore, LivesInTheXdgConfigurationFolders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user + " " + c.machine);
-    EnvScope env;
+    EnvGuard env;
     env.Set("XDG_CONFIG_HOME", c.configHome);
     env.Set("HOME", c.home);
     env.Set("XDG_CONFIG_DIRS", c.configDirs);

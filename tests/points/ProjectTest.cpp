@@ -9,6 +9,7 @@
 
 #include "base/Errors.h"
 #include "base/FileRead.h"
+#include "common/Properties.h"
 #include "model/Properties.h"
 #include "points/KV_Data.h"
 #include "points/PointTestUtil.h"
@@ -17,15 +18,6 @@ using namespace korvel;
 using namespace korvel::test;
 
 namespace {
-
-std::vector<std::uint32_t> Codes(TMObject& object, std::uint16_t mode) {
-  TPropertyList list;
-  object.DefineProperties(mode, 0, list);
-  std::vector<std::uint32_t> codes;
-  for (std::size_t i = 0; i < list.Count(); ++i)
-    codes.push_back(list.Item(i).Code);
-  return codes;
-}
 
 // Whether this process may read the file (a superuser reads files without rights).
 bool FileReadable(const std::string& path) {
@@ -141,7 +133,7 @@ TEST(Project, PropertiesAfterTheInheritedOnes) {
 
   auto layer = NewObject<TKV_DxfLayer>();
   layer->SetColor(7);
-  const auto codes = Codes(*layer, 1);
+  const auto codes = PropertyCodes(*layer, 1);
   ASSERT_FALSE(codes.empty());
   EXPECT_EQ(pcColor, codes.back());
   TPropertyList layerList;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SettingsFixture.h"
+#include "common/Programs.h"
 #include "platform/LoginName.h"
 #include "platform/Registry.h"
 
@@ -23,26 +24,6 @@ namespace {
 const std::string kProbe = KORVEL_OPTIONS_PROBE;
 const std::string kCli = KORVEL_BINARY_DIR "/src/app/korvel-cli";
 const std::string kErrors = KORVEL_TEST_DATA "/points/errors.txt";
-
-std::string Quote(const std::string& arg) {
-  std::string out = "'";
-  for (char c : arg)
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class ProgramRuns : public SettingsFixture {
  protected:
@@ -56,8 +37,8 @@ class ProgramRuns : public SettingsFixture {
     const int rc = std::system(command.c_str());
     Result result;
     result.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    result.out = ReadAll(Path("out"));
-    result.err = ReadAll(Path("err"));
+    result.out = ReadBytes(Path("out"));
+    result.err = ReadBytes(Path("err"));
     return result;
   }
   void SetUp() override {

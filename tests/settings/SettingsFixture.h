@@ -4,11 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +14,8 @@
 #include <vector>
 
 #include "base/Resources.h"
+#include "common/Env.h"
+#include "common/Files.h"
 #include "platform/CredentialStore.h"
 #include "platform/Registry.h"
 #include "settings/UserOptions.h"
@@ -62,45 +59,9 @@ class TMemoryCredentialStore : public TCredentialStore {
   }
 };
 
-// Sets (or with no value removes) an environment variable of this process.
-inline void SetEnv(const std::string& name, const std::optional<std::string>& value) {
-#ifdef _WIN32
-  ::_putenv_s(name.c_str(), value ? value->c_str() : "");  // "" removes it
-#else
-  if (value)
-    ::setenv(name.c_str(), value->c_str(), 1);
-  else
-    ::unsetenv(name.c_str());
-#endif
-}
-
-// Sets environment variables for the life of the object, then puts the old values back.
-class EnvGuard {
- public:
-  EnvGuard() = default;
-  EnvGuard(const EnvGuard&) = delete;
-  EnvGuard& operator=(const EnvGuard&) = delete;
-  ~EnvGuard() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
-      SetEnv(it->first, it->second);
-  }
-  void Set(const std::string& name, const std::optional<std::string>& value) {
-    const char* old = std::getenv(name.c_str());
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    SetEnv(name, value);
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 class SettingsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int counter = 0;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("korvel-settings-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(folder_);
     for (const char* sub : {"config", "machine", "data", "cwd"})
       std::filesystem::create_directories(folder_ / sub);
     env_.Set("XDG_CONFIG_HOME", Path("config"));
@@ -127,8 +88,6 @@ class SettingsFixture : public ::testing::Test {
     DeleteProgramKeys();
 #endif
     std::filesystem::current_path(oldCwd_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
  public:
@@ -171,7 +130,7 @@ class SettingsFixture : public ::testing::Test {
   EnvGuard env_;
 
  private:
-  std::filesystem::path folder_;
+  TempDir folder_;
   std::filesystem::path oldCwd_;
 };
 

@@ -194,7 +194,7 @@ TEST(Shell, RecentFileMenus) {
     // Before the last separator and the exit item.
     const auto items = window->miFileGroup->actions();
     EXPECT_EQ(items.last(), window->acExit);
-    EXPECT_EQ(items[items.size() - 2]->objectName(), "N7");
+    EXPECT_TRUE(items[items.size() - 2]->isSeparator());
     if (count == 3) {
       EXPECT_EQ(window->pmOldFiles->actions()[0]->statusTip(), folder.filePath("f0.tdoc"));
     }

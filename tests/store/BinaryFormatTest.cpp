@@ -112,21 +112,21 @@ const EncodingCase kEncodings[] = {
      tcArrayInt,
      [](TPropertyList& list) {
        static TArrayInt ints{1, -1};
-       list.AddArrayInt(9, &ints);
+       list.Add<TPropertyArrayInt>(9, &ints);
      },
      {2, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
     {"ArraySingle",
      tcArraySingle,
      [](TPropertyList& list) {
        static TArraySingle singles{1.5f};
-       list.AddArraySingle(9, &singles);
+       list.Add<TPropertyArraySingle>(9, &singles);
      },
      {1, 0, 0, 0, 0, 0, 0xC0, 0x3F}},
     {"empty ArrayDouble",
      tcArrayDouble,
      [](TPropertyList& list) {
        static TArrayDouble doubles;
-       list.AddArrayDouble(9, &doubles);
+       list.Add<TPropertyArrayDouble>(9, &doubles);
      },
      {0, 0, 0, 0}},
     {"array without a bound array", tcArrayInt, Fixed<std::int32_t>(tcArrayInt, 7), {0, 0, 0, 0}},
@@ -183,7 +183,7 @@ TEST(BinaryFormat, BodiesOfTheSimplestObjects) {
   // One int32 record of property code 9 and value 5, and nothing else.
   std::int32_t five = 5;
   auto one = NewObject<TScripted>();
-  one->define = [&](TPropertyList& list) { list.AddInt(9, &five); };
+  one->define = [&](TPropertyList& list) { list.Add<TPropertyInt>(9, &five); };
   EXPECT_EQ(
       "53 4F 59 15 01 00 "
       "01 00 00 00 06 00 00 00 09 00 00 00 05 00 00 00 FF FF",
@@ -197,7 +197,7 @@ TEST(BinaryFormat, BodiesOfTheSimplestObjects) {
   // A nested object body has no marker and no class code of its own.
   auto holder = NewObject<TScripted>();
   auto inner = NewObject<TScripted>();
-  inner->define = [&](TPropertyList& list) { list.AddInt(9, &five); };
+  inner->define = [&](TPropertyList& list) { list.Add<TPropertyInt>(9, &five); };
   holder->define = [&](TPropertyList& list) { Untyped(list, tcObject)->SetObject(inner.get()); };
   EXPECT_EQ(
       "53 4F 59 15 01 00 01 00 00 00 59 15 01 00 09 00 00 00 "

@@ -151,9 +151,36 @@ TEST_P(LoadError, FailsWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(Input, LoadError, ::testing::ValuesIn(kErrors),
                          [](const auto& p) { return TestName(p.param.name); });
 
-TEST(LoadError, NestingUpToTheLimitIsAccepted) {
+// Bodies nested `levels` deep, as Nested makes them, with an int32 record (code 9, value 42)
+// after the nested one in the root's body.
+std::string NestedThenValue(int levels) {
+  Bytes bytes = Root(71001).I32(2).U32(71001).U32(77);
+  for (int i = 2; i < levels; ++i)
+    bytes.I32(1).U32(71001).U32(77);
+  bytes.I32(0);
+  for (int i = 1; i < levels; ++i)
+    bytes.U16(0xFFFF);
+  return bytes.U32(tcInt32).U32(9).I32(42).U16(0xFFFF);
+}
+
+TEST(LoadError, NestingUpToTheLimitIsPassedOverAndOneLevelMoreFails) {
+  constexpr int kMost = TMStreamRecorder::kMaxDepth;
+  std::int32_t value = 0;
   auto object = NewObject<TScripted>();
-  LoadBytes(*object, Nested(TMStreamRecorder::kMaxDepth));
+  object->define = [&](TPropertyList& list) { list.Add<TPropertyInt>(9, &value); };
+  LoadBytes(*object, NestedThenValue(kMost));
+  EXPECT_EQ(42, value) << "the record after the deepest nesting is still read";
+  EXPECT_FALSE(object->GetModified());
+
+  value = 0;
+  try {
+    LoadBytes(*object, NestedThenValue(kMost + 1));
+    FAIL() << "one level more than the limit was loaded";
+  } catch (const ERWError& e) {
+    EXPECT_NE(std::string(e.what()).find(std::to_string(kMost) + " уровней"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(0, value) << "nothing after the failure is applied";
 }
 
 // ---- records the object cannot take are passed over, and the stream stays in step
@@ -229,7 +256,7 @@ class PassOver : public ::testing::TestWithParam<PassOverCase> {};
 TEST_P(PassOver, TheNextRecordIsStillRead) {
   std::int32_t value = 0;
   auto object = NewObject<TScripted>();
-  object->define = [&](TPropertyList& list) { list.AddInt(9, &value); };
+  object->define = [&](TPropertyList& list) { list.Add<TPropertyInt>(9, &value); };
   LoadBytes(*object,
             Root(71001).I32(2).Add(GetParam().record).Add(Rec(tcInt32, 9)).I32(5).U16(0xFFFF));
   EXPECT_EQ(5, value);
@@ -246,8 +273,8 @@ TEST(WideStrings, AnOddByteCountIsReadWholeWithoutItsStrayByte) {
   std::int32_t value = 0;
   auto object = NewObject<TScripted>();
   object->define = [&](TPropertyList& list) {
-    list.AddWideString(10, &wide);
-    list.AddInt(9, &value);
+    list.Add<TPropertyWideString>(10, &wide);
+    list.Add<TPropertyInt>(9, &value);
   };
   LoadBytes(*object, Root(71001)
                          .I32(2)

@@ -1,6 +1,6 @@
-// The registry layout: every stored kind and whole trees through a key, the exact values
-// and subkeys of a small tree, what a smaller tree leaves of a larger one, and the loads
-// that fail or pass over.
+// The registry layout (every stored kind comes back in RoundTripTest.cpp): whole trees
+// through a key, the exact values and subkeys of a small tree, what a smaller tree leaves of a
+// larger one, and the loads that fail or pass over.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -50,70 +50,6 @@ class RegRecorder : public RegistryFixture {
     reg.Close();
   }
 };
-
-TEST_F(RegRecorder, EveryStoredKindComesBack) {
-  auto from = NewObject<TStoreAllKinds>();
-  from->SetName("Точки № 1");
-  from->SetComment("");
-  from->byteValue = 250;
-  from->int8Value = -100;
-  from->wordValue = 65000;
-  from->int16Value = -30000;
-  from->int64Value = -1234567890123456789;
-  from->singleValue = -0.1f;
-  from->extendedValue = {1, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};  // no double has it
-  from->currencyValue = -9223372036854775807 - 1;
-  from->dateTimeValue = 45000.75;
-  from->dateValue = -1;
-  from->timeValue = 0.999988;
-  from->colorValue = 0x00FF8040;
-  from->charValue = 'z';
-  from->wideCharValue = u'\xFFFF';
-  from->mcolorValue = 0xFFFFFFFF;
-  from->blob = {0, 255, 0, 1};
-  from->longWordValue = 4294967295u;
-  from->int32Value = -2147483647 - 1;
-  from->doubleValue = 1e-300;
-  from->stringValue = std::string("bytes \x01\xFF kept", 14);
-  from->wideValue = "Широта, \xF0\x9F\x98\x80";
-  from->booleanValue = true;
-  from->ints = {1, 2};
-  from->SaveToRegistry(Key(), kRoot);
-  EXPECT_FALSE(from->GetModified());
-
-  auto to = NewObject<TStoreAllKinds>();
-  to->ints = {9};
-  to->stringValue = "replaced";
-  to->LoadFromRegistry(Key(), kRoot);
-
-  EXPECT_EQ(from->ObjectGUID(), to->ObjectGUID());
-  EXPECT_EQ(from->GetName(), to->GetName());
-  EXPECT_EQ("", to->GetComment());
-  EXPECT_EQ(from->byteValue, to->byteValue);
-  EXPECT_EQ(from->int8Value, to->int8Value);
-  EXPECT_EQ(from->wordValue, to->wordValue);
-  EXPECT_EQ(from->int16Value, to->int16Value);
-  EXPECT_EQ(from->int64Value, to->int64Value);
-  EXPECT_EQ(from->singleValue, to->singleValue);
-  EXPECT_EQ(from->extendedValue, to->extendedValue);
-  EXPECT_EQ(from->currencyValue, to->currencyValue);
-  EXPECT_EQ(from->dateTimeValue, to->dateTimeValue);
-  EXPECT_EQ(from->dateValue, to->dateValue);
-  EXPECT_EQ(from->timeValue, to->timeValue);
-  EXPECT_EQ(from->colorValue, to->colorValue);
-  EXPECT_EQ(from->charValue, to->charValue);
-  EXPECT_EQ(from->wideCharValue, to->wideCharValue);
-  EXPECT_EQ(from->mcolorValue, to->mcolorValue);
-  EXPECT_EQ(from->blob, to->blob);
-  EXPECT_EQ(from->longWordValue, to->longWordValue);
-  EXPECT_EQ(from->int32Value, to->int32Value);
-  EXPECT_EQ(from->doubleValue, to->doubleValue);
-  EXPECT_EQ(from->stringValue, to->stringValue);
-  EXPECT_EQ(from->wideValue, to->wideValue);
-  EXPECT_EQ(from->booleanValue, to->booleanValue);
-  EXPECT_EQ(TArrayInt{9}, to->ints) << "arrays are not stored";
-  EXPECT_FALSE(to->GetModified());
-}
 
 TEST_F(RegRecorder, TreesWithSubItemListsChildrenAndHeldObjects) {
   auto from = NewObject<TStoreWithSubLists>();
@@ -331,26 +267,12 @@ TEST_F(RegRecorder, FailedLoadsNameTheirCauseAndChangeNothing) {
 // property of the project, its layers and point files has a value of its own.
 TEST_F(RegRecorder, AProjectThroughTheRegistryGivesTheSameProjectFileBytes) {
   ResetPropertyRegistries();  // the application's own names, no test names
-  auto project = NewObject<TKV_Project>();
-  project->SetName("Съёмка");
-  project->SetSwapXY(true);
-  project->SetUse3D(true);
-  project->SetDxfFileName("/tmp/out.dxf");
-  for (int l = 0; l < 2; ++l) {
-    auto* layer = static_cast<TKV_DxfLayer*>(project->AddNew());
-    layer->SetName("Слой 00" + std::to_string(l + 1));
-    layer->SetColor(l + 3);
-    auto* file = static_cast<TKV_PointFile*>(layer->AddNew());
-    file->SetFileName("/data/pts" + std::to_string(l) + ".txt");
-    file->SetSetting1(0.5 + l);
-    file->SetSetting2(2.5);
-    file->SetSetting3(l * 10);
-  }
+  auto project = SampleProject();
   project->SaveRegistry(Key(), kRoot);
   auto opened = NewObject<TKV_Project>();
   opened->OpenRegistry(Key(), kRoot);
   EXPECT_TRUE(opened->SwapXY());
-  EXPECT_EQ("/tmp/out.dxf", opened->DxfFileName());
+  EXPECT_EQ("/tmp/out & <1>.dxf", opened->DxfFileName());
   ASSERT_EQ(2, opened->Count());
   EXPECT_EQ(10, opened->Layer(1)->PointFile(0)->Setting3());
   EXPECT_EQ(Hex(SaveBytes(*project)), Hex(SaveBytes(*opened)));

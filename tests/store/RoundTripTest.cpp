@@ -1,19 +1,27 @@
-// Saving and loading whole objects: every kind of value, trees of lists with sub-item lists
+// Saving and loading whole objects: every kind of value through every layout (binary,
+// registry, XML), trees of lists with sub-item lists
 // and children, object-valued properties, light lists, the modified flags, and the release
 // of the streams handed in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <ostream>
+#include <pugixml.hpp>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "StoreTestClasses.h"
 #include "base/Errors.h"
+#include "base/Extended.h"
 #include "base/FileTime.h"
+#include "base/Guid.h"
+#include "platform/RegistryFixture.h"
 #include "points/KV_Data.h"
 #include "store/MReaders.h"
 
@@ -69,75 +77,6 @@ void ExpectNothingModified(TMObject& object) {
   if (auto* list = As<TMObjectList>(&object))
     for (std::int32_t i = 0; i < list->Count(); ++i)
       ExpectNothingModified(*list->Item(i));
-}
-
-TEST_P(RoundTrip, EveryKindOfValue) {
-  auto from = NewObject<TStoreAllKinds>();
-  from->SetName("Точки № 1");
-  from->SetComment("line one\nline two");
-  from->SetFlags(0x80000001u);
-  from->byteValue = 250;
-  from->int8Value = -100;
-  from->wordValue = 65000;
-  from->int16Value = -30000;
-  from->int64Value = -1234567890123456789;
-  from->singleValue = -0.1f;
-  from->extendedValue = {1, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};  // 1 + 2^-63: no double has it
-  from->currencyValue = -9223372036854775807 - 1;
-  from->dateTimeValue = 45000.75;
-  from->dateValue = -1;
-  from->timeValue = 0.999988;
-  from->colorValue = 0x00FF8040;
-  from->charValue = 'z';
-  from->wideCharValue = u'\xFFFF';
-  from->mcolorValue = 0xFFFFFFFF;
-  from->blob = {0, 255, 0, 1};
-  from->longWordValue = 4294967295u;
-  from->int32Value = -2147483647 - 1;
-  from->doubleValue = 1e-300;
-  from->stringValue = std::string("bytes \x01\xFF kept", 14);
-  from->wideValue = "Широта и долгота, \xF0\x9F\x98\x80";
-  from->booleanValue = true;
-  from->ints = {0, -1, 2147483647};
-  from->singles = {1.25f, -0.0f};
-  from->doubles = {3.141592653589793, -1e308, 5e-324};
-
-  auto to = NewObject<TStoreAllKinds>();
-  to->ints = {9, 9, 9, 9, 9};  // replaced, not appended to
-  Carry(*from, *to);
-
-  EXPECT_EQ(from->ObjectGUID(), to->ObjectGUID()) << "the identity is stored";
-  EXPECT_EQ(from->GetName(), to->GetName());
-  EXPECT_EQ(from->GetComment(), to->GetComment());
-  EXPECT_EQ(from->Flags(), to->Flags());
-  EXPECT_EQ(from->byteValue, to->byteValue);
-  EXPECT_EQ(from->int8Value, to->int8Value);
-  EXPECT_EQ(from->wordValue, to->wordValue);
-  EXPECT_EQ(from->int16Value, to->int16Value);
-  EXPECT_EQ(from->int64Value, to->int64Value);
-  EXPECT_EQ(0, std::memcmp(&from->singleValue, &to->singleValue, 4));
-  EXPECT_EQ(from->extendedValue, to->extendedValue);
-  EXPECT_EQ(from->currencyValue, to->currencyValue);
-  EXPECT_EQ(from->dateTimeValue, to->dateTimeValue);
-  EXPECT_EQ(from->dateValue, to->dateValue);
-  EXPECT_EQ(from->timeValue, to->timeValue);
-  EXPECT_EQ(from->colorValue, to->colorValue);
-  EXPECT_EQ(from->charValue, to->charValue);
-  EXPECT_EQ(from->wideCharValue, to->wideCharValue);
-  EXPECT_EQ(from->mcolorValue, to->mcolorValue);
-  EXPECT_EQ(from->blob, to->blob);
-  EXPECT_EQ(from->longWordValue, to->longWordValue);
-  EXPECT_EQ(from->int32Value, to->int32Value);
-  EXPECT_EQ(from->doubleValue, to->doubleValue);
-  EXPECT_EQ(from->stringValue, to->stringValue);
-  EXPECT_EQ(from->wideValue, to->wideValue);
-  EXPECT_EQ(from->booleanValue, to->booleanValue);
-  EXPECT_EQ(from->ints, to->ints);
-  ASSERT_EQ(from->singles.size(), to->singles.size());
-  EXPECT_EQ(0, std::memcmp(from->singles.data(), to->singles.data(), 8)) << "-0.0 keeps its sign";
-  EXPECT_EQ(from->doubles, to->doubles);
-  EXPECT_FALSE(from->GetModified());
-  EXPECT_FALSE(to->GetModified());
 }
 
 TEST_P(RoundTrip, TreesOfListsKeepClassesOrderAndLinks) {
@@ -276,25 +215,245 @@ TEST_P(RoundTrip, LightLists) {
 INSTANTIATE_TEST_SUITE_P(Transports, RoundTrip, ::testing::ValuesIn(kTransports),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// ---- every kind of value through every layout
+// One object with a value of every kind goes through each layout and comes back field by
+// field. What a layout cannot hold is data of its row: the values it is given instead of the
+// common ones, and the fields it does not store (the loading object keeps its own).
+
+// A field of TStoreAllKinds as text, exact to the bit (floats in hexadecimal).
+struct Field {
+  const char* name;
+  std::function<std::string(TStoreAllKinds&)> text;
+};
+
+std::string Shown(std::int64_t v) { return std::to_string(v); }
+std::string Shown(std::uint64_t v) { return std::to_string(v); }
+std::string Shown(double v) {
+  std::ostringstream out;
+  out << std::hexfloat << v;
+  return out.str();
+}
+std::string Shown(const std::string& v) { return '"' + v + '"'; }
+template <class T>
+std::string Shown(const std::vector<T>& values) {
+  std::string text = "[";
+  for (const T& v : values) {
+    if (text.size() > 1) text += ", ";
+    if constexpr (std::is_floating_point_v<T>)
+      text += Shown(static_cast<double>(v));
+    else if constexpr (std::is_signed_v<T>)
+      text += Shown(static_cast<std::int64_t>(v));
+    else
+      text += Shown(static_cast<std::uint64_t>(v));
+  }
+  return text + "]";
+}
+std::string Shown(const TExtended80& v) {
+  return Shown(std::vector<std::uint8_t>(v.begin(), v.end()));
+}
+
+// The field `member` shown through a number type of its kind.
+template <auto member>
+Field F(const char* name) {
+  return {name, [](TStoreAllKinds& o) {
+            const auto& v = o.*member;
+            using V = std::remove_cvref_t<decltype(v)>;
+            if constexpr (std::is_floating_point_v<V>)
+              return Shown(static_cast<double>(v));
+            else if constexpr (std::is_integral_v<V> && std::is_signed_v<V>)
+              return Shown(static_cast<std::int64_t>(v));
+            else if constexpr (std::is_integral_v<V>)
+              return Shown(static_cast<std::uint64_t>(v));
+            else
+              return Shown(v);
+          }};
+}
+
+const Field kFields[] = {
+    {"ObjectGUID", [](TStoreAllKinds& o) { return GUIDToString(o.ObjectGUID()); }},
+    {"Name", [](TStoreAllKinds& o) { return Shown(o.GetName()); }},
+    {"Comment", [](TStoreAllKinds& o) { return Shown(o.GetComment()); }},
+    {"Flags", [](TStoreAllKinds& o) { return Shown(std::uint64_t{o.Flags()}); }},
+    F<&TStoreAllKinds::byteValue>("byte"),
+    F<&TStoreAllKinds::int8Value>("int8"),
+    F<&TStoreAllKinds::wordValue>("word"),
+    F<&TStoreAllKinds::int16Value>("int16"),
+    F<&TStoreAllKinds::int64Value>("int64"),
+    F<&TStoreAllKinds::singleValue>("single"),
+    F<&TStoreAllKinds::extendedValue>("extended"),
+    F<&TStoreAllKinds::currencyValue>("currency"),
+    F<&TStoreAllKinds::dateTimeValue>("datetime"),
+    F<&TStoreAllKinds::dateValue>("date"),
+    F<&TStoreAllKinds::timeValue>("time"),
+    F<&TStoreAllKinds::colorValue>("color"),
+    F<&TStoreAllKinds::charValue>("char"),
+    F<&TStoreAllKinds::wideCharValue>("wide char"),
+    F<&TStoreAllKinds::mcolorValue>("MColor"),
+    F<&TStoreAllKinds::blob>("BLOB"),
+    F<&TStoreAllKinds::longWordValue>("longword"),
+    F<&TStoreAllKinds::int32Value>("int32"),
+    F<&TStoreAllKinds::doubleValue>("double"),
+    F<&TStoreAllKinds::stringValue>("string"),
+    F<&TStoreAllKinds::wideValue>("wide string"),
+    F<&TStoreAllKinds::booleanValue>("boolean"),
+    F<&TStoreAllKinds::ints>("ArrayInt"),
+    F<&TStoreAllKinds::singles>("ArraySingle"),
+    F<&TStoreAllKinds::doubles>("ArrayDouble"),
+};
+
+// The values the saved object has in every layout: the extremes of each kind.
+void CommonValues(TStoreAllKinds& o) {
+  o.SetName("Точки № 1 <&\"'>");
+  o.SetComment("line one\nline two");
+  o.SetFlags(0x80000001u);
+  o.byteValue = 250;
+  o.int8Value = -100;
+  o.wordValue = 65000;
+  o.int16Value = -30000;
+  o.int64Value = -1234567890123456789;
+  o.singleValue = -0.1f;
+  o.extendedValue = {1, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};  // 1 + 2^-63: no double has it
+  o.currencyValue = -9223372036854775807 - 1;
+  o.dateTimeValue = 45000.75;
+  o.dateValue = -1;
+  o.timeValue = 0.999988;
+  o.colorValue = 0x00FF8040;
+  o.charValue = 'z';
+  o.wideCharValue = u'\xFFFF';
+  o.mcolorValue = 0xFFFFFFFF;
+  o.blob = {0, 255, 0, 1};
+  o.longWordValue = 4294967295u;
+  o.int32Value = -2147483647 - 1;
+  o.doubleValue = 1e-300;
+  o.stringValue = std::string("bytes \x01\xFF kept", 14);
+  o.wideValue = "Широта и долгота, \xF0\x9F\x98\x80";
+  o.booleanValue = true;
+  o.ints = {0, -1, 2147483647};
+  o.singles = {1.25f, -0.0f};
+  o.doubles = {3.141592653589793, -1e308, 5e-324};
+}
+
+// The loading object before the load: every field differs from the saved one.
+void EarlierValues(TStoreAllKinds& o) {
+  o.SetName("earlier");
+  o.SetComment("earlier");
+  o.byteValue = 1;
+  o.int8Value = 1;
+  o.wordValue = 1;
+  o.int16Value = 1;
+  o.int64Value = 1;
+  o.singleValue = 1;
+  o.extendedValue = DoubleToExtended(1);
+  o.currencyValue = 1;
+  o.dateTimeValue = 1;
+  o.dateValue = 1;
+  o.timeValue = 0.5;
+  o.colorValue = 1;
+  o.charValue = 'a';
+  o.wideCharValue = u'a';
+  o.mcolorValue = 1;
+  o.blob = {7};
+  o.longWordValue = 1;
+  o.int32Value = 1;
+  o.doubleValue = 1;
+  o.stringValue = "replaced";
+  o.wideValue = "replaced";
+  o.booleanValue = false;
+  o.ints = {9, 9, 9, 9, 9};  // replaced, not appended to
+  o.singles = {9};
+  o.doubles = {9};
+}
+
+struct Layout {
+  const char* name;
+  std::function<void(TBObject&, TBObject&)> carry;  // save the first, load the second
+  std::function<void(TStoreAllKinds&)> instead;     // values in place of the common ones
+  std::vector<std::string> notStored;               // fields the loading object keeps
+};
+void PrintTo(const Layout& c, std::ostream* os) { *os << c.name; }
+
+// The test classes' properties get distinct names ("P67001"), as every stored tree needs.
+std::string TestNames(std::uint32_t code) {
+  return code >= 66000 && code < 68000 ? "P" + std::to_string(code) : std::string();
+}
+
+std::vector<Layout> Layouts() {
+  std::vector<Layout> layouts;
+  for (const Transport& t : kTransports)
+    layouts.push_back({t.name, t.carry, {}, {}});
+  layouts.push_back({"Registry",
+                     [](TBObject& from, TBObject& to) {
+                       RegisterPropName(TestNames);
+                       from.SaveToRegistry(kTestKey, TRegistryRoot::CurrentUser);
+                       to.LoadFromRegistry(kTestKey, TRegistryRoot::CurrentUser);
+                       ResetPropertyRegistries();
+                     },
+                     [](TStoreAllKinds& o) { o.SetComment(""); },
+                     {"ArrayInt", "ArraySingle", "ArrayDouble"}});
+  layouts.push_back({"XmlFile",
+                     [](TBObject& from, TBObject& to) {
+                       const std::string path = TempFile("kinds.xml").string();
+                       {
+                         pugi::xml_document document;
+                         from.SaveToXML(document);
+                         SaveXMLFile(document, path);
+                       }
+                       pugi::xml_document document;
+                       LoadXMLFile(document, path);
+                       to.LoadFromXML(document);
+                       std::filesystem::remove(path);
+                     },
+                     [](TStoreAllKinds& o) {
+                       // What a UTF-8 document and decimal numbers hold.
+                       o.extendedValue = DoubleToExtended(-2.5e300);
+                       o.currencyValue = -92233720368547758;
+                       o.charValue = static_cast<char>(0xE9);  // é in Latin-1
+                       o.wideCharValue = u'Ж';
+                       o.stringValue = "bytes \x01 kept";
+                       o.singles = {1.25f, -0.5f, 3.4028235e38f};
+                       o.doubles = {3.14159265358979, -1e308, 0.1};
+                     },
+                     {"BLOB"}});
+  return layouts;
+}
+
+class AllKinds : public RegistryFixture, public ::testing::WithParamInterface<Layout> {
+ protected:
+  void TearDown() override {
+    ResetPropertyRegistries();
+    RegistryFixture::TearDown();
+  }
+};
+
+TEST_P(AllKinds, ComesBackOrIsLeftAsItWas) {
+  const Layout& layout = GetParam();
+  auto from = NewObject<TStoreAllKinds>();
+  CommonValues(*from);
+  if (layout.instead) layout.instead(*from);
+  auto to = NewObject<TStoreAllKinds>();
+  EarlierValues(*to);
+  auto earlier = NewObject<TStoreAllKinds>();
+  EarlierValues(*earlier);
+
+  layout.carry(*from, *to);
+
+  for (const Field& field : kFields) {
+    const bool stored = std::find(layout.notStored.begin(), layout.notStored.end(), field.name) ==
+                        layout.notStored.end();
+    EXPECT_EQ(field.text(stored ? *from : *earlier), field.text(*to))
+        << field.name << (stored ? " comes back" : " is left as it was");
+  }
+  EXPECT_FALSE(from->GetModified()) << "saving clears the flag";
+  EXPECT_FALSE(to->GetModified()) << "loading clears the flag";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, AllKinds, ::testing::ValuesIn(Layouts()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // ---- the project of the tool, as the main window saves and opens it
 TEST(ProjectFile, SaveFileAndOpenFileKeepTheProject) {
   const auto path = TempFile("project.krv").string();
-  auto project = NewObject<TKV_Project>();
-  project->SetName("Съёмка");
-  project->SetSwapXY(false);
-  project->SetUse3D(true);
-  project->SetDxfFileName("/tmp/out.dxf");
-  for (int l = 0; l < 2; ++l) {
-    auto* layer = static_cast<TKV_DxfLayer*>(project->AddNew());
-    layer->SetName("Слой 00" + std::to_string(l + 1));
-    layer->SetColor(l + 3);
-    for (int f = 0; f < 2; ++f) {
-      auto* file = static_cast<TKV_PointFile*>(layer->AddNew());
-      file->SetFileName("/data/pts" + std::to_string(l) + std::to_string(f) + ".txt");
-      file->SetNameFromFile();
-      file->SetSetting3(l * 10 + f);
-    }
-  }
+  auto project = SampleProject();
   project->SaveFile(path);
   EXPECT_FALSE(project->GetModified());
   EXPECT_EQ(path, project->FileName());
@@ -305,9 +464,9 @@ TEST(ProjectFile, SaveFileAndOpenFileKeepTheProject) {
   EXPECT_EQ(FileDateTime(path), opened->FileTime());
   EXPECT_FALSE(opened->GetModified());
   EXPECT_EQ("Съёмка", opened->GetName());
-  EXPECT_FALSE(opened->SwapXY());
+  EXPECT_TRUE(opened->SwapXY());
   EXPECT_TRUE(opened->Use3D());
-  EXPECT_EQ("/tmp/out.dxf", opened->DxfFileName());
+  EXPECT_EQ("/tmp/out & <1>.dxf", opened->DxfFileName());
   ASSERT_EQ(2, opened->Count());
   for (int l = 0; l < 2; ++l) {
     TKV_DxfLayer* layer = opened->Layer(l);
@@ -318,6 +477,8 @@ TEST(ProjectFile, SaveFileAndOpenFileKeepTheProject) {
       TKV_PointFile* file = layer->PointFile(f);
       EXPECT_EQ("/data/pts" + std::to_string(l) + std::to_string(f) + ".txt", file->FileName());
       EXPECT_EQ("pts" + std::to_string(l) + std::to_string(f), file->GetName());
+      EXPECT_EQ(0.5 + l, file->Setting1());
+      EXPECT_EQ(2.5 + f, file->Setting2());
       EXPECT_EQ(l * 10 + f, file->Setting3());
       EXPECT_EQ(0, file->Points().Count()) << "points are never stored";
     }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "base/Format.h"
+#include "points/KV_Data.h"
 
 namespace korvel::test {
 
@@ -50,6 +51,28 @@ void LoadBytes(TBObject& object, const std::string& bytes) {
   object.LoadFromStream(std::make_unique<std::stringstream>(bytes));
 }
 
+std::unique_ptr<TKV_Project> SampleProject() {
+  auto project = NewObject<TKV_Project>();
+  project->SetName("Съёмка");
+  project->SetSwapXY(true);
+  project->SetUse3D(true);
+  project->SetDxfFileName("/tmp/out & <1>.dxf");
+  for (int l = 0; l < 2; ++l) {
+    auto* layer = static_cast<TKV_DxfLayer*>(project->AddNew());
+    layer->SetName("Слой 00" + std::to_string(l + 1));
+    layer->SetColor(l + 3);
+    for (int f = 0; f < 2; ++f) {
+      auto* file = static_cast<TKV_PointFile*>(layer->AddNew());
+      file->SetFileName("/data/pts" + std::to_string(l) + std::to_string(f) + ".txt");
+      file->SetNameFromFile();
+      file->SetSetting1(0.5 + l);
+      file->SetSetting2(2.5 + f);
+      file->SetSetting3(l * 10 + f);
+    }
+  }
+  return project;
+}
+
 // ---------------------------------------------------------------- TScripted
 void TScripted::DefineProperties(std::uint16_t mode, std::int32_t, TPropertyList& list) {
   modes.push_back(mode);
@@ -65,7 +88,7 @@ void TScripted::ApplyProperty(TPropertyItem& item) {
 // ---------------------------------------------------------------- managed objects
 void TStoreItem::DefineProperties(std::uint16_t mode, std::int32_t parameter, TPropertyList& list) {
   inherited::DefineProperties(mode, parameter, list);
-  list.AddInt(pcTestValue, &value);
+  list.Add<TPropertyInt>(pcTestValue, &value);
 }
 
 void TStoreList::Create(TBObject* owner) {
@@ -113,7 +136,7 @@ void TStoreHolder::ApplyProperty(TPropertyItem& item) {
 void TStoreLight::DefineProperties(std::uint16_t mode, std::int32_t parameter,
                                    TPropertyList& list) {
   inherited::DefineProperties(mode, parameter, list);
-  list.AddInt(pcTestValue, &value);
+  list.Add<TPropertyInt>(pcTestValue, &value);
 }
 
 void TStoreLightList::Create(TBObject* owner) {
@@ -156,15 +179,15 @@ void TStoreAllKinds::DefineProperties(std::uint16_t mode, std::int32_t parameter
     std::memcpy(item->Value.data(), f.field, f.size);
   }
   list.Add(std::make_unique<TPropertyItem>(tcBLOB, 67016))->Blob = blob;
-  list.AddLongWord(67017, &longWordValue);
-  list.AddInt(67018, &int32Value);
-  list.AddDouble(67019, &doubleValue);
-  list.AddString(67020, &stringValue);
-  list.AddWideString(67021, &wideValue);
-  list.AddBoolean(67022, &booleanValue);
-  list.AddArrayInt(67023, &ints);
-  list.AddArraySingle(67024, &singles);
-  list.AddArrayDouble(67025, &doubles);
+  list.Add<TPropertyLongWord>(67017, &longWordValue);
+  list.Add<TPropertyInt>(67018, &int32Value);
+  list.Add<TPropertyDouble>(67019, &doubleValue);
+  list.Add<TPropertyString>(67020, &stringValue);
+  list.Add<TPropertyWideString>(67021, &wideValue);
+  list.Add<TPropertyBoolean>(67022, &booleanValue);
+  list.Add<TPropertyArrayInt>(67023, &ints);
+  list.Add<TPropertyArraySingle>(67024, &singles);
+  list.Add<TPropertyArrayDouble>(67025, &doubles);
   // Kinds that are never stored: a custom type and a code without an encoding.
   list.Add(std::make_unique<TPropertyItem>(200, 67026))->Set<std::int32_t>(-1);
   list.Add(std::make_unique<TPropertyItem>(tcNothing, 67027))->Set<std::int32_t>(-1);

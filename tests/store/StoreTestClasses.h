@@ -12,6 +12,7 @@
 
 #include "base/Extended.h"
 #include "model/MObject.h"
+#include "points/KV_Project.h"
 
 namespace korvel::test {
 
@@ -51,6 +52,10 @@ std::string TestName(std::string_view caseName);
 std::string SaveBytes(TBObject& object);
 // LoadFromStream from the bytes.
 void LoadBytes(TBObject& object, const std::string& bytes);
+
+// The tool's project as the store tests save it: two layers of two point files, and every
+// property of the project, its layers and point files with a value other than its default.
+std::unique_ptr<TKV_Project> SampleProject();
 
 // Property codes of the test classes.
 inline constexpr std::uint32_t pcTestValue = 66001;

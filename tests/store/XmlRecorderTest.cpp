@@ -1,5 +1,6 @@
-// The XML layout: every kind of value through a file, the exact elements of a small tree,
-// the rules for missing and odd elements, the root's class code, and XML files as input.
+// The XML layout (every kind of value comes back in RoundTripTest.cpp): the exact elements
+// of a small tree, the rules for missing and odd elements, the root's class code, and XML
+// files as input.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -43,84 +44,6 @@ void LoadText(TBObject& object, const std::string& xml) {
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-TEST(XmlRecorder, EveryKindOfValueThroughAFile) {
-  auto from = NewObject<TStoreAllKinds>();
-  from->SetName("Точки № 1 <&\"'>");
-  from->SetComment("line one\nline two");
-  from->byteValue = 250;
-  from->int8Value = -100;
-  from->wordValue = 65000;
-  from->int16Value = -30000;
-  from->int64Value = -1234567890123456789;
-  from->singleValue = -0.1f;
-  from->extendedValue = DoubleToExtended(-2.5e300);
-  from->currencyValue = -92233720368547758;
-  from->dateTimeValue = 45000.75;
-  from->dateValue = -1;
-  from->timeValue = 0.999988;
-  from->colorValue = 0x00FF8040;
-  from->charValue = static_cast<char>(0xE9);  // é in Latin-1: kept in a UTF-8 document
-  from->wideCharValue = u'Ж';
-  from->mcolorValue = 0xFFFFFFFF;
-  from->blob = {0, 255, 0, 1};  // not stored in this layout
-  from->longWordValue = 4294967295u;
-  from->int32Value = -2147483647 - 1;
-  from->doubleValue = 1e-300;
-  from->stringValue = "bytes \x01 kept";
-  from->wideValue = "Широта и долгота, \xF0\x9F\x98\x80";
-  from->booleanValue = true;
-  from->ints = {0, -1, 2147483647};
-  from->singles = {1.25f, -0.5f, 3.4028235e38f};
-  from->doubles = {3.14159265358979, -1e308, 0.1};
-
-  const std::string path = TempFile("kinds.xml").string();
-  {
-    pugi::xml_document document;
-    from->SaveToXML(document);
-    SaveXMLFile(document, path);
-  }
-  auto to = NewObject<TStoreAllKinds>();
-  to->ints = {9, 9, 9, 9, 9};  // replaced, not appended to
-  to->blob = {7};
-  {
-    pugi::xml_document document;
-    LoadXMLFile(document, path);
-    to->LoadFromXML(document);
-  }
-  std::filesystem::remove(path);
-
-  EXPECT_EQ(from->ObjectGUID(), to->ObjectGUID());
-  EXPECT_EQ(from->GetName(), to->GetName());
-  EXPECT_EQ(from->GetComment(), to->GetComment());
-  EXPECT_EQ(from->byteValue, to->byteValue);
-  EXPECT_EQ(from->int8Value, to->int8Value);
-  EXPECT_EQ(from->wordValue, to->wordValue);
-  EXPECT_EQ(from->int16Value, to->int16Value);
-  EXPECT_EQ(from->int64Value, to->int64Value);
-  EXPECT_EQ(from->singleValue, to->singleValue);
-  EXPECT_EQ(from->extendedValue, to->extendedValue);
-  EXPECT_EQ(from->currencyValue, to->currencyValue);
-  EXPECT_EQ(from->dateTimeValue, to->dateTimeValue);
-  EXPECT_EQ(from->dateValue, to->dateValue);
-  EXPECT_EQ(from->timeValue, to->timeValue);
-  EXPECT_EQ(from->colorValue, to->colorValue);
-  EXPECT_EQ(from->charValue, to->charValue);
-  EXPECT_EQ(from->wideCharValue, to->wideCharValue);
-  EXPECT_EQ(from->mcolorValue, to->mcolorValue);
-  EXPECT_EQ(std::vector<std::uint8_t>{7}, to->blob) << "a BLOB is left as it was";
-  EXPECT_EQ(from->longWordValue, to->longWordValue);
-  EXPECT_EQ(from->int32Value, to->int32Value);
-  EXPECT_EQ(from->doubleValue, to->doubleValue);
-  EXPECT_EQ(from->stringValue, to->stringValue);
-  EXPECT_EQ(from->wideValue, to->wideValue);
-  EXPECT_EQ(from->booleanValue, to->booleanValue);
-  EXPECT_EQ(from->ints, to->ints);
-  ASSERT_EQ(3u, to->singles.size());
-  EXPECT_EQ(from->singles, to->singles);
-  EXPECT_EQ(from->doubles, to->doubles);
-  EXPECT_FALSE(to->GetModified());
 }
 
 TEST(XmlRecorder, TreesKeepClassesSubItemListsAndChildren) {
@@ -185,7 +108,7 @@ TEST(XmlRecorder, LayoutOfASmallTree) {
     l.Add(std::make_unique<TPropertyItem>(tcBLOB, 4, "", "X"))->Blob = {1, 2};
     l.Add(std::make_unique<TPropertyItem>(200, 5, "", "C"));
     static TArrayInt ints{3, -4};
-    l.AddArrayInt(6, &ints, "", "A");
+    l.Add<TPropertyArrayInt>(6, &ints, "", "A");
     l.Add(std::make_unique<TPropertyItem>(tcObject + 10, 7, "", "O"));  // holds none
   };
   pugi::xml_document document;
@@ -246,21 +169,7 @@ TEST(XmlRecorder, LayoutOfASmallTree) {
 
 // The tool's project through an XML file gives the same binary project file again.
 TEST(XmlRecorder, AProjectThroughXmlGivesTheSameProjectFileBytes) {
-  auto project = NewObject<TKV_Project>();
-  project->SetName("Съёмка");
-  project->SetUse3D(true);
-  project->SetDxfFileName("/tmp/out & <1>.dxf");
-  for (int l = 0; l < 2; ++l) {
-    auto* layer = static_cast<TKV_DxfLayer*>(project->AddNew());
-    layer->SetName("Слой 00" + std::to_string(l + 1));
-    layer->SetColor(l + 3);
-    for (int f = 0; f < 2; ++f) {
-      auto* file = static_cast<TKV_PointFile*>(layer->AddNew());
-      file->SetFileName("/data/pts" + std::to_string(l) + std::to_string(f) + ".txt");
-      file->SetNameFromFile();
-      file->SetSetting3(l * 10 + f);
-    }
-  }
+  auto project = SampleProject();
   const std::string path = TempFile("project.xml").string();
   {
     pugi::xml_document document;
@@ -292,10 +201,10 @@ void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 TArrayDouble gDoubles;
 TArrayInt gInts;
 void Define(TPropertyList& l) {
-  l.AddDouble(1, nullptr)->Set(-9.0);
-  l.AddArrayDouble(2, &gDoubles);
+  l.Add<TPropertyDouble>(1, nullptr)->Set(-9.0);
+  l.Add<TPropertyArrayDouble>(2, &gDoubles);
   l.Add(std::make_unique<TPropertyItem>(tcInt64, 3));
-  l.AddArrayInt(4, &gInts);
+  l.Add<TPropertyArrayInt>(4, &gInts);
   l.Add(std::make_unique<TPropertyItem>(tcSingle, 5));
   l.Add(std::make_unique<TPropertyItem>(tcChar, 6))->Set<std::uint8_t>('q');
 }

@@ -1,5 +1,5 @@
 // The dialogs: the generic editor, the property dialog and grid, the class selection, the
-// remembered sizes and the language switch on an open dialog.
+// remembered sizes, the help button and the language switch on an open dialog.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeWidget>
+#include <memory>
+#include <vector>
 
 #include "UiTestUtil.h"
 #include "base/Guid.h"
@@ -236,6 +238,37 @@ TEST(DialogSizes, SurviveASecondRunThroughTheIniFile) {
     return ClickCancel(dialog);
   });
   other.Execute();
+}
+
+// A program with help of its own gives its dialogs help contexts: the help button shows on
+// those alone and opens the program's help at the dialog's context.
+class THelpedEditor : public TfmMObjectEditor {
+ public:
+  using TfmMObjectEditor::TfmMObjectEditor;
+  int DefaultHelpContext() const override { return 1207; }
+};
+
+TEST(DialogHelp, AHelpContextShowsTheHelpButtonThatOpensTheProgramsHelp) {
+  std::vector<int> opened;
+  const ui::THelpHandler previous =
+      ui::SetHelpHandler([&](int context, ui::TfmOkCancelDialog&) { opened.push_back(context); });
+  struct Case {
+    std::unique_ptr<TfmMObjectEditor> dialog;
+    bool help;
+  };
+  Case cases[] = {{std::make_unique<THelpedEditor>(nullptr), true},
+                  {std::make_unique<TfmMObjectEditor>(nullptr), false}};
+  for (Case& c : cases) {
+    opened.clear();
+    DialogScript script([&](ui::TfmOkCancelDialog& dialog) {
+      EXPECT_EQ(c.help, !dialog.btHelp->isHidden());
+      dialog.btHelp->click();
+      return ClickCancel(dialog);
+    });
+    c.dialog->Execute();
+    EXPECT_EQ(c.help ? std::vector<int>{1207} : std::vector<int>{}, opened);
+  }
+  ui::SetHelpHandler(previous);
 }
 
 TEST(Language, AnOpenDialogSwitchesToEnglishAndBack) {

@@ -128,17 +128,5 @@ TEST(FormManager, ExistingObjectWithoutEditorOpensThePropertyDialog) {
   EXPECT_EQ(script.shown, std::vector<QString>{"korvel::ui::TfmMObjectProperties"});
 }
 
-TEST(FormManager, ClassesOfTheWindows) {
-  TFormManager manager;
-  EXPECT_EQ(manager.GetEditorFormClass(TGridNode::StaticClass(), true),
-            &ui::TfmMObjectEditor::staticMetaObject);
-  EXPECT_STREQ(manager.GetObjectFrameClass()->className(), "korvel::ui::TfrmMObject");
-  EXPECT_STREQ(manager.GetTableFrameClass()->className(), "korvel::ui::TfrmTableList");
-  EXPECT_STREQ(manager.GetAboutFormClass()->className(), "korvel::ui::TfmAbout");
-  // The class factory finds the registered form manager by name.
-  EXPECT_NE(dynamic_cast<const TFormManagerMeta*>(FindGuiClass("TFormManager")), nullptr);
-  EXPECT_NE(FindGuiClass("TdmCustomData"), nullptr);
-}
-
 }  // namespace
 }  // namespace korvel::uitest

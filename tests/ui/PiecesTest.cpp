@@ -2,6 +2,7 @@
 // option pages.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -10,42 +11,130 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 
 #include "UiTestUtil.h"
 #include "model/ObjectList.h"
+#include "points/KV_Project.h"
 #include "settings/LocaleOptions.h"
 #include "settings/Options.h"
+#include "shell/KV_Editors.h"
+#include "shell/KV_Main.h"
 #include "ui/About.h"
 #include "ui/CustomData.h"
 #include "ui/FormManager.h"
 #include "ui/Images.h"
 #include "ui/OptionFrames.h"
 #include "ui/TableList.h"
+#include "users/User.h"
 
 namespace korvel::uitest {
 namespace {
 
 using ui::TImageSet;
 
-TEST(Images, EveryNumberTheWindowsUseHasAPicture) {
-  struct Case {
-    TImageSet set;
-    std::vector<int> numbers;
-  };
-  const std::vector<Case> cases = {
-      // actions, tree commands and the table's buttons
-      {TImageSet::Actions, {0, 2, 3, 4, 6, 7, 8, 10, 11, 12, 15, 19, 20, 22, 23, 24, 32, 33}},
-      // the classes: objects, lists, users
-      {TImageSet::Tree, {0, 1, 35}},
-      // option items: generic, the application's root, user options, language
-      {TImageSet::Options, {11, 13, 20, 36}},
-  };
-  for (const Case& c : cases) {
-    for (int n : c.numbers) {
-      EXPECT_TRUE(ui::HasImage(c.set, n)) << static_cast<int>(c.set) << "/" << n;
-      EXPECT_FALSE(ui::ImageIcon(c.set, n).pixmap(24, 24).isNull());
+// The numbers of each picture set, as images.table lists them.
+std::map<TImageSet, std::set<int>> TableNumbers() {
+  const std::map<std::string, TImageSet> sets = {
+      {"actions", TImageSet::Actions}, {"tree", TImageSet::Tree}, {"options", TImageSet::Options}};
+  std::map<TImageSet, std::set<int>> numbers;
+  std::ifstream table(std::string(KORVEL_SOURCE_DIR) + "/src/ui/images.table");
+  EXPECT_TRUE(table.good());
+  std::string line;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string list, icon;
+    int number = -1;
+    if (line.empty() || line[0] == '#' || !(fields >> list >> number >> icon)) continue;
+    EXPECT_TRUE(sets.count(list)) << line;
+    if (sets.count(list)) numbers[sets.at(list)].insert(number);
+  }
+  return numbers;
+}
+
+TEST(Images, TheProgramHasExactlyThePicturesOfTheTable) {
+  const auto table = TableNumbers();
+  ASSERT_EQ(3u, table.size());
+  for (const auto& [set, numbers] : table) {
+    for (int n = 0; n < 256; ++n) {
+      const bool listed = numbers.count(n) > 0;
+      EXPECT_EQ(listed, ui::HasImage(set, n)) << static_cast<int>(set) << "/" << n;
+      EXPECT_EQ(listed, !ui::ImageIcon(set, n).pixmap(24, 24).isNull())
+          << static_cast<int>(set) << "/" << n;
     }
   }
+}
+
+// The tree's pictures of an object and everything below it.
+void CollectNodeImages(TMObject& object, std::set<int>& images) {
+  images.insert(object.NodeImageIndex());
+  if (auto* list = As<TMObjectList>(&object))
+    for (std::int32_t i = 0; i < list->Count(); ++i)
+      CollectNodeImages(*list->Item(i), images);
+}
+
+void CollectOptionImages(const TOptionItem& item, std::set<int>& images) {
+  images.insert(item.ImageIndex());
+  for (const auto& child : item.Children())
+    CollectOptionImages(*child, images);
+}
+
+// Every picture number the windows ask for, taken from the running program: the main
+// window's actions, the tree's nodes (a project with a layer, a point file and one that is
+// gone, and the framework's own classes) and the option items.
+TEST(Images, EveryNumberTheWindowsUseIsInTheTable) {
+  auto table = TableNumbers();
+  shell::RegisterKVUiClasses();
+  auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+
+  std::set<int> actions;
+  for (const QAction* action : window->findChildren<QAction*>()) {
+    const QVariant image = action->property("imageIndex");
+    if (image.isValid() && image.toInt() >= 0) actions.insert(image.toInt());
+  }
+  EXPECT_GE(actions.size(), 5u) << "the main window's actions carry their numbers";
+
+  QTemporaryDir folder;
+  const QString kept = folder.filePath("kept.txt"), gone = folder.filePath("gone.txt");
+  for (const QString& path : {kept, gone}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1\nп1 1 2 3\n");
+  }
+  auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
+  window->AddPointFiles(layer, {kept, gone});
+  QFile::remove(gone);
+  window->acRefreshDataExecute();
+  std::set<int> tree;
+  CollectNodeImages(*window->Project(), tree);
+  const auto object = NewObject<TMObject>();
+  const auto list = NewObject<TMObjectList>();
+  const auto user = NewObject<TMUser>();
+  for (const TMObject* framework :
+       {object.get(), static_cast<TMObject*>(list.get()), static_cast<TMObject*>(user.get())})
+    tree.insert(framework->NodeImageIndex());
+  EXPECT_EQ(4u, tree.size()) << "objects, lists, a file that is gone and users: a picture each";
+
+  std::set<int> options;
+  ASSERT_NE(Options(), nullptr);
+  CollectOptionImages(*Options(), options);
+
+  for (const auto& [set, used] : {std::pair{TImageSet::Actions, actions},
+                                  {TImageSet::Tree, tree},
+                                  {TImageSet::Options, options}})
+    for (int n : used)
+      EXPECT_TRUE(table[set].count(n)) << static_cast<int>(set) << "/" << n << " is not listed";
+  // The buttons that take their pictures by number: the tree's and the table's.
+  ui::TfrmTableList tableList(nullptr);
+  for (QWidget* holder : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(&tableList)})
+    for (const QToolButton* button : holder->findChildren<QToolButton*>()) {
+      if (button->text().isEmpty() && !button->objectName().startsWith("qt_")) {
+        EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
+      }
+    }
   EXPECT_FALSE(ui::HasImage(TImageSet::Actions, 999));
   EXPECT_TRUE(ui::ImageIcon(TImageSet::Actions, 999).isNull());
 }

@@ -28,7 +28,7 @@ KORVEL_DEFINE_CLASS(TEmptyLists)
 
 void TGridNode::DefineProperties(std::uint16_t mode, std::int32_t parameter, TPropertyList& list) {
   inherited::DefineProperties(mode, parameter, list);
-  list.AddInt(pcUserCode + 1, &number, "Number", "номер");
+  list.Add<TPropertyInt>(pcUserCode + 1, &number, "Number", "номер");
   if (mode == 7 && child_) {
     auto item = std::make_unique<TPropertyItem>(tcNoObject, pcUserCode + 2, "Child", "дочерний");
     list.Add(std::move(item))->SetObject(child_.get());
