@@ -294,6 +294,28 @@ class TPropertyList {
     item->Fetch();
     return Add(std::move(item));
   }
+  // The builders under the names the framework gives them, one per descriptor class.
+#define KORVEL_NAMED_BUILDER(NAME, CLASS)                                                \
+  CLASS* NAME(std::uint32_t code, CLASS::ValueType* binding, std::string_view name = {}, \
+              std::string_view title = {}, CLASS::SetterFunc setter = {},                \
+              CLASS::GetterFunc getter = {}) {                                           \
+    return Add<CLASS>(code, binding, name, title, std::move(setter), std::move(getter)); \
+  }
+  KORVEL_NAMED_BUILDER(AddBoolean, TPropertyBoolean)
+  KORVEL_NAMED_BUILDER(AddLongWord, TPropertyLongWord)
+  KORVEL_NAMED_BUILDER(AddInt, TPropertyInt)
+  KORVEL_NAMED_BUILDER(AddDouble, TPropertyDouble)
+  KORVEL_NAMED_BUILDER(AddString, TPropertyString)
+  KORVEL_NAMED_BUILDER(AddWideString, TPropertyWideString)
+  KORVEL_NAMED_BUILDER(AddGUID, TPropertyGUID)
+#undef KORVEL_NAMED_BUILDER
+  // A wide-string property with no variable behind it: only its accessors serve.
+  TPropertyWideString* AddWideString(std::uint32_t code, TPropertyWideString::GetterFunc getter,
+                                     TPropertyWideString::SetterFunc setter,
+                                     std::string_view name = {}, std::string_view title = {}) {
+    return Add<TPropertyWideString>(code, nullptr, name, title, std::move(setter),
+                                    std::move(getter));
+  }
   // The builder of the array descriptors (TPropertyArrayInt, TPropertyArraySingle,
   // TPropertyArrayDouble), bound to the object's array.
   template <class P>

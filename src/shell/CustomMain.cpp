@@ -30,8 +30,9 @@ using ui::Tr;
 
 namespace {
 
-// The widths of the status panels: hint, status, language.
+// The widths of the status panels: hint, (unused), status, language.
 constexpr int kHintPanelWidth = 250;
+constexpr int kPanel1Width = 75;
 constexpr int kLanguagePanelWidth = 50;
 
 }  // namespace
@@ -108,8 +109,8 @@ void TfmCustomMain::BuildStatusBar() {
   auto* row = new QHBoxLayout(holder);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
-  const char* names[3] = {"HintPanel", "StatusPanel", "LanguagePanel"};
-  for (int i = 0; i < 3; ++i) {
+  const char* names[4] = {"HintPanel", "Panel1", "StatusPanel", "LanguagePanel"};
+  for (int i = 0; i < 4; ++i) {
     panels_[i] = new QLabel(holder);
     panels_[i]->setObjectName(names[i]);
     panels_[i]->setFrameShape(QFrame::StyledPanel);
@@ -117,8 +118,10 @@ void TfmCustomMain::BuildStatusBar() {
     row->addWidget(panels_[i]);
   }
   panels_[0]->setFixedWidth(kHintPanelWidth);
-  panels_[2]->setFixedWidth(kLanguagePanelWidth);
-  panels_[2]->setText("RU");
+  panels_[1]->setFixedWidth(kPanel1Width);
+  panels_[1]->setAlignment(Qt::AlignCenter);
+  panels_[3]->setFixedWidth(kLanguagePanelWidth);
+  panels_[3]->setText("RU");
   row->addStretch(1);
   // The panels take the window's whole width; the size grip may cover the last one's end,
   // but the panels never make the window wider.
@@ -131,7 +134,8 @@ void TfmCustomMain::BuildStatusBar() {
 
 void TfmCustomMain::FitStatusPanels() {
   if (QLabel* status = StatusPanel())
-    status->setFixedWidth(std::max(50, width() - kHintPanelWidth - kLanguagePanelWidth));
+    status->setFixedWidth(
+        std::max(50, width() - kHintPanelWidth - kPanel1Width - kLanguagePanelWidth));
 }
 
 void TfmCustomMain::resizeEvent(QResizeEvent* event) {

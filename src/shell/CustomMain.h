@@ -48,8 +48,8 @@ class TfmCustomMain : public QMainWindow {
   // The hint panel shows a blank and the hint.
   virtual void ShowApplicationHint(const QString& hint);
   virtual QLabel* HintPanel() const { return panels_[0]; }
-  virtual QLabel* LanguagePanel() const { return panels_[2]; }
-  virtual QLabel* StatusPanel() const { return panels_[1]; }
+  virtual QLabel* LanguagePanel() const { return panels_[3]; }
+  virtual QLabel* StatusPanel() const { return panels_[2]; }
   // Whether the program may end; `ask`: whether to confirm it (the options' close query).
   virtual bool CanExit(bool& ask);
   virtual void AfterOpenDocument() {}
@@ -109,7 +109,7 @@ class TfmCustomMain : public QMainWindow {
 
   std::unique_ptr<TMClassFactory> factory_;
   QObject* dataModule_ = nullptr;
-  QLabel* panels_[3] = {};  // hint, status, language
+  QLabel* panels_[4] = {};
   bool destroyed_ = false;
 };
 

@@ -542,7 +542,7 @@ TEST_F(KVMain, TheStatusPanelTakesTheWidthTheOtherPanelsLeave) {
     window->resize(width, 600);
     QApplication::processEvents();
     EXPECT_EQ(window->width(), width);
-    EXPECT_EQ(window->StatusPanel()->width(), width - 250 - 50);
+    EXPECT_EQ(window->StatusPanel()->width(), width - 250 - 75 - 50);
   }
 }
 

@@ -66,6 +66,8 @@ wine "$PROGRAMS/korvel-cli.exe" project create "${args[@]}" "$project" </dev/nul
 "$CLI" project create "${linux_args[@]}" "$OUT/linux/съёмка.krv" >/dev/null
 "$CLI" export "$OUT/linux/съёмка.krv" -o "$OUT/linux/съёмка.dxf" >/dev/null
 
+# The window state goes to korvel.ini in the current folder: the run's own.
+cd "$OUT"
 wine "$PROGRAMS/korvel.exe" "$project" </dev/null >"$OUT/korvel.log" 2>&1 &
 pid=$!
 focus '^Корвел - съёмка\.krv$'
