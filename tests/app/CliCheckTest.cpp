@@ -1,7 +1,6 @@
 // korvel-cli check, end to end: the built program on fixture files, its text and JSON
 // reports and its exit statuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>

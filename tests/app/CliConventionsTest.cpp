@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CliRun.h"
+#include "Portable.h"
 
 using namespace korvel;
 using namespace korvel::test;
@@ -31,8 +32,6 @@ class CliConventions : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(kCli)) FAIL() << "korvel-cli is not built: " << kCli;
-    setenv("XDG_CONFIG_HOME", dir_.Path("config").c_str(), 1);
-    setenv("XDG_CONFIG_DIRS", dir_.Path("machine").c_str(), 1);
     good_ = dir_.Write("good.txt", "2\nP1 100 200 10.5\nP2 101 201\n");
     bad_ = dir_.Write("bad.txt", "3\nP1 100 200\nP2 1x 5\nP3\n");
     short_ = dir_.Write("short.txt", "3\nP1 1 2\n");
@@ -42,16 +41,13 @@ class CliConventions : public ::testing::Test {
     ASSERT_EQ(1, made.status) << made.err;
     notProject_ = dir_.Write("x.xml", "<x/>\n");
   }
-  void TearDown() override {
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_CONFIG_DIRS");
-  }
 
   static Result Cli(const std::vector<std::string>& args, const std::string& environment = {}) {
     return RunProgram(kCli, args, environment);
   }
 
   TempDir dir_;
+  FreshSettings settings_{dir_.Path("")};
   std::string good_, bad_, short_, project_, notProject_;
 };
 
@@ -224,11 +220,9 @@ TEST_F(CliConventions, JsonWritesValuesAndStoredNames) {
 }
 
 TEST_F(CliConventions, StandardStreams) {
-  const std::string command = "env -u LANG -u LC_ALL -u LANGUAGE -u LC_MESSAGES " + Quote(kCli) +
-                              " check - --json < " + Quote(good_) + " > " +
-                              Quote(dir_.Path("stdin.json"));
-  ASSERT_EQ(0, std::system(command.c_str()));
-  const std::string json = ReadBytes(dir_.Path("stdin.json"));
+  const Result fromStdin = RunProgram(kCli, {"check", "-", "--json"}, {}, good_);
+  ASSERT_EQ(0, fromStdin.status) << fromStdin.err;
+  const std::string json = fromStdin.out;
   EXPECT_NE(std::string::npos, json.find("\"file\": \"-\", \"name\": \"stdin\", \"points\": 2"))
       << json;
 

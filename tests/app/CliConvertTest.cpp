@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CliRun.h"
+#include "Portable.h"
 
 using namespace korvel;
 using namespace korvel::test;
@@ -22,21 +23,16 @@ class CliConvert : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(kCli)) FAIL() << "korvel-cli is not built: " << kCli;
-    setenv("XDG_CONFIG_HOME", dir_.Path("config").c_str(), 1);
-    setenv("XDG_CONFIG_DIRS", dir_.Path("machine").c_str(), 1);
     const Result made =
         RunProgram(kCli, {"project", "create", Project(), "--layer", "Пункты",
                           kSamples + "stations.txt", kSamples + "boundary.txt", "--layer", "Высоты",
                           kSamples + "spot-heights.txt", "--3d"});
     ASSERT_EQ(0, made.status) << made.err;
   }
-  void TearDown() override {
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_CONFIG_DIRS");
-  }
   std::string Project() { return dir_.Path("project.krv"); }
 
   TempDir dir_;
+  FreshSettings settings_{dir_.Path("")};
 };
 
 }  // namespace

@@ -2,7 +2,6 @@
 // program on fixture point files. A project written by create opens with show and exports
 // to the very DXF that the equivalent export --layer call writes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -104,9 +103,12 @@ TEST_F(CliProject, ThePointFilesAreReadAgainWhenTheProjectOpens) {
 TEST_F(CliProject, RelativePointFilePathsAreStoredInFull) {
   Fixture("stations.txt");
   const std::string project = dir_.Path("p.krv");
-  const std::string command = "cd " + Quote(dir_.Path("")) + " && " + Quote(kCli) +
-                              " project create p.krv --layer A stations.txt >/dev/null 2>&1";
-  ASSERT_EQ(0, std::system(command.c_str()));
+  // Run in the fixtures' folder: the child starts in the current folder of this process.
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(ToPath(dir_.Path("")));
+  const Result made = Cli({"project", "create", "p.krv", "--layer", "A", "stations.txt"});
+  std::filesystem::current_path(cwd);
+  ASSERT_EQ(0, made.status) << made.err;
   const Result shown = Cli({"project", "show", project, "--json"});
   EXPECT_EQ(0, shown.status) << shown.err;
   EXPECT_NE(std::string::npos, shown.out.find("\"" + dir_.Path("stations.txt") + "\""))
@@ -114,6 +116,9 @@ TEST_F(CliProject, RelativePointFilePathsAreStoredInFull) {
 }
 
 TEST_F(CliProject, JsonTreeAsPythonReadsIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the JSON is read by Linux's Python, which a Windows program cannot start";
+#else
   if (!std::filesystem::exists(kPython)) GTEST_SKIP() << "no " << kPython;
   const std::string errors = Fixture("errors.txt");
   const std::string project = dir_.Path("p.krv");
@@ -145,6 +150,7 @@ TEST_F(CliProject, JsonTreeAsPythonReadsIt) {
       "('SwapXY', False) ('Use3D', False)\n"
       "True\n",
       parsed.out);
+#endif
 }
 
 TEST_F(CliProject, ExitStatuses) {

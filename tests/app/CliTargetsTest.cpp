@@ -3,8 +3,10 @@
 // written in place or through the link, never replaced; a FIFO or a device as an input is
 // refused at once instead of blocking or reading without end.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -23,6 +25,7 @@ namespace fs = std::filesystem;
 
 const std::string kPoints = "3\nP1 10 20 5\nP2 11.5 21 6\nP3 12 22.25\n";
 
+#ifndef _WIN32
 // A sanitizer build reserves far more address space than any memory limit allows.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -42,6 +45,7 @@ Result CliLimited(const std::vector<std::string>& args) {
     command += " " + Quote(arg);
   return RunProgram("/bin/sh", {"-c", command});
 }
+#endif
 
 class CliTargets : public ::testing::Test {
  protected:
@@ -93,6 +97,9 @@ TEST_F(CliTargets, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(CliTargets, DevicesFifosAndLinksAsOutputsAreWrittenNotReplaced) {
+#ifdef _WIN32
+  GTEST_SKIP() << "/dev/null, /dev/full, FIFOs and /bin/sh are POSIX features";
+#else
   const Result reference =
       RunProgram(kCli, {"export", "-o", dir_.Path("ref.dxf"), "--layer", "L", points_});
   ASSERT_EQ(0, reference.status) << reference.err;
@@ -134,9 +141,13 @@ TEST_F(CliTargets, DevicesFifosAndLinksAsOutputsAreWrittenNotReplaced) {
   EXPECT_EQ(0, linked.status) << linked.err;
   EXPECT_EQ(dxf, ReadBytes(real));
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(ToPath(link))));
+#endif
 }
 
 TEST_F(CliTargets, InputsThatAreNoRegularFilesAreRefusedAtOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and /dev/zero are POSIX features";
+#else
   const std::string fifo = dir_.Path("fifo.txt");
   ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
   const std::string fifoKrv = dir_.Path("fifo.krv");
@@ -168,6 +179,7 @@ TEST_F(CliTargets, InputsThatAreNoRegularFilesAreRefusedAtOnce) {
     EXPECT_EQ(c.status, r.status) << testing::PrintToString(c.args) << ": " << r.err;
     EXPECT_NE(r.err.find(c.named + "\": " + Str(RS::rsnotregularfile)), std::string::npos) << r.err;
   }
+#endif
 }
 
 }  // namespace

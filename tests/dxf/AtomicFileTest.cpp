@@ -2,7 +2,9 @@
 // file that stood there as it was and no temporary file behind.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -68,6 +70,9 @@ TEST_F(AtomicFile, DestroyedWithoutCommitLeavesTheOldFile) {
 
 // A real write failure of the operating system: the file-size limit refuses the bytes.
 TEST_F(AtomicFile, AFailingWriteLeavesTheOldFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the file-size limit (setrlimit, SIGXFSZ) is a POSIX feature";
+#else
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -89,6 +94,7 @@ TEST_F(AtomicFile, AFailingWriteLeavesTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previous);
   ExpectOldFileAlone();
+#endif
 }
 
 TEST_F(AtomicFile, AFolderThatDoesNotExistIsReported) {

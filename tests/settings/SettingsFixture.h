@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Portable.h"
 #include "base/Resources.h"
 #include "platform/CredentialStore.h"
 #include "platform/Registry.h"
@@ -62,18 +63,6 @@ class TMemoryCredentialStore : public TCredentialStore {
   }
 };
 
-// Sets (or with no value removes) an environment variable of this process.
-inline void SetEnv(const std::string& name, const std::optional<std::string>& value) {
-#ifdef _WIN32
-  ::_putenv_s(name.c_str(), value ? value->c_str() : "");  // "" removes it
-#else
-  if (value)
-    ::setenv(name.c_str(), value->c_str(), 1);
-  else
-    ::unsetenv(name.c_str());
-#endif
-}
-
 // Sets environment variables for the life of the object, then puts the old values back.
 class EnvGuard {
  public:
@@ -106,10 +95,8 @@ class SettingsFixture : public ::testing::Test {
     env_.Set("XDG_CONFIG_HOME", Path("config"));
     env_.Set("XDG_CONFIG_DIRS", Path("machine"));
     env_.Set("XDG_DATA_HOME", Path("data"));
-#ifdef _WIN32
-    // The Win32 registry is the wine prefix's own: the program's keys start empty.
-    DeleteProgramKeys();
-#endif
+    // On Windows the programs' keys start empty (in the Win32 registry of the wine prefix).
+    FreshSettings::DeleteProgramKeys();
     oldCwd_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_ / "cwd");
     auto store = std::make_unique<TMemoryCredentialStore>();
@@ -123,9 +110,7 @@ class SettingsFixture : public ::testing::Test {
     TUserOptions::SetPasswordNotice(nullptr);
     TCredentialStore::Install(nullptr);
     SetTranslations({});
-#ifdef _WIN32
-    DeleteProgramKeys();
-#endif
+    FreshSettings::DeleteProgramKeys();
     std::filesystem::current_path(oldCwd_);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
@@ -156,15 +141,6 @@ class SettingsFixture : public ::testing::Test {
     ASSERT_TRUE(registry.OpenKey(key, true)) << key;
   }
 
-#ifdef _WIN32
-  static void DeleteProgramKeys() {
-    for (TRegistryRoot root : {TRegistryRoot::CurrentUser, TRegistryRoot::LocalMachine}) {
-      TRegistry registry;
-      registry.SetRootKey(root);
-      registry.DeleteKey("\\Software\\DOM_QRT");
-    }
-  }
-#endif
 
   TMemoryCredentialStore* credentials_ = nullptr;
   std::vector<std::string> notices_;

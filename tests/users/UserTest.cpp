@@ -337,6 +337,7 @@ std::string FileBytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+#ifndef _WIN32
 // Every byte of every file below the folder.
 std::string FolderBytes(const std::filesystem::path& folder) {
   std::string bytes;
@@ -344,6 +345,7 @@ std::string FolderBytes(const std::filesystem::path& folder) {
     if (entry.is_regular_file()) bytes += FileBytes(entry.path());
   return bytes;
 }
+#endif
 
 // How a user travels: saved by the first, loaded by the second; the answer is every byte
 // that was stored.

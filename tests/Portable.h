@@ -1,0 +1,71 @@
+// What the tests need of the operating system, written once for Linux and Windows: setting
+// environment variables, the exit status of a command run by std::system, and the programs'
+// settings starting empty.
+#pragma once
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "base/FileTime.h"
+#include "platform/Registry.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace korvel::test {
+
+// Sets (or with no value removes) an environment variable of this process. On Windows in
+// UTF-16, so that a value outside the ANSI code page (a Cyrillic folder) arrives whole.
+inline void SetEnv(const std::string& name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+  ::_wputenv_s(ToPath(name).c_str(), value ? ToPath(*value).c_str() : L"");  // "" removes it
+#else
+  if (value)
+    ::setenv(name.c_str(), value->c_str(), 1);
+  else
+    ::unsetenv(name.c_str());
+#endif
+}
+
+// The exit status of a command run by std::system; -1 when it did not end by itself.
+inline int ExitStatus(int systemResult) {
+#ifdef _WIN32
+  return systemResult;  // the command's exit code as it is
+#else
+  return WIFEXITED(systemResult) ? WEXITSTATUS(systemResult) : -1;
+#endif
+}
+
+// The settings of the programs, empty for a test and gone after it. On Linux the SQLite
+// stores of both roots live below `folder` (XDG_CONFIG_HOME, XDG_CONFIG_DIRS); on Windows
+// the programs' keys are deleted from the Win32 registry (that of the tests' wine prefix).
+class FreshSettings {
+ public:
+  explicit FreshSettings(const std::string& folder) {
+    SetEnv("XDG_CONFIG_HOME", FromPath(ToPath(folder) / "config"));
+    SetEnv("XDG_CONFIG_DIRS", FromPath(ToPath(folder) / "machine"));
+    DeleteProgramKeys();
+  }
+  ~FreshSettings() {
+    DeleteProgramKeys();
+    SetEnv("XDG_CONFIG_HOME", std::nullopt);
+    SetEnv("XDG_CONFIG_DIRS", std::nullopt);
+  }
+  FreshSettings(const FreshSettings&) = delete;
+  FreshSettings& operator=(const FreshSettings&) = delete;
+
+  // Deletes the programs' keys under both roots of the Win32 registry (nothing elsewhere).
+  static void DeleteProgramKeys() {
+#ifdef _WIN32
+    for (TRegistryRoot root : {TRegistryRoot::CurrentUser, TRegistryRoot::LocalMachine}) {
+      TRegistry registry;
+      registry.SetRootKey(root);
+      registry.DeleteKey("\\Software\\DOM_QRT");
+    }
+#endif
+  }
+};
+
+}  // namespace korvel::test
