@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/FileTime.h"
 #include "platform/Registry.h"
@@ -40,32 +43,47 @@ inline int ExitStatus(int systemResult) {
 
 // The settings of the programs, empty for a test and gone after it. On Linux the SQLite
 // stores of both roots live below `folder` (XDG_CONFIG_HOME, XDG_CONFIG_DIRS); on Windows
-// the programs' keys are deleted from the Win32 registry (that of the tests' wine prefix).
+// the programs' keys, and the test's own `keys`, are deleted from the Win32 registry (that
+// of the tests' wine prefix, which all tests share).
 class FreshSettings {
  public:
-  explicit FreshSettings(const std::string& folder) {
+  explicit FreshSettings(const std::string& folder, std::vector<std::string> keys = {})
+      : keys_(std::move(keys)) {
     SetEnv("XDG_CONFIG_HOME", FromPath(ToPath(folder) / "config"));
     SetEnv("XDG_CONFIG_DIRS", FromPath(ToPath(folder) / "machine"));
-    DeleteProgramKeys();
+    DeleteProgramKeys(keys_);
   }
   ~FreshSettings() {
-    DeleteProgramKeys();
+    DeleteProgramKeys(keys_);
     SetEnv("XDG_CONFIG_HOME", std::nullopt);
     SetEnv("XDG_CONFIG_DIRS", std::nullopt);
   }
   FreshSettings(const FreshSettings&) = delete;
   FreshSettings& operator=(const FreshSettings&) = delete;
 
-  // Deletes the programs' keys under both roots of the Win32 registry (nothing elsewhere).
-  static void DeleteProgramKeys() {
+  // Whether a key name at a root is one of the programs' ("/Software/DOM_QRT/Korvel": one
+  // name, "/" an ordinary character in it).
+  static bool IsProgramKey(std::string_view name) { return name.starts_with("/Software/DOM_QRT"); }
+
+  // Deletes the programs' keys, and `keys`, under both roots of the Win32 registry (nothing
+  // elsewhere).
+  static void DeleteProgramKeys([[maybe_unused]] const std::vector<std::string>& keys = {}) {
 #ifdef _WIN32
     for (TRegistryRoot root : {TRegistryRoot::CurrentUser, TRegistryRoot::LocalMachine}) {
       TRegistry registry;
       registry.SetRootKey(root);
-      registry.DeleteKey("\\Software\\DOM_QRT");
+      std::vector<std::string> doomed = keys;
+      doomed.push_back("\\Software\\DOM_QRT");
+      for (const std::string& name : registry.GetKeyNames())
+        if (IsProgramKey(name)) doomed.push_back("\\" + name);
+      for (const std::string& key : doomed)
+        registry.DeleteKey(key);
     }
 #endif
   }
+
+ private:
+  std::vector<std::string> keys_;
 };
 
 }  // namespace korvel::test

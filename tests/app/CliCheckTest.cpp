@@ -81,6 +81,9 @@ TEST_F(CliCheck, UsageErrorsExitWithTwo) {
 }
 
 TEST_F(CliCheck, JsonIsValidAndComplete) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the JSON is read by Linux's Python, which a Windows program cannot start";
+#endif
   const std::string python = "/usr/bin/python3";
   if (!std::filesystem::exists(python)) GTEST_SKIP() << "no " << python;
   TempDir dir;

@@ -32,7 +32,7 @@ class CliConvert : public ::testing::Test {
   std::string Project() { return dir_.Path("project.krv"); }
 
   TempDir dir_;
-  FreshSettings settings_{dir_.Path("")};
+  FreshSettings settings_{dir_.Path(""), {"\\Software\\Korvel tests"}};
 };
 
 }  // namespace

@@ -111,8 +111,10 @@ TEST_F(CliProject, RelativePointFilePathsAreStoredInFull) {
   ASSERT_EQ(0, made.status) << made.err;
   const Result shown = Cli({"project", "show", project, "--json"});
   EXPECT_EQ(0, shown.status) << shown.err;
-  EXPECT_NE(std::string::npos, shown.out.find("\"" + dir_.Path("stations.txt") + "\""))
-      << shown.out;
+  std::string stations;  // as a JSON string: a Windows path's "\" doubled
+  for (const char c : dir_.Path("stations.txt"))
+    (stations += c) += c == '\\' ? "\\" : "";
+  EXPECT_NE(std::string::npos, shown.out.find("\"" + stations + "\"")) << shown.out;
 }
 
 TEST_F(CliProject, JsonTreeAsPythonReadsIt) {

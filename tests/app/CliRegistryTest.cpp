@@ -2,6 +2,7 @@
 // registry access layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,29 @@ class CliRegistry : public RegistryFixture {
   static Result Cli(const std::vector<std::string>& args) { return RunProgram(kCli, args); }
 };
 
+// The dump as compared: the order of a key's values is the store's, and wine's registry
+// gives them sorted by name (Windows and the SQLite store in the order they were written),
+// so on Windows they are compared sorted.
+std::string Comparable(const std::string& dump) {
+#ifndef _WIN32
+  return dump;
+#else
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = dump.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(dump.substr(start, end + 1 - start));
+  std::string sorted;
+  for (auto key = lines.begin(); key != lines.end();) {
+    auto values = key + 1;
+    auto next = std::find_if(values, lines.end(), [](const auto& l) { return !l.starts_with("  "); });
+    std::sort(values, next);
+    for (; key != next; ++key)
+      sorted += *key;
+  }
+  return sorted + dump.substr(start);
+#endif
+}
+
 }  // namespace
 
 TEST_F(CliRegistry, DumpsKeysAndValuesWithTheirKinds) {
@@ -53,7 +77,7 @@ TEST_F(CliRegistry, DumpsKeysAndValuesWithTheirKinds) {
   const Result demo = Cli({"registry", "dump", "\\Software\\KorvelTest"});
   EXPECT_EQ(0, demo.status) << demo.err;
   EXPECT_EQ(
-      "HKEY_CURRENT_USER\\Software\\KorvelTest\n"
+      Comparable("HKEY_CURRENT_USER\\Software\\KorvelTest\n"
       "  ClassCode = DWORD 65537 (0x00010001)\n"
       "  PropName0 = STRING \"Проект 1\"\n"
       "  Name = BINARY 3 bytes: 41 42 00\n"
@@ -63,8 +87,8 @@ TEST_F(CliRegistry, DumpsKeysAndValuesWithTheirKinds) {
       "HKEY_CURRENT_USER\\Software\\KorvelTest\\item0\n"
       "HKEY_CURRENT_USER\\Software\\KorvelTest\\item0\\/Software/DOM_QRT/Korvel\n"
       "HKEY_CURRENT_USER\\Software\\KorvelTest\\Item1\n"
-      "  Text = STRING \"quote\\\" back\\\\slash\\ttab\\nline\\x01\"\n",
-      demo.out);
+      "  Text = STRING \"quote\\\" back\\\\slash\\ttab\\nline\\x01\"\n"),
+      Comparable(demo.out));
   EXPECT_EQ("", demo.err);
 
   // A relative key starts at the root.

@@ -64,27 +64,34 @@ class CliTargets : public ::testing::Test {
 };
 
 TEST_F(CliTargets, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
-  fs::create_symlink(ToPath(points_), ToPath(dir_.Path("link.txt")));
+  // Windows makes symbolic links only with a privilege, and wine none at all: there the
+  // case of the link is left out when it cannot be made.
+  std::error_code noLink;
+  fs::create_symlink(ToPath(points_), ToPath(dir_.Path("link.txt")), noLink);
+#ifndef _WIN32
+  ASSERT_FALSE(noLink) << noLink.message();
+#endif
   fs::create_hard_link(ToPath(Project()), ToPath(dir_.Path("hard.krv")));
   struct Case {
     const char* name;
     std::vector<std::string> args;
     std::string input;  // the file named in the message
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"export onto its point file", {"export", "-o", points_, "--layer", "L", points_}, points_},
       {"create onto its point file",
        {"project", "create", points_, "--layer", "L", points_},
        points_},
       {"export onto its project", {"export", Project(), "-o", Project()}, Project()},
       {"export onto a point file of its project", {"export", Project(), "-o", points_}, points_},
-      {"export through a link",
-       {"export", "-o", dir_.Path("link.txt"), "--layer", "L", points_},
-       points_},
       {"export onto a hard link of its project",
        {"export", Project(), "-o", dir_.Path("hard.krv")},
        Project()},
   };
+  if (!noLink)
+    cases.push_back({"export through a link",
+                     {"export", "-o", dir_.Path("link.txt"), "--layer", "L", points_},
+                     points_});
   for (const Case& c : cases) {
     const Result r = RunProgram(kCli, c.args);
     EXPECT_EQ(2, r.status) << c.name << ": " << r.err;
@@ -92,8 +99,12 @@ TEST_F(CliTargets, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(kPoints, ReadBytes(points_)) << c.name;
     EXPECT_EQ(projectBytes_, ReadBytes(Project())) << c.name;
   }
-  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(ToPath(dir_.Path("link.txt")))));
+  EXPECT_TRUE(noLink || fs::is_symlink(fs::symlink_status(ToPath(dir_.Path("link.txt")))));
+#ifdef _WIN32  // where the C run-time's stat counts no links
+  EXPECT_TRUE(fs::equivalent(ToPath(Project()), ToPath(dir_.Path("hard.krv"))));
+#else
   EXPECT_EQ(2u, fs::hard_link_count(ToPath(Project())));  // p.krv and hard.krv
+#endif
 }
 
 TEST_F(CliTargets, DevicesFifosAndLinksAsOutputsAreWrittenNotReplaced) {

@@ -47,11 +47,15 @@ class OptionsStorage : public SettingsFixture {
   }
 
   // Subkey names of `key` (or of the root for an empty key) under `root`; none when missing.
+  // At a root of the Win32 registry, which holds the whole system's keys, only the programs'.
   static Names SubKeys(TRegistryRoot root, const std::string& key) {
     Names names;
     TRegistry reg(TRegAccess::ReadOnly);
     reg.SetRootKey(root);
     if (key.empty() || reg.OpenKey(key, false)) names = reg.GetKeyNames();
+#ifdef _WIN32
+    if (key.empty()) std::erase_if(names, [](const auto& n) { return !FreshSettings::IsProgramKey(n); });
+#endif
     return names;
   }
 
