@@ -1,9 +1,10 @@
 // What the tests need of the operating system, written once for Linux and Windows: setting
-// environment variables, the exit status of a command run by std::system, and the programs'
-// settings starting empty.
+// environment variables, the exit status of a command run by std::system, a file's time put
+// back exactly, and the programs' settings starting empty.
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,12 @@
 #include "base/FileTime.h"
 #include "platform/Registry.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #endif
 
@@ -40,6 +46,41 @@ inline int ExitStatus(int systemResult) {
   return WIFEXITED(systemResult) ? WEXITSTATUS(systemResult) : -1;
 #endif
 }
+
+// A file's modification time, taken now and put back by Restore exactly as it was (the
+// std::filesystem of mingw-w64 reads and sets whole seconds only).
+class SavedFileTime {
+ public:
+  explicit SavedFileTime(const std::string& path) : path_(ToPath(path)) {
+#ifdef _WIN32
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExW(path_.c_str(), GetFileExInfoStandard, &data))
+      time_ = data.ftLastWriteTime;
+#else
+    time_ = std::filesystem::last_write_time(path_);
+#endif
+  }
+  void Restore() const {
+#ifdef _WIN32
+    const HANDLE file = CreateFileW(path_.c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    SetFileTime(file, nullptr, nullptr, &time_);
+    CloseHandle(file);
+#else
+    std::filesystem::last_write_time(path_, time_);
+#endif
+  }
+
+ private:
+  std::filesystem::path path_;
+#ifdef _WIN32
+  FILETIME time_{};
+#else
+  std::filesystem::file_time_type time_{};
+#endif
+};
 
 // The settings of the programs, empty for a test and gone after it. On Linux the SQLite
 // stores of both roots live below `folder` (XDG_CONFIG_HOME, XDG_CONFIG_DIRS); on Windows

@@ -121,6 +121,9 @@ TEST_F(AtomicFile, ATargetThatCannotBeReplacedIsReported) {
 }
 
 TEST_F(AtomicFile, KeepsPermissionsAndSymbolicLinks) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX permission bits and symbolic links: Windows keeps neither so (and wine makes no links)";
+#else
   fs::permissions(target_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const fs::path link = dir_ / "link.dxf";
   fs::create_symlink(target_, link);
@@ -129,6 +132,7 @@ TEST_F(AtomicFile, KeepsPermissionsAndSymbolicLinks) {
   EXPECT_EQ(ReadBytes(target_), "through the link");
   EXPECT_EQ(fs::status(target_).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
 }
 
 // --- TMDXFile::SaveToFile

@@ -177,6 +177,9 @@ TEST_F(OptionsStorage, WithoutTheUserKeyNothingIsReadOrWrittenByALoad) {
 }
 
 TEST_F(OptionsStorage, AStoreThatCannotBeReadLeavesTheDefaults) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a damaged store file is the SQLite store's case: on Windows the settings are in the Win32 registry";
+#else
   Run([](TOptions& options) { options.UserOptions().LocaleOptions().SetLocaleStr("en"); });
   const std::string store = TRegistry::StoreLocation(TRegistryRoot::CurrentUser);
   std::ofstream(store, std::ios::trunc) << "this is no database, just text of some length\n";
@@ -184,4 +187,5 @@ TEST_F(OptionsStorage, AStoreThatCannotBeReadLeavesTheDefaults) {
   auto factory = TMClassFactory::Create<TKV_ClassFactory>();  // does not raise
   EXPECT_EQ("", Options()->UserOptions().LocaleOptions().LocaleStr());
   EXPECT_THROW(Options()->SaveAll(), ERegistryError) << "a save reports it";
+#endif
 }
