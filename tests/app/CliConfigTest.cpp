@@ -155,7 +155,8 @@ TEST_F(CliConfig, LanguageCodesAreACataloguesCodeOrItsStandardForms) {
 // say so at once, naming it; the others run as if there were none; nothing blocks.
 TEST_F(CliConfig, AStoreThatIsNoFileIsNamedAndNothingHangs) {
 #ifdef _WIN32
-  GTEST_SKIP() << "the store is a file on Linux only: on Windows the settings are in the Win32 registry";
+  GTEST_SKIP()
+      << "the store is a file on Linux only: on Windows the settings are in the Win32 registry";
 #else
   struct Kind {
     const char* what;
@@ -204,7 +205,8 @@ TEST_F(CliConfig, AStoreThatIsNoFileIsNamedAndNothingHangs) {
 // that do wait the time they state, once, and say so.
 TEST_F(CliConfig, ALockedStoreHoldsUpOnlyWhatNeedsIt) {
 #ifdef _WIN32
-  GTEST_SKIP() << "another program holding the store is the SQLite store's case: the Win32 registry is not held so";
+  GTEST_SKIP() << "another program holding the store is the SQLite store's case: the Win32 "
+                  "registry is not held so";
 #else
   ASSERT_EQ(0, Cli({"config", "language", "en"}).status);
   auto holder = std::make_unique<StoreHolder>(Store());
@@ -249,7 +251,8 @@ TEST_F(CliConfig, ALockedStoreHoldsUpOnlyWhatNeedsIt) {
 
 TEST_F(CliConfig, ConfigShowSaysWhyTheStoreCannotBeRead) {
 #ifdef _WIN32
-  GTEST_SKIP() << "a damaged store file is the SQLite store's case: on Windows the settings are in the Win32 registry";
+  GTEST_SKIP() << "a damaged store file is the SQLite store's case: on Windows the settings are in "
+                  "the Win32 registry";
 #else
   fs::create_directories(fs::path(Store()).parent_path());
   std::string noise(8192, '\0');
@@ -282,7 +285,8 @@ TEST_F(CliConfig, ConfigShowWithoutALanguageIsNoError) {
 // status 3 and the reason.
 TEST_F(CliConfig, ConfigLanguageSaysWhenTheStoreDidNotTakeIt) {
 #ifdef _WIN32
-  GTEST_SKIP() << "the rights on the store's folder and file are Linux's: in the Win32 registry every user may write his own key";
+  GTEST_SKIP() << "the rights on the store's folder and file are Linux's: in the Win32 registry "
+                  "every user may write his own key";
 #else
   // Root may write anywhere: the program runs as "nobody" then.
   std::vector<std::string> asUser;

@@ -206,3 +206,29 @@ TEST_F(CliProject, ExitStatuses) {
 }
 
 }  // namespace
+
+// A folder and files named in Cyrillic, with blanks, given as the system spells paths (on
+// Windows a drive letter and "\"), and a point file with CR LF lines: create, show and export
+// find every file, and the drawing is byte for byte the one of the same file in a plain folder.
+TEST_F(CliProject, CyrillicFolderAndFileNames) {
+  const std::string points =
+      "2\r\nпп1 6001234.512 401876.234 152.418\r\nРп2 6001102.745 402317.019\r\n";
+  std::string drawings[2];
+  for (const std::string folder : {"Съёмка участка", "plain"}) {
+    SCOPED_TRACE(folder);
+    std::filesystem::create_directory(ToPath(dir_.Path(folder)));
+    const auto in = [&](const std::string& name) {
+      return FromPath(ToPath(dir_.Path(folder)) / ToPath(name));  // "\" on Windows
+    };
+    const std::string file = dir_.Write(in("пункты ОМЗ.txt"), points);
+    ASSERT_EQ(0, Cli({"project", "create", in("проект.krv"), "--layer", "Пункты", file}).status);
+    const Result shown = Cli({"project", "show", in("проект.krv")});
+    EXPECT_EQ(0, shown.status) << shown.err;
+    EXPECT_EQ("Проект 1\n  Пункты\n    пункты ОМЗ (2)\n", shown.out);
+    const Result exported = Cli({"export", in("проект.krv"), "-o", in("чертёж.dxf")});
+    EXPECT_EQ(0, exported.status) << exported.err;
+    drawings[folder == "plain"] = ReadBytes(in("чертёж.dxf"));
+  }
+  EXPECT_NE("", drawings[0]);
+  EXPECT_TRUE(drawings[0] == drawings[1]) << "the drawing depends on the folder";
+}

@@ -44,7 +44,8 @@ std::string Comparable(const std::string& dump) {
   std::string sorted;
   for (auto key = lines.begin(); key != lines.end();) {
     auto values = key + 1;
-    auto next = std::find_if(values, lines.end(), [](const auto& l) { return !l.starts_with("  "); });
+    auto next =
+        std::find_if(values, lines.end(), [](const auto& l) { return !l.starts_with("  "); });
     std::sort(values, next);
     for (; key != next; ++key)
       sorted += *key;
@@ -76,19 +77,18 @@ TEST_F(CliRegistry, DumpsKeysAndValuesWithTheirKinds) {
 
   const Result demo = Cli({"registry", "dump", "\\Software\\KorvelTest"});
   EXPECT_EQ(0, demo.status) << demo.err;
-  EXPECT_EQ(
-      Comparable("HKEY_CURRENT_USER\\Software\\KorvelTest\n"
-      "  ClassCode = DWORD 65537 (0x00010001)\n"
-      "  PropName0 = STRING \"Проект 1\"\n"
-      "  Name = BINARY 3 bytes: 41 42 00\n"
-      "  Nothing = BINARY 0 bytes\n"
-      "  \"\" = STRING \"default\"\n"
-      "  \"a = b\" = DWORD 4294967295 (0xFFFFFFFF)\n"
-      "HKEY_CURRENT_USER\\Software\\KorvelTest\\item0\n"
-      "HKEY_CURRENT_USER\\Software\\KorvelTest\\item0\\/Software/DOM_QRT/Korvel\n"
-      "HKEY_CURRENT_USER\\Software\\KorvelTest\\Item1\n"
-      "  Text = STRING \"quote\\\" back\\\\slash\\ttab\\nline\\x01\"\n"),
-      Comparable(demo.out));
+  EXPECT_EQ(Comparable("HKEY_CURRENT_USER\\Software\\KorvelTest\n"
+                       "  ClassCode = DWORD 65537 (0x00010001)\n"
+                       "  PropName0 = STRING \"Проект 1\"\n"
+                       "  Name = BINARY 3 bytes: 41 42 00\n"
+                       "  Nothing = BINARY 0 bytes\n"
+                       "  \"\" = STRING \"default\"\n"
+                       "  \"a = b\" = DWORD 4294967295 (0xFFFFFFFF)\n"
+                       "HKEY_CURRENT_USER\\Software\\KorvelTest\\item0\n"
+                       "HKEY_CURRENT_USER\\Software\\KorvelTest\\item0\\/Software/DOM_QRT/Korvel\n"
+                       "HKEY_CURRENT_USER\\Software\\KorvelTest\\Item1\n"
+                       "  Text = STRING \"quote\\\" back\\\\slash\\ttab\\nline\\x01\"\n"),
+            Comparable(demo.out));
   EXPECT_EQ("", demo.err);
 
   // A relative key starts at the root.

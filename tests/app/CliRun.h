@@ -40,8 +40,9 @@ struct Result {
 };
 
 // Runs a program with arguments through the shell, with no input (or the file `input` as its
-// standard input), capturing both output streams. The locale environment is cleared, so the built-in language is the default
-// whatever the caller's locale; `environment` ("LANG=en_US.UTF-8 ...") sets variables anew.
+// standard input), capturing both output streams. The locale environment is cleared, so the
+// built-in language is the default whatever the caller's locale; `environment` ("LANG=en_US.UTF-8
+// ...") sets variables anew.
 #ifdef _WIN32
 // The argument quoted for CommandLineToArgvW and the C run-time's parser of a command line.
 inline std::wstring QuoteWindows(const std::string& arg) {
@@ -130,7 +131,8 @@ inline Result RunProgram(const std::string& program, const std::vector<std::stri
       "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG " + environment + " " + Quote(program);
   for (const auto& arg : args)
     command += " " + Quote(arg);
-  command += " <" + Quote(input.empty() ? "/dev/null" : input) + " >" + Quote(dir.Path("out")) + " 2>" + Quote(dir.Path("err"));
+  command += " <" + Quote(input.empty() ? "/dev/null" : input) + " >" + Quote(dir.Path("out")) +
+             " 2>" + Quote(dir.Path("err"));
   Result result;
   result.status = ExitStatus(std::system(command.c_str()));
   result.out = ReadBytes(dir.Path("out"));

@@ -122,7 +122,8 @@ TEST_F(AtomicFile, ATargetThatCannotBeReplacedIsReported) {
 
 TEST_F(AtomicFile, KeepsPermissionsAndSymbolicLinks) {
 #ifdef _WIN32
-  GTEST_SKIP() << "POSIX permission bits and symbolic links: Windows keeps neither so (and wine makes no links)";
+  GTEST_SKIP() << "POSIX permission bits and symbolic links: Windows keeps neither so (and wine "
+                  "makes no links)";
 #else
   fs::permissions(target_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const fs::path link = dir_ / "link.dxf";

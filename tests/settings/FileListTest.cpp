@@ -151,7 +151,8 @@ std::string InStoreOrder(const std::string& words) {
     all.push_back(word);
 #ifdef _WIN32
   const auto name = [](const std::string& word) { return word.substr(0, word.find('=')); };
-  std::sort(all.begin(), all.end(), [&](const auto& a, const auto& b) { return name(a) < name(b); });
+  std::sort(all.begin(), all.end(),
+            [&](const auto& a, const auto& b) { return name(a) < name(b); });
 #endif
   std::string text;
   for (const std::string& word : all)

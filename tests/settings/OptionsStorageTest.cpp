@@ -54,7 +54,8 @@ class OptionsStorage : public SettingsFixture {
     reg.SetRootKey(root);
     if (key.empty() || reg.OpenKey(key, false)) names = reg.GetKeyNames();
 #ifdef _WIN32
-    if (key.empty()) std::erase_if(names, [](const auto& n) { return !FreshSettings::IsProgramKey(n); });
+    if (key.empty())
+      std::erase_if(names, [](const auto& n) { return !FreshSettings::IsProgramKey(n); });
 #endif
     return names;
   }
@@ -178,7 +179,8 @@ TEST_F(OptionsStorage, WithoutTheUserKeyNothingIsReadOrWrittenByALoad) {
 
 TEST_F(OptionsStorage, AStoreThatCannotBeReadLeavesTheDefaults) {
 #ifdef _WIN32
-  GTEST_SKIP() << "a damaged store file is the SQLite store's case: on Windows the settings are in the Win32 registry";
+  GTEST_SKIP() << "a damaged store file is the SQLite store's case: on Windows the settings are in "
+                  "the Win32 registry";
 #else
   Run([](TOptions& options) { options.UserOptions().LocaleOptions().SetLocaleStr("en"); });
   const std::string store = TRegistry::StoreLocation(TRegistryRoot::CurrentUser);

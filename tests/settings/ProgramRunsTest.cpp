@@ -115,7 +115,8 @@ TEST_F(ProgramRuns, CliTakesTheStoredLanguageWhenNoneIsGiven) {
 
 TEST_F(ProgramRuns, CliRunsWhenTheStoreIsOutOfReach) {
 #ifdef _WIN32
-  GTEST_SKIP() << "a store out of reach is a file of the SQLite store: on Windows the settings are in the Win32 registry";
+  GTEST_SKIP() << "a store out of reach is a file of the SQLite store: on Windows the settings are "
+                  "in the Win32 registry";
 #else
   struct Case {
     const char* what;
@@ -148,7 +149,8 @@ TEST_F(ProgramRuns, CliRunsWhenTheStoreIsOutOfReach) {
 // the start for ever.
 TEST_F(ProgramRuns, TheOptionsLoadAtOnceWhateverStandsForTheStore) {
 #ifdef _WIN32
-  GTEST_SKIP() << "FIFOs and links where the store file belongs are the SQLite store's case: on Windows the settings are in the Win32 registry";
+  GTEST_SKIP() << "FIFOs and links where the store file belongs are the SQLite store's case: on "
+                  "Windows the settings are in the Win32 registry";
 #else
   struct Case {
     const char* what;

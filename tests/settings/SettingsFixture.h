@@ -141,7 +141,6 @@ class SettingsFixture : public ::testing::Test {
     ASSERT_TRUE(registry.OpenKey(key, true)) << key;
   }
 
-
   TMemoryCredentialStore* credentials_ = nullptr;
   std::vector<std::string> notices_;
   EnvGuard env_;

@@ -56,8 +56,7 @@ class Translations : public SettingsFixture {
   std::string Catalogue(const std::string& code, const std::string& body,
                         const std::string& header = kHeader) {
     std::filesystem::create_directories(Path("locale"));
-    const std::string path =
-        Path("locale/korvel." + code + std::string(kCatalogueExtension));
+    const std::string path = Path("locale/korvel." + code + std::string(kCatalogueExtension));
 #ifdef _WIN32
     EXPECT_EQ(kHeader, header) << "another header in an MO file";
     std::ofstream(path, std::ios::binary) << Compiled(body);
@@ -73,7 +72,8 @@ class Translations : public SettingsFixture {
 
 TEST_F(Translations, EntriesMatchByIdentifierThenByMessageId) {
 #ifdef _WIN32
-  GTEST_SKIP() << "references, fuzzy and obsolete entries are the PO reader's: on Windows the catalogues are MO files (MoCatalogueTest)";
+  GTEST_SKIP() << "references, fuzzy and obsolete entries are the PO reader's: on Windows the "
+                  "catalogues are MO files (MoCatalogueTest)";
 #else
   Catalogue("xx",
             // By context: wins over the msgid entry below for the same text.
@@ -163,7 +163,8 @@ TEST_F(Translations, TheCatalogueALanguageCodeNames) {
 
 TEST_F(Translations, ACatalogueThatCannotBeUsedChangesNothing) {
 #ifdef _WIN32
-  GTEST_SKIP() << "PO syntax and charsets are the PO reader's: on Windows the catalogues are MO files (MoCatalogueTest)";
+  GTEST_SKIP() << "PO syntax and charsets are the PO reader's: on Windows the catalogues are MO "
+                  "files (MoCatalogueTest)";
 #else
   struct Case {
     const char* what;
