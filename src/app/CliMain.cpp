@@ -87,6 +87,17 @@ int main(int rawArgc, char** rawArgv) {
   // point file read from "-" would lose its CRs and end at the first Ctrl+Z.
   for (FILE* stream : {stdin, stdout, stderr})
     _setmode(_fileno(stream), _O_BINARY);
+  // Those bytes are UTF-8: a console shows them so only in its UTF-8 code page (its own
+  // comes back at the end; without a console there is nothing to set).
+  static const struct ConsoleCodePage {
+    UINT old = GetConsoleOutputCP();
+    ConsoleCodePage() {
+      if (old != 0) SetConsoleOutputCP(CP_UTF8);
+    }
+    ~ConsoleCodePage() {
+      if (old != 0) SetConsoleOutputCP(old);
+    }
+  } console;
 #endif
 
   const std::vector<std::string> args = SplitEmptyValues(rawArgc, rawArgv);
