@@ -109,7 +109,12 @@ TEST_F(CliTargets, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
 
 TEST_F(CliTargets, DevicesFifosAndLinksAsOutputsAreWrittenNotReplaced) {
 #ifdef _WIN32
-  GTEST_SKIP() << "/dev/null, /dev/full, FIFOs and /bin/sh are POSIX features";
+  // NUL, Windows' device that takes the bytes: written in place, with no temporary file.
+  const Result null = RunProgram(kCli, {"export", "-o", "NUL", "--layer", "L", points_});
+  EXPECT_EQ(0, null.status) << null.err;
+  for (const auto& entry : fs::directory_iterator(fs::current_path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".NUL.")) << entry.path();
+  GTEST_SKIP() << "the rest: /dev/full, FIFOs, links and /bin/sh are POSIX features";
 #else
   const Result reference =
       RunProgram(kCli, {"export", "-o", dir_.Path("ref.dxf"), "--layer", "L", points_});
