@@ -104,6 +104,8 @@ if ((gui)); then
   copy_dlls "$stage/korvel.exe" "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll"
 fi
 copy_dlls "$stage/korvel-cli.exe"
+# Without their symbols the programs and DLLs are a third of the size (libstdc++: a tenth).
+find "$stage" -type f \( -name '*.exe' -o -name '*.dll' \) -exec "$TRIPLET-strip" --strip-unneeded {} +
 
 # The icon of project files (and of the setup program).
 icon_tmp=$(mktemp -d)

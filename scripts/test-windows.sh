@@ -2,11 +2,15 @@
 # Tests Korvel on Windows without Windows: cross-compiles the core, korvel-cli and their test
 # suites (everything that needs no window) with mingw-w64, and runs them under wine against
 # the Win32 registry of a fresh, temporary wine prefix; then korvel-cli.exe end to end
-# (tests/wine/cli_e2e.sh), its DXF compared byte for byte with the Linux build's.
+# (tests/wine/cli_e2e.sh), its DXF compared byte for byte with the Linux build's; then the
+# Windows packages (scripts/build-windows.sh, in build-windows/): korvel.exe started under
+# wine in Xvfb (tests/wine/gui_e2e.sh) and the setup program installed and uninstalled
+# (tests/wine/setup_check.sh).
 #
 #   scripts/test-windows.sh [build-dir] [ctest args...]   build-dir: build-wine by default
 #
-# The Windows builds of pugixml and libsodium come from scripts/windows-deps.sh (cached in
+# With ctest arguments only those tests run (no end-to-end runs, no packages).
+# The Windows builds of Qt, pugixml and libsodium come from scripts/windows-deps.sh (cached in
 # ~/.cache/korvel). The Linux korvel-cli of the comparison is built in build/ when missing.
 set -euo pipefail
 shopt -s inherit_errexit
@@ -17,7 +21,7 @@ cd "$ROOT"
 log() { printf 'test-windows: %s\n' "$*" >&2; }
 
 if [[ "${1:-}" == "-h" || "${1:-}" == "--help" ]]; then
-  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
   exit 0
 fi
 
@@ -71,4 +75,14 @@ if (($# == 0)); then
   log "korvel-cli.exe end to end"
   tests/wine/cli_e2e.sh "$build_dir/src/app/korvel-cli.exe" "$ROOT/build/src/app/korvel-cli" \
     "$ROOT/samples" "$build_dir/e2e"
+
+  log "the Windows packages"
+  scripts/build-windows.sh "$ROOT/build-windows"
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$ROOT/build-windows/CMakeCache.txt")
+  package="$ROOT/build-windows/korvel-$version-win64"
+  log "korvel.exe end to end (screenshots in build-windows/e2e-gui)"
+  timeout 600 tests/wine/gui_e2e.sh "$package" "$ROOT/build/src/app/korvel-cli" \
+    "$ROOT/samples" "$ROOT/build-windows/e2e-gui"
+  log "the setup program"
+  timeout 600 tests/wine/setup_check.sh "$package-setup.exe"
 fi

@@ -11,6 +11,9 @@
 ; the project icon, and an uninstaller that removes what it installed and nothing else: the
 ; user's projects and settings (registry HKCU\Software\DOM_QRT) stay.
 Unicode true
+; A 64-bit setup program for the 64-bit Korvel: it installs into the 64-bit Program Files and
+; writes the 64-bit registry, and runs where no 32-bit Windows layer is present.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define APPNAME "Korvel"
@@ -21,6 +24,7 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_MUI
 !define MULTIUSER_INSTALLMODE_COMMANDLINE
 !define MULTIUSER_INSTALLMODE_INSTDIR "${APPNAME}"
+!define MULTIUSER_USE_PROGRAMFILES64
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTKEY}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallMode"
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTKEY}"
@@ -42,8 +46,13 @@ OutFile "${OUTFILE}"
 !insertmacro MUI_LANGUAGE "Russian"
 !insertmacro MUI_LANGUAGE "English"
 
+; A folder given with /D wins over the one MultiUser chooses for the install mode.
+Var GivenInstDir
 Function .onInit
+  StrCpy $GivenInstDir $INSTDIR
   !insertmacro MULTIUSER_INIT
+  StrCmp $GivenInstDir "" +2
+  StrCpy $INSTDIR $GivenInstDir
 FunctionEnd
 
 Function un.onInit

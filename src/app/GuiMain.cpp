@@ -2,6 +2,7 @@
 //
 //   korvel                 starts with a new project
 //   korvel PROJECT.krv     starts with that project open (a double click on a project file)
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -20,8 +21,9 @@ int main(int argc, char** argv) {
   window->show();
   const QStringList arguments = QApplication::arguments();
   if (arguments.size() > 1) {
-    // Absolute, so that the recent files find it again from any folder.
-    const QString project = QFileInfo(arguments[1]).absoluteFilePath();
+    // Absolute, so that the recent files find it again from any folder, and written as the
+    // system writes paths (on Windows a drive letter and backslashes).
+    const QString project = QDir::toNativeSeparators(QFileInfo(arguments[1]).absoluteFilePath());
     QTimer::singleShot(0, window.get(), [&window, project] {
       try {
         window->OpenDocumentFile(project);

@@ -15,12 +15,13 @@
 namespace korvel::shell {
 namespace {
 
-// The local files a drag carries.
+// The local files a drag carries, as the system writes their paths.
 QStringList LocalFiles(const QMimeData* data) {
   QStringList paths;
   if (!data || !data->hasUrls()) return paths;
   for (const QUrl& url : data->urls())
-    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) paths << url.toLocalFile();
+    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+      paths << QDir::toNativeSeparators(url.toLocalFile());
   return paths;
 }
 

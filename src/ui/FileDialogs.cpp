@@ -57,7 +57,12 @@ QStringList RunFileDialog(const TFileDialogRequest& request, QWidget* owner) {
       break;
   }
   if (dialog.exec() != QDialog::Accepted) return {};
-  return dialog.selectedFiles();
+  // The paths as the system writes them (on Windows a drive letter and backslashes), the way
+  // they are kept in projects and shown.
+  QStringList files = dialog.selectedFiles();
+  for (QString& file : files)
+    file = QDir::toNativeSeparators(file);
+  return files;
 }
 
 }  // namespace korvel::ui

@@ -26,10 +26,12 @@ trap cleanup EXIT
 setsid wineserver -p </dev/null >/dev/null 2>&1
 wineboot -i </dev/null >/dev/null 2>&1
 
-target='C:\Korvel test'
+# No blank in it: wine would quote the argument, and NSIS takes /D= only unquoted.
+target='C:\KorvelTest'
 unix=$(winepath -u "$target")
+# wine returns when the setup program ends (no "wineserver -w": the server of this prefix
+# is persistent and never ends by itself).
 wine "$SETUP" /S /CurrentUser "/D=$target" </dev/null || fail "the setup program failed"
-wineserver -w
 [[ -f "$unix/korvel-cli.exe" ]] || fail "korvel-cli.exe is not installed in $unix"
 version=$(wine "$target\\korvel-cli.exe" --version </dev/null | tr -d '\r')
 [[ "$version" == *[0-9].[0-9]* ]] || fail "the installed korvel-cli.exe --version said: $version"
@@ -46,8 +48,8 @@ fi
 # A project saved in the program's folder, and settings of the user: both stay.
 echo "keep me" >"$unix/мой проект.krv"
 wine reg add 'HKCU\Software\DOM_QRT\Korvel' /v Test /d kept /f </dev/null >/dev/null
+# "_?=" runs the uninstaller in place, so wine returns when it has finished.
 wine "$target\\uninstall.exe" /S "_?=$target" </dev/null || fail "the uninstaller failed"
-wineserver -w
 [[ ! -e "$unix/korvel-cli.exe" ]] || fail "korvel-cli.exe was not removed"
 [[ -f "$unix/мой проект.krv" ]] || fail "the user's project was removed"
 wine reg query 'HKCU\Software\DOM_QRT\Korvel' /v Test </dev/null | grep -q kept ||
