@@ -39,11 +39,14 @@ if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 fi
 
+# The test folders that need no window (KORVEL_WINDOWS_TEST_FOLDERS="a;b" chooses others).
+folders="base;platform;model;dxf;points;store;settings;users;app"
+
 log "building $build_dir"
 cmake -S "$ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DCMAKE_FIND_ROOT_PATH="$roots" \
   -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DKORVEL_GUI=OFF \
-  -DKORVEL_TEST_FOLDERS="${KORVEL_WINDOWS_TEST_FOLDERS:-platform}" "${launcher[@]}"
+  -DKORVEL_TEST_FOLDERS="${KORVEL_WINDOWS_TEST_FOLDERS:-$folders}" "${launcher[@]}"
 cmake --build "$build_dir" --parallel "${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # A prefix of our own: a fresh registry every run, and no trace in the user's ~/.wine.

@@ -58,6 +58,9 @@ void SetUpApplication(CLI::App& app) {
   app.set_version_flag("--version", VersionText(), Str(RS::rskv_cli_version));
   app.group(Str(RS::rskv_cli_commandsgroup));
   app.fallthrough();
+  // Options are "-x" and "--name" on every system: a "/" starts a path ("/data/pts.txt" is
+  // a file on the current drive on Windows), never an option as CLI11 makes it there.
+  app.allow_windows_style_options(false);
 }
 
 std::string VersionText() {

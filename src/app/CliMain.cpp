@@ -33,6 +33,9 @@
 #include <windows.h>
 // CommandLineToArgvW
 #include <shellapi.h>
+// _setmode
+#include <fcntl.h>
+#include <io.h>
 #endif
 
 #include <CLI/CLI.hpp>
@@ -79,6 +82,22 @@ int main(int rawArgc, char** rawArgv) {
     rawArgc = static_cast<int>(utf8Args.size());
     rawArgv = utf8Argv.data();
   }
+  // The standard streams carry the same bytes as on Linux: in text mode the C run-time would
+  // turn every LF of a drawing written to "-o -" into CR LF (its CR LF into CR CR LF), and a
+  // point file read from "-" would lose its CRs and end at the first Ctrl+Z.
+  for (FILE* stream : {stdin, stdout, stderr})
+    _setmode(_fileno(stream), _O_BINARY);
+  // Those bytes are UTF-8: a console shows them so only in its UTF-8 code page (its own
+  // comes back at the end; without a console there is nothing to set).
+  static const struct ConsoleCodePage {
+    UINT old = GetConsoleOutputCP();
+    ConsoleCodePage() {
+      if (old != 0) SetConsoleOutputCP(CP_UTF8);
+    }
+    ~ConsoleCodePage() {
+      if (old != 0) SetConsoleOutputCP(old);
+    }
+  } console;
 #endif
 
   const std::vector<std::string> args = SplitEmptyValues(rawArgc, rawArgv);

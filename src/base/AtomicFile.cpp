@@ -9,6 +9,10 @@
 
 #ifdef _WIN32
 #include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,9 +74,21 @@ bool SyncToDisk(std::FILE* file) {
 // Whether the path names something that exists and is neither a regular file nor a
 // folder (symbolic links followed): a device, a FIFO, a socket.
 bool IsSpecialFile(const fs::path& path) {
+#ifdef _WIN32
+  // Windows' devices (NUL, CON, COM1) have no status in the C run-time: their handle's kind
+  // tells them from files and folders (a disk's).
+  const HANDLE handle = CreateFileW(path.c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const DWORD kind = GetFileType(handle);
+  CloseHandle(handle);
+  return kind == FILE_TYPE_CHAR || kind == FILE_TYPE_PIPE;
+#else
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   return !ec && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
+#endif
 }
 
 }  // namespace

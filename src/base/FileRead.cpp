@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <system_error>
 #include <utility>
 
@@ -56,6 +57,13 @@ std::pair<int, std::size_t> OpenRegular(const std::string& path) {
 #else
   // Without blocking: opening a FIFO that no one writes to would wait for a writer.
   const int fd = ::open(ToPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#endif
+#ifdef _WIN32
+  // Windows opens no folder as a file: it answers "no access", where POSIX opens it and
+  // fstat says what it is.
+  std::error_code ignored;
+  if (fd < 0 && errno == EACCES && std::filesystem::is_directory(ToPath(path), ignored))
+    Fail(path, EISDIR);
 #endif
   if (fd < 0) Fail(path, errno);
   TDescriptor file(fd);

@@ -1,7 +1,15 @@
 #include "base/FileTime.h"
 
 #include <chrono>
+#include <cstdint>
 #include <system_error>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace korvel {
 
@@ -27,11 +35,23 @@ bool IsSameFile(std::string_view a, std::string_view b) {
 
 TDateTime FileDateTime(std::string_view path) {
   if (path.empty()) return -1;
+#ifdef _WIN32
+  // The C run-time (and so std::filesystem of mingw-w64) gives whole seconds; the file
+  // system keeps 100 ns, as Linux keeps nanoseconds: two writes within a second differ.
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(ToPath(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+  const std::int64_t ticks =  // 100 ns since 1601-01-01, then since 1970-01-01
+      static_cast<std::int64_t>((std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                data.ftLastWriteTime.dwLowDateTime) -
+      116444736000000000;
+  const std::chrono::nanoseconds ns(ticks * 100);
+#else
   std::error_code ec;
   const auto time = std::filesystem::last_write_time(ToPath(path), ec);
   if (ec) return -1;
   const auto sys = std::chrono::file_clock::to_sys(time);
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(sys.time_since_epoch());
+#endif
   const auto secs = std::chrono::floor<std::chrono::seconds>(ns);
   const auto frac = ns - secs;
   // Whole seconds and the fraction separately, so the fraction keeps what the double can hold.

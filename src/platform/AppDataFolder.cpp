@@ -32,8 +32,9 @@ std::string HomeFolder() {
 
 std::string UserDataFolder() {
 #ifdef _WIN32
-  const char* value = std::getenv("LOCALAPPDATA");
-  return value ? std::string(value) : std::string();
+  // In UTF-16: the ANSI code page's getenv loses a user name in another script.
+  const wchar_t* value = _wgetenv(L"LOCALAPPDATA");
+  return value ? FromPath(std::filesystem::path(value)) : std::string();
 #else
   // The XDG rule: a relative value is ignored.
   const char* value = std::getenv("XDG_DATA_HOME");

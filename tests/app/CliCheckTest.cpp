@@ -1,7 +1,6 @@
 // korvel-cli check, end to end: the built program on fixture files, its text and JSON
 // reports and its exit statuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -82,6 +81,9 @@ TEST_F(CliCheck, UsageErrorsExitWithTwo) {
 }
 
 TEST_F(CliCheck, JsonIsValidAndComplete) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the JSON is read by Linux's Python, which a Windows program cannot start";
+#endif
   const std::string python = "/usr/bin/python3";
   if (!std::filesystem::exists(python)) GTEST_SKIP() << "no " << python;
   TempDir dir;

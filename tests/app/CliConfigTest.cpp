@@ -2,10 +2,12 @@
 // files, are locked by another program, are damaged or cannot be written. Nothing may hang,
 // wait longer than it says, or report a language as stored that is not.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 
 #include "CliRun.h"
 #include "common/Env.h"
+#include "common/Portable.h"
 #include "platform/Registry.h"
 
 using namespace korvel;
@@ -32,6 +35,7 @@ const std::string kLocaleKey = "\\/Software/DOM_QRT/Korvel\\/Software/DOM_QRT/Ko
 // How errors and "config show" name it.
 const std::string kLocaleKeyName = "HKEY_CURRENT_USER\\Software\\DOM_QRT\\Korvel\\Locale";
 
+#ifndef _WIN32
 // Holds a store in an exclusive transaction from another process, as long as it lives.
 class StoreHolder {
  public:
@@ -69,23 +73,27 @@ class StoreHolder {
   pid_t pid_ = -1;
   bool held_ = false;
 };
+#endif
 
 class CliConfig : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(kCli)) FAIL() << "korvel-cli is not built: " << kCli;
-    env_.Set("XDG_CONFIG_HOME", dir_.Path("config"));
-    env_.Set("XDG_CONFIG_DIRS", dir_.Path("machine"));
     good_ = dir_.Write("good.txt", "2\nP1 100 200 10.5\nP2 101 201\n");
   }
 
   static std::string Store() { return TRegistry::StoreLocation(TRegistryRoot::CurrentUser); }
 
-  // korvel-cli with a time limit: a run that blocks ends with status 124.
+  // korvel-cli with a time limit: a run that blocks ends with status 124 (on Linux, where the
+  // store is a file that another program may hold).
   static Result Cli(const std::vector<std::string>& args, const std::string& environment = {}) {
+#ifdef _WIN32
+    return RunProgram(kCli, args, environment);
+#else
     std::vector<std::string> limited{"20", kCli};
     limited.insert(limited.end(), args.begin(), args.end());
     return RunProgram("timeout", limited, environment);
+#endif
   }
 
   // The stored language, read past the tool; none when there is no language key.
@@ -96,7 +104,7 @@ class CliConfig : public ::testing::Test {
   }
 
   TempDir dir_;
-  EnvGuard env_;
+  FreshSettings settings_{dir_.Path("")};
   std::string good_;
 };
 
@@ -147,6 +155,10 @@ TEST_F(CliConfig, LanguageCodesAreACataloguesCodeOrItsStandardForms) {
 // A FIFO, a folder or a link loop where the store belongs: the commands that need the store
 // say so at once, naming it; the others run as if there were none; nothing blocks.
 TEST_F(CliConfig, AStoreThatIsNoFileIsNamedAndNothingHangs) {
+#ifdef _WIN32
+  GTEST_SKIP()
+      << "the store is a file on Linux only: on Windows the settings are in the Win32 registry";
+#else
   struct Kind {
     const char* what;
     void (*make)(const std::string& path);
@@ -187,11 +199,16 @@ TEST_F(CliConfig, AStoreThatIsNoFileIsNamedAndNothingHangs) {
       }
     }
   }
+#endif
 }
 
 // Another program holds the store: the commands that do not need it do not wait for it; those
 // that do wait the time they state, once, and say so.
 TEST_F(CliConfig, ALockedStoreHoldsUpOnlyWhatNeedsIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "another program holding the store is the SQLite store's case: the Win32 "
+                  "registry is not held so";
+#else
   ASSERT_EQ(0, Cli({"config", "language", "en"}).status);
   auto holder = std::make_unique<StoreHolder>(Store());
   ASSERT_TRUE(holder->Held());
@@ -230,9 +247,14 @@ TEST_F(CliConfig, ALockedStoreHoldsUpOnlyWhatNeedsIt) {
   }
   holder.reset();
   EXPECT_EQ("en", StoredLanguage().value_or("?")) << "nothing changed";
+#endif
 }
 
 TEST_F(CliConfig, ConfigShowSaysWhyTheStoreCannotBeRead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a damaged store file is the SQLite store's case: on Windows the settings are in "
+                  "the Win32 registry";
+#else
   fs::create_directories(fs::path(Store()).parent_path());
   std::string noise(8192, '\0');
   std::mt19937 random(25);
@@ -248,8 +270,11 @@ TEST_F(CliConfig, ConfigShowSaysWhyTheStoreCannotBeRead) {
   EXPECT_NE(std::string::npos, r.err.find(Store())) << r.err;
   EXPECT_NE(std::string::npos, r.err.find("file is not a database")) << r.err;
 
-  // A readable store without a language is no error.
-  fs::remove(Store());
+#endif
+}
+
+// A store without a language is no error.
+TEST_F(CliConfig, ConfigShowWithoutALanguageIsNoError) {
   const Result empty = Cli({"config", "show", "--lang", "en"});
   EXPECT_EQ(0, empty.status) << empty.err;
   EXPECT_NE(std::string::npos, empty.out.find("Chosen language: not set")) << empty.out;
@@ -260,6 +285,10 @@ TEST_F(CliConfig, ConfigShowSaysWhyTheStoreCannotBeRead) {
 // it (a configuration folder the user may not write, with or without a store in it) gives
 // status 3 and the reason.
 TEST_F(CliConfig, ConfigLanguageSaysWhenTheStoreDidNotTakeIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the rights on the store's folder and file are Linux's: in the Win32 registry "
+                  "every user may write his own key";
+#else
   // Root may write anywhere: the program runs as "nobody" then.
   std::vector<std::string> asUser;
   if (::geteuid() == 0) {
@@ -309,4 +338,5 @@ TEST_F(CliConfig, ConfigLanguageSaysWhenTheStoreDidNotTakeIt) {
   const Result shown = run({"config", "show"});
   EXPECT_EQ(0, shown.status) << shown.err;
   EXPECT_NE(std::string::npos, shown.out.find("ru (Русский)")) << shown.out;
+#endif
 }

@@ -10,6 +10,7 @@
 
 #include "CliRun.h"
 #include "common/Env.h"
+#include "common/Portable.h"
 
 using namespace korvel;
 using namespace korvel::test;
@@ -32,8 +33,6 @@ class CliConventions : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(kCli)) FAIL() << "korvel-cli is not built: " << kCli;
-    env_.Set("XDG_CONFIG_HOME", dir_.Path("config"));
-    env_.Set("XDG_CONFIG_DIRS", dir_.Path("machine"));
     good_ = dir_.Write("good.txt", "2\nP1 100 200 10.5\nP2 101 201\n");
     bad_ = dir_.Write("bad.txt", "3\nP1 100 200\nP2 1x 5\nP3\n");
     short_ = dir_.Write("short.txt", "3\nP1 1 2\n");
@@ -49,7 +48,7 @@ class CliConventions : public ::testing::Test {
   }
 
   TempDir dir_;
-  EnvGuard env_;
+  FreshSettings settings_{dir_.Path("")};
   std::string good_, bad_, short_, project_, notProject_;
 };
 
@@ -222,11 +221,9 @@ TEST_F(CliConventions, JsonWritesValuesAndStoredNames) {
 }
 
 TEST_F(CliConventions, StandardStreams) {
-  const std::string command = "env -u LANG -u LC_ALL -u LANGUAGE -u LC_MESSAGES " + Quote(kCli) +
-                              " check - --json < " + Quote(good_) + " > " +
-                              Quote(dir_.Path("stdin.json"));
-  ASSERT_EQ(0, std::system(command.c_str()));
-  const std::string json = ReadBytes(dir_.Path("stdin.json"));
+  const Result fromStdin = RunProgram(kCli, {"check", "-", "--json"}, {}, good_);
+  ASSERT_EQ(0, fromStdin.status) << fromStdin.err;
+  const std::string json = fromStdin.out;
   EXPECT_NE(std::string::npos, json.find("\"file\": \"-\", \"name\": \"stdin\", \"points\": 2"))
       << json;
 

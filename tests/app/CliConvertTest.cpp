@@ -10,6 +10,7 @@
 
 #include "CliRun.h"
 #include "common/Env.h"
+#include "common/Portable.h"
 
 using namespace korvel;
 using namespace korvel::test;
@@ -23,8 +24,6 @@ class CliConvert : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(kCli)) FAIL() << "korvel-cli is not built: " << kCli;
-    env_.Set("XDG_CONFIG_HOME", dir_.Path("config"));
-    env_.Set("XDG_CONFIG_DIRS", dir_.Path("machine"));
     const Result made =
         RunProgram(kCli, {"project", "create", Project(), "--layer", "Пункты",
                           kSamples + "stations.txt", kSamples + "boundary.txt", "--layer", "Высоты",
@@ -34,7 +33,7 @@ class CliConvert : public ::testing::Test {
   std::string Project() { return dir_.Path("project.krv"); }
 
   TempDir dir_;
-  EnvGuard env_;
+  FreshSettings settings_{dir_.Path(""), {"\\Software\\Korvel tests"}};
 };
 
 }  // namespace

@@ -2,7 +2,6 @@
 // (ezdxf) checks the drawing; the reports, exit statuses, options and the progress shown on
 // a terminal are checked on the program's output.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +28,12 @@ Result Export(const std::vector<std::string>& args) {
   return RunProgram(kCli, all);
 }
 
+#ifndef _WIN32
 bool PythonHas(const std::string& module) {
   return std::filesystem::exists(kPython) &&
          RunProgram(kPython, {"-c", "import " + module}).status == 0;
 }
+#endif
 
 class CliExport : public ::testing::Test {
  protected:
@@ -280,6 +281,9 @@ TEST_F(CliExport, UsageErrorsExitWithTwoAndWriteNothing) {
 // On a terminal a large job shows its progress on one line of standard error, which is
 // cleared before each report and at the end; elsewhere (all the tests above) there is none.
 TEST_F(CliExport, ProgressOnATerminal) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a pseudo-terminal is a POSIX feature (and its test is run by Linux's Python)";
+#else
   if (!PythonHas("pty")) GTEST_SKIP() << kPython << " cannot import pty";
   std::string text = "130000\n";  // about 5 MB
   for (int i = 0; i < 130000; ++i)
@@ -326,4 +330,5 @@ TEST_F(CliExport, ProgressOnATerminal) {
   const Result small = RunProgram(
       kPython, {"-c", script, kCli, "export", "-o", dxf, "--layer", "A", kData + "pts.txt"});
   EXPECT_EQ("pts (1)\r\n", small.out);
+#endif
 }

@@ -2,7 +2,6 @@
 // program on fixture point files. A project written by create opens with show and exports
 // to the very DXF that the equivalent export --layer call writes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -104,16 +103,24 @@ TEST_F(CliProject, ThePointFilesAreReadAgainWhenTheProjectOpens) {
 TEST_F(CliProject, RelativePointFilePathsAreStoredInFull) {
   Fixture("stations.txt");
   const std::string project = dir_.Path("p.krv");
-  const std::string command = "cd " + Quote(dir_.Path("")) + " && " + Quote(kCli) +
-                              " project create p.krv --layer A stations.txt >/dev/null 2>&1";
-  ASSERT_EQ(0, std::system(command.c_str()));
+  // Run in the fixtures' folder: the child starts in the current folder of this process.
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(ToPath(dir_.Path("")));
+  const Result made = Cli({"project", "create", "p.krv", "--layer", "A", "stations.txt"});
+  std::filesystem::current_path(cwd);
+  ASSERT_EQ(0, made.status) << made.err;
   const Result shown = Cli({"project", "show", project, "--json"});
   EXPECT_EQ(0, shown.status) << shown.err;
-  EXPECT_NE(std::string::npos, shown.out.find("\"" + dir_.Path("stations.txt") + "\""))
-      << shown.out;
+  std::string stations;  // as a JSON string: a Windows path's "\" doubled
+  for (const char c : dir_.Path("stations.txt"))
+    (stations += c) += c == '\\' ? "\\" : "";
+  EXPECT_NE(std::string::npos, shown.out.find("\"" + stations + "\"")) << shown.out;
 }
 
 TEST_F(CliProject, JsonTreeAsPythonReadsIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the JSON is read by Linux's Python, which a Windows program cannot start";
+#else
   if (!std::filesystem::exists(kPython)) GTEST_SKIP() << "no " << kPython;
   const std::string errors = Fixture("errors.txt");
   const std::string project = dir_.Path("p.krv");
@@ -145,6 +152,7 @@ TEST_F(CliProject, JsonTreeAsPythonReadsIt) {
       "('SwapXY', False) ('Use3D', False)\n"
       "True\n",
       parsed.out);
+#endif
 }
 
 TEST_F(CliProject, ExitStatuses) {
@@ -198,3 +206,29 @@ TEST_F(CliProject, ExitStatuses) {
 }
 
 }  // namespace
+
+// A folder and files named in Cyrillic, with blanks, given as the system spells paths (on
+// Windows a drive letter and "\"), and a point file with CR LF lines: create, show and export
+// find every file, and the drawing is byte for byte the one of the same file in a plain folder.
+TEST_F(CliProject, CyrillicFolderAndFileNames) {
+  const std::string points =
+      "2\r\nпп1 6001234.512 401876.234 152.418\r\nРп2 6001102.745 402317.019\r\n";
+  std::string drawings[2];
+  for (const std::string folder : {"Съёмка участка", "plain"}) {
+    SCOPED_TRACE(folder);
+    std::filesystem::create_directory(ToPath(dir_.Path(folder)));
+    const auto in = [&](const std::string& name) {
+      return FromPath(ToPath(dir_.Path(folder)) / ToPath(name));  // "\" on Windows
+    };
+    const std::string file = dir_.Write(in("пункты ОМЗ.txt"), points);
+    ASSERT_EQ(0, Cli({"project", "create", in("проект.krv"), "--layer", "Пункты", file}).status);
+    const Result shown = Cli({"project", "show", in("проект.krv")});
+    EXPECT_EQ(0, shown.status) << shown.err;
+    EXPECT_EQ("Проект 1\n  Пункты\n    пункты ОМЗ (2)\n", shown.out);
+    const Result exported = Cli({"export", in("проект.krv"), "-o", in("чертёж.dxf")});
+    EXPECT_EQ(0, exported.status) << exported.err;
+    drawings[folder == "plain"] = ReadBytes(in("чертёж.dxf"));
+  }
+  EXPECT_NE("", drawings[0]);
+  EXPECT_TRUE(drawings[0] == drawings[1]) << "the drawing depends on the folder";
+}

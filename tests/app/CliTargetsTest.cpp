@@ -3,8 +3,10 @@
 // written in place or through the link, never replaced; a FIFO or a device as an input is
 // refused at once instead of blocking or reading without end.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -23,6 +25,7 @@ namespace fs = std::filesystem;
 
 const std::string kPoints = "3\nP1 10 20 5\nP2 11.5 21 6\nP3 12 22.25\n";
 
+#ifndef _WIN32
 // A sanitizer build reserves far more address space than any memory limit allows.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -42,6 +45,7 @@ Result CliLimited(const std::vector<std::string>& args) {
     command += " " + Quote(arg);
   return RunProgram("/bin/sh", {"-c", command});
 }
+#endif
 
 class CliTargets : public ::testing::Test {
  protected:
@@ -60,27 +64,34 @@ class CliTargets : public ::testing::Test {
 };
 
 TEST_F(CliTargets, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
-  fs::create_symlink(ToPath(points_), ToPath(dir_.Path("link.txt")));
+  // Windows makes symbolic links only with a privilege, and wine none at all: there the
+  // case of the link is left out when it cannot be made.
+  std::error_code noLink;
+  fs::create_symlink(ToPath(points_), ToPath(dir_.Path("link.txt")), noLink);
+#ifndef _WIN32
+  ASSERT_FALSE(noLink) << noLink.message();
+#endif
   fs::create_hard_link(ToPath(Project()), ToPath(dir_.Path("hard.krv")));
   struct Case {
     const char* name;
     std::vector<std::string> args;
     std::string input;  // the file named in the message
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"export onto its point file", {"export", "-o", points_, "--layer", "L", points_}, points_},
       {"create onto its point file",
        {"project", "create", points_, "--layer", "L", points_},
        points_},
       {"export onto its project", {"export", Project(), "-o", Project()}, Project()},
       {"export onto a point file of its project", {"export", Project(), "-o", points_}, points_},
-      {"export through a link",
-       {"export", "-o", dir_.Path("link.txt"), "--layer", "L", points_},
-       points_},
       {"export onto a hard link of its project",
        {"export", Project(), "-o", dir_.Path("hard.krv")},
        Project()},
   };
+  if (!noLink)
+    cases.push_back({"export through a link",
+                     {"export", "-o", dir_.Path("link.txt"), "--layer", "L", points_},
+                     points_});
   for (const Case& c : cases) {
     const Result r = RunProgram(kCli, c.args);
     EXPECT_EQ(2, r.status) << c.name << ": " << r.err;
@@ -88,11 +99,23 @@ TEST_F(CliTargets, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(kPoints, ReadBytes(points_)) << c.name;
     EXPECT_EQ(projectBytes_, ReadBytes(Project())) << c.name;
   }
-  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(ToPath(dir_.Path("link.txt")))));
+  EXPECT_TRUE(noLink || fs::is_symlink(fs::symlink_status(ToPath(dir_.Path("link.txt")))));
+#ifdef _WIN32  // where the C run-time's stat counts no links
+  EXPECT_TRUE(fs::equivalent(ToPath(Project()), ToPath(dir_.Path("hard.krv"))));
+#else
   EXPECT_EQ(2u, fs::hard_link_count(ToPath(Project())));  // p.krv and hard.krv
+#endif
 }
 
 TEST_F(CliTargets, DevicesFifosAndLinksAsOutputsAreWrittenNotReplaced) {
+#ifdef _WIN32
+  // NUL, Windows' device that takes the bytes: written in place, with no temporary file.
+  const Result null = RunProgram(kCli, {"export", "-o", "NUL", "--layer", "L", points_});
+  EXPECT_EQ(0, null.status) << null.err;
+  for (const auto& entry : fs::directory_iterator(fs::current_path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".NUL.")) << entry.path();
+  GTEST_SKIP() << "the rest: /dev/full, FIFOs, links and /bin/sh are POSIX features";
+#else
   const Result reference =
       RunProgram(kCli, {"export", "-o", dir_.Path("ref.dxf"), "--layer", "L", points_});
   ASSERT_EQ(0, reference.status) << reference.err;
@@ -134,9 +157,13 @@ TEST_F(CliTargets, DevicesFifosAndLinksAsOutputsAreWrittenNotReplaced) {
   EXPECT_EQ(0, linked.status) << linked.err;
   EXPECT_EQ(dxf, ReadBytes(real));
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(ToPath(link))));
+#endif
 }
 
 TEST_F(CliTargets, InputsThatAreNoRegularFilesAreRefusedAtOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and /dev/zero are POSIX features";
+#else
   const std::string fifo = dir_.Path("fifo.txt");
   ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
   const std::string fifoKrv = dir_.Path("fifo.krv");
@@ -168,6 +195,7 @@ TEST_F(CliTargets, InputsThatAreNoRegularFilesAreRefusedAtOnce) {
     EXPECT_EQ(c.status, r.status) << testing::PrintToString(c.args) << ": " << r.err;
     EXPECT_NE(r.err.find(c.named + "\": " + Str(RS::rsnotregularfile)), std::string::npos) << r.err;
   }
+#endif
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "base/FileTime.h"
+
 namespace korvel::test {
 
-// Sets (or with no value removes) an environment variable of this process.
+// Sets (or with no value removes) an environment variable of this process. On Windows in
+// UTF-16, so that a value outside the ANSI code page (a Cyrillic folder) arrives whole.
 inline void SetEnv(const std::string& name, const std::optional<std::string>& value) {
 #ifdef _WIN32
-  ::_putenv_s(name.c_str(), value ? value->c_str() : "");  // "" removes it
+  ::_wputenv_s(ToPath(name).c_str(), value ? ToPath(*value).c_str() : L"");  // "" removes it
 #else
   if (value)
     ::setenv(name.c_str(), value->c_str(), 1);

@@ -7,8 +7,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#else
-#include <sys/wait.h>
 #endif
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "common/Files.h"
+#include "common/Portable.h"
 
 namespace korvel::test {
 
@@ -37,9 +36,10 @@ struct Result {
   std::string err;
 };
 
-// Runs a program with arguments through the shell, with no input, capturing both output
-// streams. The locale environment is cleared, so the built-in language is the default
-// whatever the caller's locale; `environment` ("LANG=en_US.UTF-8 ...") sets variables anew.
+// Runs a program with arguments through the shell, with no input (or the file `input` as its
+// standard input), capturing both output streams. The locale environment is cleared, so the
+// built-in language is the default whatever the caller's locale; `environment` ("LANG=en_US.UTF-8
+// ...") sets variables anew.
 #ifdef _WIN32
 // The argument quoted for CommandLineToArgvW and the C run-time's parser of a command line.
 inline std::wstring QuoteWindows(const std::string& arg) {
@@ -84,7 +84,7 @@ inline std::wstring ChildEnvironment(const std::string& environment) {
 
 // Runs a program as RunProgram below does, with CreateProcessW (no shell on Windows).
 inline Result RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& environment = {}) {
+                         const std::string& environment = {}, const std::string& input = {}) {
   TempDir dir;
   std::wstring command = QuoteWindows(program);
   for (const auto& arg : args)
@@ -94,7 +94,7 @@ inline Result RunProgram(const std::string& program, const std::vector<std::stri
     return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                        disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   };
-  HANDLE in = open(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  HANDLE in = open(input.empty() ? L"NUL" : ToPath(input).wstring(), GENERIC_READ, OPEN_EXISTING);
   HANDLE out = open(ToPath(dir.Path("out")).wstring(), GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE err = open(ToPath(dir.Path("err")).wstring(), GENERIC_WRITE, CREATE_ALWAYS);
   STARTUPINFOW startup{};
@@ -122,16 +122,16 @@ inline Result RunProgram(const std::string& program, const std::vector<std::stri
 }
 #else
 inline Result RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& environment = {}) {
+                         const std::string& environment = {}, const std::string& input = {}) {
   TempDir dir;
   std::string command =
       "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG " + environment + " " + Quote(program);
   for (const auto& arg : args)
     command += " " + Quote(arg);
-  command += " </dev/null >" + Quote(dir.Path("out")) + " 2>" + Quote(dir.Path("err"));
-  const int rc = std::system(command.c_str());
+  command += " <" + Quote(input.empty() ? "/dev/null" : input) + " >" + Quote(dir.Path("out")) +
+             " 2>" + Quote(dir.Path("err"));
   Result result;
-  result.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  result.status = ExitStatus(std::system(command.c_str()));
   result.out = ReadBytes(dir.Path("out"));
   result.err = ReadBytes(dir.Path("err"));
   return result;

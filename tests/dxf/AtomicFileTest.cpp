@@ -2,7 +2,9 @@
 // file that stood there as it was and no temporary file behind.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -68,6 +70,9 @@ TEST_F(AtomicFile, DestroyedWithoutCommitLeavesTheOldFile) {
 
 // A real write failure of the operating system: the file-size limit refuses the bytes.
 TEST_F(AtomicFile, AFailingWriteLeavesTheOldFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the file-size limit (setrlimit, SIGXFSZ) is a POSIX feature";
+#else
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -89,6 +94,7 @@ TEST_F(AtomicFile, AFailingWriteLeavesTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previous);
   ExpectOldFileAlone();
+#endif
 }
 
 TEST_F(AtomicFile, AFolderThatDoesNotExistIsReported) {
@@ -115,6 +121,10 @@ TEST_F(AtomicFile, ATargetThatCannotBeReplacedIsReported) {
 }
 
 TEST_F(AtomicFile, KeepsPermissionsAndSymbolicLinks) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX permission bits and symbolic links: Windows keeps neither so (and wine "
+                  "makes no links)";
+#else
   fs::permissions(target_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const fs::path link = dir_ / "link.dxf";
   fs::create_symlink(target_, link);
@@ -123,6 +133,7 @@ TEST_F(AtomicFile, KeepsPermissionsAndSymbolicLinks) {
   EXPECT_EQ(ReadBytes(target_), "through the link");
   EXPECT_EQ(fs::status(target_).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
 }
 
 // --- TMDXFile::SaveToFile

@@ -61,6 +61,9 @@ TEST(CodePage1251, AppendKeepsWhatIsThere) {
 // Python's own cp1251 codec is an independent table: every character it decodes from a byte
 // above 0x7F must convert back to that byte, and the byte read as that character.
 TEST(CodePage1251, AgreesWithPythonsTable) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the table is Linux's Python's, which a Windows program cannot start";
+#endif
   if (!test::PythonHas("codecs")) GTEST_SKIP() << test::kPython << " is not available";
   int status = 0;
   const std::string table = test::RunCommand(std::string(test::kPython) +

@@ -1,8 +1,6 @@
 // Helpers shared by the DXF writer's tests.
 #pragma once
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "common/DxfText.h"
 #include "common/Files.h"
+#include "common/Portable.h"
 #include "dxf/MDXFile.h"
 
 namespace korvel::test {
@@ -29,7 +28,11 @@ inline constexpr const char* kPython = "/usr/bin/python3";
 // status (-1 when it could not be started).
 inline std::string RunCommand(const std::string& command, int& status) {
   std::string output;
+#ifdef _WIN32
+  std::FILE* pipe = ::_popen(command.c_str(), "rb");
+#else
   std::FILE* pipe = ::popen(command.c_str(), "r");
+#endif
   if (pipe == nullptr) {
     status = -1;
     return output;
@@ -38,8 +41,11 @@ inline std::string RunCommand(const std::string& command, int& status) {
   std::size_t n = 0;
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
     output.append(buffer, n);
-  const int raw = ::pclose(pipe);
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#ifdef _WIN32
+  status = ExitStatus(::_pclose(pipe));
+#else
+  status = ExitStatus(::pclose(pipe));
+#endif
   return output;
 }
 

@@ -1,6 +1,8 @@
 // The independent DXF reader of the tests: ezdxf under /usr/bin/python3. A test that needs it
 // starts with KORVEL_NEED_EZDXF(); without it the test is skipped, but under CI=true (where
-// the install step must have brought it) it fails.
+// the install step must have brought it) it fails. On Windows it is skipped always: the
+// Windows test program cannot start Linux's Python (tests/wine/cli_e2e.sh compares the
+// drawings written on Windows with the Linux build's byte for byte instead).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -42,6 +44,10 @@ inline std::string DumpPoint(double x, double y, double z, bool exact = false) {
 
 }  // namespace korvel::test
 
+#ifdef _WIN32
+#define KORVEL_NEED_EZDXF() \
+  GTEST_SKIP() << "ezdxf runs under Linux's Python, which a Windows program cannot start"
+#else
 #define KORVEL_NEED_EZDXF()                                                      \
   do {                                                                           \
     if (!::korvel::test::HaveEzdxf()) {                                          \
@@ -50,3 +56,4 @@ inline std::string DumpPoint(double x, double y, double z, bool exact = false) {
       GTEST_SKIP() << "/usr/bin/python3 cannot import ezdxf";                    \
     }                                                                            \
   } while (false)
+#endif

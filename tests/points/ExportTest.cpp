@@ -2,7 +2,9 @@
 // layer and block names, duplicate block names, empty and failing inputs, the file written
 // only when complete, and progress.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -270,6 +272,9 @@ TEST(Export, EmptyAndFailingInputs) {
 // reaches the caller, the path stays remembered, and the file that stood there is left as
 // it was with no temporary file beside it.
 TEST(Export, AFailedWriteLeavesTheOldFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the file-size limit (setrlimit, SIGXFSZ) is a POSIX feature";
+#else
   TempDir dir;
   const std::string old = dir.Write("old.dxf", "the old drawing");
   auto project = NewObject<TKV_Project>();
@@ -310,6 +315,7 @@ TEST(Export, AFailedWriteLeavesTheOldFile) {
   // The next export that succeeds replaces the old file.
   project->ExportToDxf(old);
   EXPECT_EQ(Values(SectionBody(ReadBytes(old), "BLOCKS"), "2").size(), 400u);
+#endif
 }
 
 // Progress counts the points up to their total, then the bytes up to the file's size.

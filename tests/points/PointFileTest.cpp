@@ -375,15 +375,18 @@ TEST(PointFileReader, AFileThatCannotBeReadChangesNothing) {
   TempDir dir;
   const std::string good = dir.Write("good.txt", "3\nA 1 2\nB 3 4\nC x 1\n");
   std::filesystem::create_directory(ToPath(dir.Path("folder.txt")));
+  std::vector<std::string> bads{dir.Path("missing.txt"), dir.Path("folder.txt")};
+#ifndef _WIN32  // FIFOs and devices in the file system are POSIX features
   // A FIFO that no one writes to, and a device without end: refused, not read.
   ASSERT_EQ(0, ::mkfifo(dir.Path("fifo.txt").c_str(), 0600));
+  bads.insert(bads.end(), {dir.Path("fifo.txt"), "/dev/zero"});
+#endif
   auto file = NewObject<TKV_PointFile>();
   file->OpenFile(good);
   const Strings points = Summary(*file);
   const Strings messages = file->Messages();
 
-  for (const std::string& bad : {dir.Path("missing.txt"), dir.Path("folder.txt"),
-                                 dir.Path("fifo.txt"), std::string("/dev/zero")}) {
+  for (const std::string& bad : bads) {
     try {
       file->ReadContent(bad);
       ADD_FAILURE() << "no error for " << bad;

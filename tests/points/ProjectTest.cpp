@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Portable.h"
 #include "base/Errors.h"
 #include "base/FileRead.h"
 #include "common/Properties.h"
@@ -188,9 +189,9 @@ TEST_F(ProjectRefresh, NothingChangedReadsNothing) {
 
 TEST_F(ProjectRefresh, ReadsOnlyTheChangedFilesAndVisitsThemAll) {
   // a is rewritten but keeps its time: the refresh must not read it.
-  const auto time = std::filesystem::last_write_time(ToPath(a_->FileName()));
+  const SavedFileTime time(a_->FileName());
   dir_.Write("a.txt", "1\nA2 1 2\n");
-  std::filesystem::last_write_time(ToPath(a_->FileName()), time);
+  time.Restore();
   Change(b_, "1\nB2 1 2\n");
   Change(c_, "2\nC2 1 2\n");
 

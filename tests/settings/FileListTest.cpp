@@ -2,6 +2,8 @@
 // registry key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,10 +61,17 @@ TEST(FileList, AddFileOrderSizeAndCase) {
        {"x.krv", R"(D:\Проекты\Север.krv)"},
        {R"(d:\проекты\север.KRV)"},
        {R"(D:\Проекты\Север.krv)", "x.krv"}},
+#ifdef _WIN32
+      {"on Windows every path compares without case",
+       {"/data/a.txt"},
+       {"/data/A.txt"},
+       {"/data/a.txt"}},
+#else
       {"POSIX paths differing in case are different files",
        {"/data/a.txt"},
        {"/data/A.txt"},
        {"/data/A.txt", "/data/a.txt"}},
+#endif
       {"eleven entries stay eleven", eleven, {"/p/new.krv"}, elevenAfter},
   };
   for (const Case& c : cases) {
@@ -77,9 +86,13 @@ TEST(FileList, RemoveFileFindsTheEntryByTheSameRule) {
   LoadedList loaded({R"(C:\Work\A.krv)", "/home/ann/b.krv"});
   loaded.list.RemoveFile("/home/ann/B.krv");  // another file on a POSIX system
   loaded.list.RemoveFile(R"(c:\work\a.KRV)");
+#ifdef _WIN32  // where it is the same file
+  EXPECT_EQ(Names{}, loaded.list.Items());
+#else
   EXPECT_EQ(Names{"/home/ann/b.krv"}, loaded.list.Items());
   loaded.list.RemoveFile("/nowhere");
   EXPECT_EQ(1, loaded.list.Count());
+#endif
 }
 
 TEST(FileList, DisplayNames) {
@@ -122,6 +135,31 @@ TEST(FileList, DisplayNameOutsideTheListFails) {
   EXPECT_THROW(loaded.list.DisplayName(-1), EMObject);
 }
 
+// Value names as a test expects them listed: as they are, or on Windows sorted.
+std::vector<std::string> InStoreOrder(std::vector<std::string> names) {
+#ifdef _WIN32
+  std::sort(names.begin(), names.end());
+#endif
+  return names;
+}
+
+// "NAME=value" words in the order StoredList gives them.
+std::string InStoreOrder(const std::string& words) {
+  std::vector<std::string> all;
+  std::istringstream in(words);
+  for (std::string word; in >> word;)
+    all.push_back(word);
+#ifdef _WIN32
+  const auto name = [](const std::string& word) { return word.substr(0, word.find('=')); };
+  std::sort(all.begin(), all.end(),
+            [&](const auto& a, const auto& b) { return name(a) < name(b); });
+#endif
+  std::string text;
+  for (const std::string& word : all)
+    text += (text.empty() ? "" : " ") + word;
+  return text;
+}
+
 class FileListRegistry : public SettingsFixture {
  protected:
   // Writes the list's key below the user key with `fill`, then loads a list from there.
@@ -142,11 +180,13 @@ class FileListRegistry : public SettingsFixture {
   }
 
   // The values of the list's key as text: "ListCount=2 FileName0=a ...".
+  // The list's values, "NAME=value" in the order the store lists them: the SQLite store in
+  // the order they were made, Windows in an order of its own (compared sorted by name).
   std::string StoredList() {
     std::string text;
     WithRegistry(TRegistryRoot::CurrentUser, [&](TRegistry& reg) {
       if (!reg.OpenKey(kUserKey, false) || !reg.OpenKey(kListKey, false)) return;
-      for (const std::string& name : reg.GetValueNames()) {
+      for (const std::string& name : InStoreOrder(reg.GetValueNames())) {
         const auto info = reg.GetValueInfo(name);
         text += (text.empty() ? "" : " ") + name + "=" +
                 (info->Type == TRegDataType::DWord ? std::to_string(reg.ReadInteger(name))
@@ -231,7 +271,7 @@ TEST_F(FileListRegistry, ABadKeyIsRewrittenFromWhatWasRead) {
     WithRegistry(TRegistryRoot::CurrentUser, [](TRegistry& reg) { reg.DeleteKey(kUserKey); });
     TFileList list = LoadAfter(c.fill);
     EXPECT_EQ(c.loaded, list.Items());
-    EXPECT_EQ(c.stored, StoredList());
+    EXPECT_EQ(InStoreOrder(c.stored), StoredList());
     EXPECT_FALSE(list.Modified()) << "the rewrite saved it";
   }
 }
@@ -246,7 +286,7 @@ TEST_F(FileListRegistry, MissingKeyIsWrittenEmpty) {
     list.Load(reg);
   });
   EXPECT_EQ(0, list.Count());
-  EXPECT_EQ("ListCount=0 DisplayType=1", StoredList());
+  EXPECT_EQ(InStoreOrder("ListCount=0 DisplayType=1"), StoredList());
 }
 
 TEST_F(FileListRegistry, ModifiedIsSetByRealChangesOfAddFileOnly) {

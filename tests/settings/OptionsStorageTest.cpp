@@ -47,11 +47,16 @@ class OptionsStorage : public SettingsFixture {
   }
 
   // Subkey names of `key` (or of the root for an empty key) under `root`; none when missing.
+  // At a root of the Win32 registry, which holds the whole system's keys, only the programs'.
   static Names SubKeys(TRegistryRoot root, const std::string& key) {
     Names names;
     TRegistry reg(TRegAccess::ReadOnly);
     reg.SetRootKey(root);
     if (key.empty() || reg.OpenKey(key, false)) names = reg.GetKeyNames();
+#ifdef _WIN32
+    if (key.empty())
+      std::erase_if(names, [](const auto& n) { return !FreshSettings::IsProgramKey(n); });
+#endif
     return names;
   }
 
@@ -173,6 +178,10 @@ TEST_F(OptionsStorage, WithoutTheUserKeyNothingIsReadOrWrittenByALoad) {
 }
 
 TEST_F(OptionsStorage, AStoreThatCannotBeReadLeavesTheDefaults) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a damaged store file is the SQLite store's case: on Windows the settings are in "
+                  "the Win32 registry";
+#else
   Run([](TOptions& options) { options.UserOptions().LocaleOptions().SetLocaleStr("en"); });
   const std::string store = TRegistry::StoreLocation(TRegistryRoot::CurrentUser);
   std::ofstream(store, std::ios::trunc) << "this is no database, just text of some length\n";
@@ -180,4 +189,5 @@ TEST_F(OptionsStorage, AStoreThatCannotBeReadLeavesTheDefaults) {
   auto factory = TMClassFactory::Create<TKV_ClassFactory>();  // does not raise
   EXPECT_EQ("", Options()->UserOptions().LocaleOptions().LocaleStr());
   EXPECT_THROW(Options()->SaveAll(), ERegistryError) << "a save reports it";
+#endif
 }

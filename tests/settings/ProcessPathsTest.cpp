@@ -19,7 +19,14 @@ class AppDataFolder : public SettingsFixture {};
 
 TEST_F(AppDataFolder, FollowsTheDataHomeAndIsCreated) {
 #ifdef _WIN32
-  GTEST_SKIP() << "LOCALAPPDATA on Windows";
+  // LOCALAPPDATA, also in a script outside the ANSI code page (a Cyrillic user name).
+  const std::string local = FromPath(ToPath(Path("")) / ToPath("Пользователь Иванов"));
+  for (const std::string& data : {local, local + "\\"}) {
+    env_.Set("LOCALAPPDATA", data);
+    const std::string expected = local + "\\Maltrow\\";
+    EXPECT_EQ(expected, ApplicationDataFolder(kAppDataFolderName)) << data;
+    EXPECT_TRUE(std::filesystem::is_directory(ToPath(expected))) << data;
+  }
 #else
   struct Case {
     const char* what;

@@ -1,17 +1,17 @@
 // Whole programs over the options: two runs of a program that loads and saves them, and
 // korvel-cli's language (--lang, or the stored one).
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
+#endif
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "SettingsFixture.h"
+#include "app/CliRun.h"
 #include "common/Programs.h"
 #include "platform/LoginName.h"
 #include "platform/Registry.h"
@@ -22,24 +22,16 @@ using namespace korvel::test;
 namespace {
 
 const std::string kProbe = KORVEL_OPTIONS_PROBE;
-const std::string kCli = KORVEL_BINARY_DIR "/src/app/korvel-cli";
 const std::string kErrors = KORVEL_TEST_DATA "/points/errors.txt";
 
 class ProgramRuns : public SettingsFixture {
  protected:
   // Runs a program in the test's world (its environment variables are inherited), with no
   // Secret Service to reach.
-  Result Run(const std::string& program, const std::vector<std::string>& args) {
-    std::string command = "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent " + Quote(program);
-    for (const auto& arg : args)
-      command += " " + Quote(arg);
-    command += " >" + Quote(Path("out")) + " 2>" + Quote(Path("err")) + " </dev/null";
-    const int rc = std::system(command.c_str());
-    Result result;
-    result.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    result.out = ReadBytes(Path("out"));
-    result.err = ReadBytes(Path("err"));
-    return result;
+  // Runs a program in the test's world (its environment variables are inherited), with no
+  // Secret Service to reach.
+  static Result Run(const std::string& program, const std::vector<std::string>& args) {
+    return RunProgram(program, args, "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent");
   }
   void SetUp() override {
     SettingsFixture::SetUp();
@@ -123,6 +115,10 @@ TEST_F(ProgramRuns, CliTakesTheStoredLanguageWhenNoneIsGiven) {
 }
 
 TEST_F(ProgramRuns, CliRunsWhenTheStoreIsOutOfReach) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a store out of reach is a file of the SQLite store: on Windows the settings are "
+                  "in the Win32 registry";
+#else
   struct Case {
     const char* what;
     void (*spoil)(ProgramRuns&);
@@ -146,12 +142,17 @@ TEST_F(ProgramRuns, CliRunsWhenTheStoreIsOutOfReach) {
     EXPECT_EQ(kRussianErrors, r.out) << c.what;
     EXPECT_EQ(1, r.status) << c.what;
   }
+#endif
 }
 
 // The program starts whatever stands where the store belongs: the options are loaded (with
 // their defaults) at once, and only saving them fails, naming the store. A FIFO once blocked
 // the start for ever.
 TEST_F(ProgramRuns, TheOptionsLoadAtOnceWhateverStandsForTheStore) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and links where the store file belongs are the SQLite store's case: on "
+                  "Windows the settings are in the Win32 registry";
+#else
   struct Case {
     const char* what;
     void (*make)(const std::string& path);
@@ -175,4 +176,5 @@ TEST_F(ProgramRuns, TheOptionsLoadAtOnceWhateverStandsForTheStore) {
     EXPECT_EQ("lang=\nlogin=\n", probe.out) << c.what;
     EXPECT_NE(std::string::npos, probe.err.find(store)) << c.what << ": " << probe.err;
   }
+#endif
 }

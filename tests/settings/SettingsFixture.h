@@ -16,6 +16,7 @@
 #include "base/Resources.h"
 #include "common/Env.h"
 #include "common/Files.h"
+#include "common/Portable.h"
 #include "platform/CredentialStore.h"
 #include "platform/Registry.h"
 #include "settings/UserOptions.h"
@@ -67,10 +68,8 @@ class SettingsFixture : public ::testing::Test {
     env_.Set("XDG_CONFIG_HOME", Path("config"));
     env_.Set("XDG_CONFIG_DIRS", Path("machine"));
     env_.Set("XDG_DATA_HOME", Path("data"));
-#ifdef _WIN32
-    // The Win32 registry is the wine prefix's own: the program's keys start empty.
-    DeleteProgramKeys();
-#endif
+    // On Windows the programs' keys start empty (in the Win32 registry of the wine prefix).
+    FreshSettings::DeleteProgramKeys();
     oldCwd_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_ / "cwd");
     auto store = std::make_unique<TMemoryCredentialStore>();
@@ -84,9 +83,7 @@ class SettingsFixture : public ::testing::Test {
     TUserOptions::SetPasswordNotice(nullptr);
     TCredentialStore::Install(nullptr);
     SetTranslations({});
-#ifdef _WIN32
-    DeleteProgramKeys();
-#endif
+    FreshSettings::DeleteProgramKeys();
     std::filesystem::current_path(oldCwd_);
   }
 
@@ -114,16 +111,6 @@ class SettingsFixture : public ::testing::Test {
   static void OpenUserKey(TRegistry& registry, const std::string& key) {
     ASSERT_TRUE(registry.OpenKey(key, true)) << key;
   }
-
-#ifdef _WIN32
-  static void DeleteProgramKeys() {
-    for (TRegistryRoot root : {TRegistryRoot::CurrentUser, TRegistryRoot::LocalMachine}) {
-      TRegistry registry;
-      registry.SetRootKey(root);
-      registry.DeleteKey("\\Software\\DOM_QRT");
-    }
-  }
-#endif
 
   TMemoryCredentialStore* credentials_ = nullptr;
   std::vector<std::string> notices_;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "MoBytes.h"
 #include "SettingsFixture.h"
 #include "base/Errors.h"
 #include "base/Resources.h"
@@ -26,14 +28,41 @@ const std::string kHeader =
     "msgstr \"\"\n"
     "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
 
+#ifdef _WIN32
+// The catalogue as msgfmt compiles it, for Windows, where the catalogues are MO files: the
+// translated entries of `body` (msgctxt, msgid and msgstr lines of one plain string each).
+std::string Compiled(const std::string& body) {
+  TMessages messages{{"", "Content-Type: text/plain; charset=UTF-8\n"}};
+  std::string context, id;
+  std::istringstream lines(body);
+  for (std::string line; std::getline(lines, line);) {
+    const auto quote = line.find('"');
+    if (quote == std::string::npos || line.back() != '"') continue;
+    const std::string keyword = line.substr(0, line.find(' '));
+    const std::string text = line.substr(quote + 1, line.size() - quote - 2);
+    if (keyword == "msgctxt") context = text + '\x04';
+    if (keyword == "msgid") id = text;
+    if (keyword == "msgstr" && !text.empty()) messages.emplace_back(context + id, text);
+    if (keyword == "msgstr") context.clear();
+  }
+  return MoBytes(messages);
+}
+#endif
+
 class Translations : public SettingsFixture {
  protected:
-  // Writes locale/korvel.<code>.po in the test folder with `body` after the header.
+  // Writes locale/korvel.<code>.po in the test folder with `body` after the header (on
+  // Windows the catalogue compiled, locale/korvel.<code>.mo).
   std::string Catalogue(const std::string& code, const std::string& body,
                         const std::string& header = kHeader) {
     std::filesystem::create_directories(Path("locale"));
-    const std::string path = Path("locale/korvel." + code + ".po");
+    const std::string path = Path("locale/korvel." + code + std::string(kCatalogueExtension));
+#ifdef _WIN32
+    EXPECT_EQ(kHeader, header) << "another header in an MO file";
+    std::ofstream(path, std::ios::binary) << Compiled(body);
+#else
     std::ofstream(path, std::ios::binary) << header << body;
+#endif
     return path;
   }
   std::vector<std::string> Folders() { return {Path("locale")}; }
@@ -42,6 +71,10 @@ class Translations : public SettingsFixture {
 }  // namespace
 
 TEST_F(Translations, EntriesMatchByIdentifierThenByMessageId) {
+#ifdef _WIN32
+  GTEST_SKIP() << "references, fuzzy and obsolete entries are the PO reader's: on Windows the "
+                  "catalogues are MO files (MoCatalogueTest)";
+#else
   Catalogue("xx",
             // By context: wins over the msgid entry below for the same text.
             "msgctxt \"rsyes\"\nmsgid \"да\"\nmsgstr \"yes (by context)\"\n\n"
@@ -75,6 +108,7 @@ TEST_F(Translations, EntriesMatchByIdentifierThenByMessageId) {
   for (const Case& c : cases)
     EXPECT_EQ(c.text, Str(c.id)) << ResIdent(c.id);
   EXPECT_EQ("xx", CurrentLanguage());
+#endif
 }
 
 TEST_F(Translations, CodesAndFolders) {
@@ -128,6 +162,10 @@ TEST_F(Translations, TheCatalogueALanguageCodeNames) {
 }
 
 TEST_F(Translations, ACatalogueThatCannotBeUsedChangesNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "PO syntax and charsets are the PO reader's: on Windows the catalogues are MO "
+                  "files (MoCatalogueTest)";
+#else
   struct Case {
     const char* what;
     std::string header;
@@ -155,6 +193,7 @@ TEST_F(Translations, ACatalogueThatCannotBeUsedChangesNothing) {
     EXPECT_EQ("да", Str(RS::rsyes));
     EXPECT_EQ("no", Str(RS::rsno)) << "the texts in use stay";
   }
+#endif
 }
 
 TEST_F(Translations, TheStoredLanguageChoice) {

@@ -242,6 +242,7 @@ TEST(BinaryFormat, AProjectFileBeginsWithTheMarkerAndTheProjectCode) {
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ("53 4F 01 00 01 00", Hex(bytes.substr(0, 6)));
   EXPECT_EQ(bytes, SaveBytes(*project)) << "a file holds what a stream gets";
+  in.close();  // Windows removes no open file
   std::filesystem::remove(path);
 }
 

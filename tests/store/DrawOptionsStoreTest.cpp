@@ -14,6 +14,7 @@
 #include "model/Properties.h"
 #include "platform/RegistryFixture.h"
 #include "points/KV_Data.h"
+#include "points/PointTestUtil.h"
 #include "store/XmlFile.h"
 
 using namespace korvel;
@@ -83,7 +84,9 @@ class DrawOptionsStore : public RegistryFixture {
     ResetPropertyRegistries();
     RegistryFixture::TearDown();
   }
-  std::string Where() const { return (std::filesystem::path(Folder()) / "project").string(); }
+  std::string Where() const { return files_.Path("project"); }
+
+  TempDir files_;
 };
 
 }  // namespace

@@ -256,6 +256,10 @@ TEST_F(ProjectFiles, TheFileIsClosedAfterALoadAlsoWhenItFails) {
   project->LoadFromFile(path);
   EXPECT_EQ(before, OpenFiles());
 }
+#else
+TEST_F(ProjectFiles, TheFileIsClosedAfterALoadAlsoWhenItFails) {
+  GTEST_SKIP() << "the open files are counted in /proc/self/fd, which Linux alone has";
+}
 #endif
 
 }  // namespace

@@ -471,6 +471,7 @@ TEST(XmlFile, WritesIndentedUtf8AndReplacesTheWholeFile) {
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ("<?xml version=\"1.0\"?>\n<Ä>\n  <b />\n</Ä>\n", bytes);
+  in.close();  // Windows removes no open file
   std::filesystem::remove(path);
 }
 

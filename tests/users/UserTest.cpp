@@ -337,6 +337,25 @@ std::string FileBytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+#ifdef _WIN32
+// Every value below the key, its name and its text or bytes: the Win32 registry has no files
+// to look into.
+std::string KeyBytes(TRegistry& reg, const std::string& key) {
+  std::string bytes;
+  if (!reg.OpenKey(key, false)) return bytes;
+  for (const std::string& name : reg.GetValueNames()) {
+    const auto info = reg.GetValueInfo(name);
+    bytes += name;
+    if (info->Type == TRegDataType::String) bytes += reg.ReadString(name);
+    if (info->Type == TRegDataType::Binary)
+      for (const std::uint8_t byte : reg.ReadBinary(name))
+        bytes += static_cast<char>(byte);
+  }
+  for (const std::string& sub : reg.GetKeyNames())
+    bytes += KeyBytes(reg, key + "\\" + sub);
+  return bytes;
+}
+#else
 // Every byte of every file below the folder.
 std::string FolderBytes(const std::filesystem::path& folder) {
   std::string bytes;
@@ -344,6 +363,7 @@ std::string FolderBytes(const std::filesystem::path& folder) {
     if (entry.is_regular_file()) bytes += FileBytes(entry.path());
   return bytes;
 }
+#endif
 
 // How a user travels: saved by the first, loaded by the second; the answer is every byte
 // that was stored.
@@ -372,15 +392,18 @@ const Storage kStorages[] = {
        to.OpenXML(loaded);
        return text.str();
      }},
-#ifndef _WIN32  // the Win32 registry has no files to look into
     {"Registry",
-     [](TMUser& from, TMUser& to, const std::filesystem::path& folder) {
+     [](TMUser& from, TMUser& to, [[maybe_unused]] const std::filesystem::path& folder) {
        const std::string key = test::kTestKey + "\\Users\\Admin";
        from.SaveRegistry(key, TRegistryRoot::CurrentUser);
        to.OpenRegistry(key, TRegistryRoot::CurrentUser);
+#ifdef _WIN32
+       TRegistry reg(TRegAccess::ReadOnly);
+       return KeyBytes(reg, key);
+#else
        return FolderBytes(folder);
-     }},
 #endif
+     }},
 };
 
 class UserStorage : public test::RegistryFixture, public ::testing::WithParamInterface<Storage> {

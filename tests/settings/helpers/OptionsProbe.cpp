@@ -7,6 +7,11 @@
 // the login name of the user as the main window does, records the recent files and the
 // language given, saves the options and frees the factory. Output, one item a line:
 //   lang=<LocaleStr>  login=<OldLogin>  recent=<path> (most recent first)
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -17,6 +22,9 @@
 
 int main(int argc, char** argv) {
   using namespace korvel;
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);  // "\n" as on Linux, not CR LF
+#endif
   try {
     auto factory = TMClassFactory::Create<TKV_ClassFactory>();
     TUserOptions& user = Options()->UserOptions();
