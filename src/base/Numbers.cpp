@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace korvel {
@@ -91,16 +92,29 @@ std::string FloatToStr(double value, int precision) {
   return std::string(text, FormatGeneral(text, value, precision));
 }
 
-std::string FormatFixed(double value, int decimals) {
-  if (!std::isfinite(value)) return NonFinite(value);
+char* FormatFixed(char* out, double value, int decimals) {
+  if (!std::isfinite(value)) {
+    const std::string text = NonFinite(value);
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
   if (decimals < 0) decimals = 0;
   if (decimals > 18) decimals = 18;
-  char buf[400];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-  std::string out(buf, res.ptr);
+  char* end =
+      std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, decimals).ptr;
   // "-0.00" reads as "0.00": a label never shows a negative zero.
-  if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
-  return out;
+  if (*out == '-' &&
+      std::string_view(out + 1, static_cast<std::size_t>(end - out - 1)).find_first_not_of("0.") ==
+          std::string_view::npos) {
+    std::memmove(out, out + 1, static_cast<std::size_t>(end - out - 1));
+    --end;
+  }
+  return end;
+}
+
+std::string FormatFixed(double value, int decimals) {
+  char text[kMaxFixedChars];
+  return std::string(text, FormatFixed(text, value, decimals));
 }
 
 std::string FormatScientific(double value, int precision) {
