@@ -27,6 +27,9 @@ bool Store(double& field, double value) {
   return changed;
 }
 
+// A million points take a pool of this size times a million (on 64-bit systems).
+static_assert(sizeof(void*) != 8 || sizeof(TKV_Point) <= 128);
+
 TFixedPool& PointPool() {
   // Never destroyed: points in static objects may be freed after any static destructor.
   static auto* const pool = new TFixedPool(sizeof(TKV_Point));
