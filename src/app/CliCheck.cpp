@@ -6,7 +6,9 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
+#include <utility>
 
+#include "CliExit.h"
 #include "CliJson.h"
 #include "base/Resources.h"
 #include "points/KV_PointFile.h"
@@ -102,7 +104,7 @@ int RunCheck(const CheckOptions& options, std::istream& in, std::ostream& out, s
   if (options.json) out << "[\n";
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     // One file at a time: its points are freed before the next file is read.
-    const CheckedFile file = CheckFile(options.files[i], options.reading, in);
+    CheckedFile file = CheckFile(options.files[i], options.reading, in);
     if (!file.failure.empty()) {
       unreadable = true;
       err << "korvel-cli: " << file.failure << '\n';
@@ -115,6 +117,7 @@ int RunCheck(const CheckOptions& options, std::istream& in, std::ostream& out, s
     } else if (file.failure.empty()) {
       WritePointFileText(*file.pointFile, out);
     }
+    if (i + 1 == options.files.size()) KeepUntilExit(std::move(file.pointFile));
   }
   if (options.json) out << "\n]\n";
   out.flush();
