@@ -51,6 +51,19 @@ Scientific ToScientific(double value, int& precision) {
   return {sci.substr(0, epos), std::stoi(sci.substr(epos + 1))};
 }
 
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Appends the digits from `p` on to `value` and returns the end of them. Two digits go in
+// at a time, which halves the chain of multiplications each digit waits for.
+const char* TakeDigits(const char* p, const char* end, std::uint64_t& value) {
+  while (end - p >= 2 && IsDigit(p[0]) && IsDigit(p[1])) {
+    value = value * 100 + static_cast<std::uint64_t>((p[0] - '0') * 10 + (p[1] - '0'));
+    p += 2;
+  }
+  if (p < end && IsDigit(*p)) value = value * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  return p;
+}
+
 // Plain decimals of at most 15 digits ("6012345.678", "-0.5", "42"), the form nearly every
 // coordinate has: the digits as an integer and the power of ten are both exact doubles, so
 // their one correctly rounded quotient is the value from_chars gives, at a fraction of its
@@ -62,19 +75,17 @@ bool ReadShortDecimal(std::string_view text, double& value) {
   const char* const end = p + text.size();
   const bool negative = p < end && *p == '-';
   if (p < end && (*p == '-' || *p == '+')) ++p;
-  if (p == end || *p < '0' || *p > '9') return false;  // a digit first
-  std::uint64_t digits = 0;  // wraps on long texts, which are refused anyway
-  auto take = [&digits, &p, end] {
-    const char* const from = p;
-    for (; p < end && *p >= '0' && *p <= '9'; ++p)
-      digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-    return p - from;
-  };
-  auto count = take();
+  if (p == end || !IsDigit(*p)) return false;  // a digit first
+  std::uint64_t digits = 0;                    // wraps on long texts, which are refused anyway
+  const char* const whole = p;
+  p = TakeDigits(p, end, digits);
+  auto count = p - whole;
   std::ptrdiff_t decimals = 0;
   if (p < end) {
     if (*p++ != '.') return false;
-    decimals = take();
+    const char* const fraction = p;
+    p = TakeDigits(p, end, digits);
+    decimals = p - fraction;
     if (decimals == 0 || p < end) return false;  // "5." and anything after the digits
     count += decimals;
   }
