@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -47,9 +48,9 @@ class TCompactString {
   void Assign(std::string_view text) {
     if (text.size() <= kInlineBytes) {
       unsigned char copy[kInlineBytes];
-      std::memcpy(copy, text.data(), text.size());  // before a block it may lie in is freed
+      CopyShort(copy, text.data(), text.size());  // before a block it may lie in is freed
       Release();
-      std::memcpy(bytes_, copy, text.size());
+      CopyShort(bytes_, reinterpret_cast<const char*>(copy), text.size());
       SetInlineSize(text.size());
       return;
     }
@@ -63,7 +64,9 @@ class TCompactString {
   }
 
   friend bool operator==(const TCompactString& a, std::string_view b) noexcept {
-    return a.View() == b;
+    if (a.OnHeap()) return a.View() == b;
+    const std::size_t size = a.InlineSize();
+    return size == b.size() && EqualShort(a.bytes_, b.data(), size);
   }
 
  private:
@@ -71,6 +74,38 @@ class TCompactString {
   // The last byte tells the form: the size of a text held inside (0..15), or kHeap.
   static constexpr std::size_t kTag = 15;
   static constexpr unsigned char kHeap = 0xFF;
+
+  // Copies and compares of at most 15 bytes as two words that may overlap, read before they
+  // are written: no call of the library for the few bytes of a name.
+  template <class Word>
+  static void CopyWords(unsigned char* to, const char* from, std::size_t size) noexcept {
+    Word first, last;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&last, from + size - sizeof last, sizeof last);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + size - sizeof last, &last, sizeof last);
+  }
+  static void CopyShort(unsigned char* to, const char* from, std::size_t size) noexcept {
+    if (size >= 8) return CopyWords<std::uint64_t>(to, from, size);
+    if (size >= 4) return CopyWords<std::uint32_t>(to, from, size);
+    if (size >= 2) return CopyWords<std::uint16_t>(to, from, size);
+    if (size == 1) *to = static_cast<unsigned char>(*from);
+  }
+  template <class Word>
+  static bool EqualWords(const unsigned char* a, const char* b, std::size_t size) noexcept {
+    Word a1, a2, b1, b2;
+    std::memcpy(&a1, a, sizeof a1);
+    std::memcpy(&b1, b, sizeof b1);
+    std::memcpy(&a2, a + size - sizeof a2, sizeof a2);
+    std::memcpy(&b2, b + size - sizeof b2, sizeof b2);
+    return a1 == b1 && a2 == b2;
+  }
+  static bool EqualShort(const unsigned char* a, const char* b, std::size_t size) noexcept {
+    if (size >= 8) return EqualWords<std::uint64_t>(a, b, size);
+    if (size >= 4) return EqualWords<std::uint32_t>(a, b, size);
+    if (size >= 2) return EqualWords<std::uint16_t>(a, b, size);
+    return size == 0 || *a == static_cast<unsigned char>(*b);
+  }
 
   bool OnHeap() const noexcept { return bytes_[kTag] == kHeap; }
   std::size_t InlineSize() const noexcept { return bytes_[kTag]; }

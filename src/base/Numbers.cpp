@@ -1,5 +1,6 @@
 #include "base/Numbers.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -53,9 +54,35 @@ Scientific ToScientific(double value, int& precision) {
 
 bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-// Appends the digits from `p` on to `value` and returns the end of them. Two digits go in
-// at a time, which halves the chain of multiplications each digit waits for.
+// Appends the digits from `p` on to `value` and returns the end of them. Eight bytes are
+// looked at together where the text has them, then two digits go in at a time, which cuts
+// the chain of multiplications each digit waits for.
 const char* TakeDigits(const char* p, const char* end, std::uint64_t& value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (end - p >= 8) {
+      constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, 8);  // the first character in the lowest byte
+      // A digit's high half is 3 and stays 3 with 6 added; a carry only runs on from a byte
+      // that is no digit, into the later ones, which are not taken.
+      const std::uint64_t halves = (word & kHigh) | (((word + 0x0606060606060606ull) & kHigh) >> 4);
+      const std::uint64_t other = halves ^ 0x3333333333333333ull;  // non-zero: no digit
+      const int count = other ? std::countr_zero(other) / 8 : 8;
+      if (count == 0) return p;
+      // The digits as bytes 0..9, moved up so that the bytes after them drop out and zeros
+      // lead, then joined two, four and eight at a time.
+      std::uint64_t d = (word - 0x3030303030303030ull) << (8 * (8 - count));
+      d = d * 10 + (d >> 8);
+      d = (((d & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+           (((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+          32;
+      static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
+                                                 100000, 1000000, 10000000, 100000000};
+      value = value * kScale[count] + d;
+      p += count;
+      if (count < 8) return p;
+    }
+  }
   while (end - p >= 2 && IsDigit(p[0]) && IsDigit(p[1])) {
     value = value * 100 + static_cast<std::uint64_t>((p[0] - '0') * 10 + (p[1] - '0'));
     p += 2;
