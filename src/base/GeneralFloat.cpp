@@ -46,8 +46,25 @@ constexpr char kDigitPairs[] =
     "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
     "888990919293949596979899";
 
+// Writes the eight digits of `value` < 10^8 at `out`, leading zeros included: four pairs
+// that do not wait for one another.
+void EightDigits(char* out, std::uint32_t value) {
+  const std::uint32_t high = value / 10000;
+  const std::uint32_t low = value % 10000;
+  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
 // Writes the digits of `value` so that they end at `end`; returns where they begin.
 char* DigitsBefore(char* end, std::uint64_t value) {
+  if (value >= 100000000) {
+    const std::uint64_t high = value / 100000000;
+    end -= 8;
+    EightDigits(end, static_cast<std::uint32_t>(value - high * 100000000));
+    value = high;
+  }
   while (value >= 100) {
     const std::uint64_t rest = value / 100;
     end -= 2;
@@ -75,17 +92,29 @@ char* DigitsBefore(char* end, std::uint64_t value) {
 // misjudged at its very edge, or a product rounded the other way at a tie, costs only the
 // fast path, never the result.) Most reals of a drawing (coordinates with a few decimals)
 // pass; the others take the general path.
+//
+// The test holds as well for fewer decimals than k: a value that r / 10^3 gives back has
+// the text of r with three decimals, less its trailing zeros. Three decimals are tried first,
+// the millimetres surveyed coordinates come in, which spares the search for n.
 char* FormatPlainFast(char* out, double value, int precision) {
-  int n = precision;  // 10^(n-1) <= value < 10^n
-  while (n > -4 && value < kDecade[n + 4])
-    --n;
-  const int k = precision - n;
-  const double scaled = value * kPow10[k];
-  if (!(scaled < kPow10[precision])) return nullptr;
+  constexpr int kFirstTry = 3;
+  int k = kFirstTry;
   // Below 2^50 adding one half is exact, so this is the product rounded half up.
-  auto digits = static_cast<std::uint64_t>(scaled + 0.5);
-  if (digits >= kPow10Int[precision] || static_cast<double>(digits) / kPow10[k] != value)
-    return nullptr;
+  std::uint64_t digits = 0;
+  if (const double scaled = value * kPow10[kFirstTry]; scaled < kPow10[precision])
+    digits = static_cast<std::uint64_t>(scaled + 0.5);
+  if (digits == 0 || digits >= kPow10Int[precision] ||
+      static_cast<double>(digits) / kPow10[kFirstTry] != value) {
+    int n = precision;  // 10^(n-1) <= value < 10^n
+    while (n > -4 && value < kDecade[n + 4])
+      --n;
+    k = precision - n;
+    const double scaled = value * kPow10[k];
+    if (!(scaled < kPow10[precision])) return nullptr;
+    digits = static_cast<std::uint64_t>(scaled + 0.5);
+    if (digits >= kPow10Int[precision] || static_cast<double>(digits) / kPow10[k] != value)
+      return nullptr;
+  }
   int decimals = k;
   while (decimals > 0 && digits % 10 == 0) {
     digits /= 10;
