@@ -46,9 +46,14 @@ class TCompactString {
 
   // Takes a copy of `text`, which may be a part of this string's own bytes.
   void Assign(std::string_view text) {
+    if (text.size() <= kInlineBytes && !OnHeap()) {
+      CopyShort(bytes_, text.data(), text.size());  // reads all before it writes
+      SetInlineSize(text.size());
+      return;
+    }
     if (text.size() <= kInlineBytes) {
       unsigned char copy[kInlineBytes];
-      CopyShort(copy, text.data(), text.size());  // before a block it may lie in is freed
+      CopyShort(copy, text.data(), text.size());  // before the block it may lie in is freed
       Release();
       CopyShort(bytes_, reinterpret_cast<const char*>(copy), text.size());
       SetInlineSize(text.size());
