@@ -1,26 +1,30 @@
 // Korvel next to the speed of the disk: each job of korvel-cli timed side by side with a
 // floor, a minimal program doing the same work, in alternating child processes; the medians
-// of the runs and their ratio are printed.
+// of the runs and of the ratios taken run by run are printed, with whether the target holds.
 //
 //   export   korvel-cli export of W (10 point files of 100,000 points with heights, one
-//            layer, default options) against a writer of the same bytes: read and parse
-//            the files, format the entities, write in 1 MB chunks, fsync. The two outputs
-//            must be byte-identical (checked; a difference fails the run). Targets: ratio
-//            <= 1.3, peak <= 240 bytes per point.
-//   check    korvel-cli check of a file of 1,000,000 lines against reading it and parsing
-//            every line with from_chars. Target: ratio <= 2.
+//            layer, default options) against bench_floor export (MinimalFloor.cpp), a
+//            program written only for this job that shares no code with Korvel: one read
+//            per file, from_chars, to_chars into one 1 MB buffer, write, fsync. A second
+//            line, the writer floor, writes the same bytes through Korvel's own DXF writer
+//            (TMDXFile, TDXFWriter, the entity writers), to tell the cost of the writer from
+//            that of the rest. The three outputs must be byte-identical (a difference fails
+//            the run). Targets: wall <= 1.15 x floor, peak <= 200 bytes per point.
+//   check    korvel-cli check of a file of 1,000,000 lines against bench_floor check: one
+//            read and every line parsed with from_chars. Target: wall <= 1.5 x floor.
 //   registry korvel-cli project convert of a project of 100 layers x 100 point files
 //            (.krv) into the registry store and back, against the same into XML and back.
-//            Target: ratio <= 2.
+//            Target: wall <= 2 x XML.
 //
 //   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_BENCHMARKS=ON
-//   cmake --build build --target bench_disk korvel-cli
-//   build/bench/bench_disk --cli=build/src/app/korvel-cli [--runs=5] [--dir=PATH]
-//                          [--only=export|check|registry]
+//   cmake --build build --target bench_disk bench_floor korvel-cli
+//   build/bench/bench_disk --cli=build/src/app/korvel-cli [--runs=7] [--dir=PATH]
+//                          [--only=export|check|registry] [--floor=PATH/bench_floor]
 //
 // The workload goes to --dir (kept) or a temporary folder (removed). The registry store of
 // the children lies in that folder too (XDG_CONFIG_HOME). Wall time is measured by the
-// parent, CPU time (user + system) and peak memory (ru_maxrss) are the child's.
+// parent, CPU time (user + system) and peak memory (ru_maxrss) are the child's. Exit status:
+// 0 every target met, 1 a run failed or outputs differ, 2 usage, 3 a target missed.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -36,6 +40,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ChildRun.h"
@@ -55,6 +60,10 @@ constexpr int kFiles = 10;
 constexpr std::int64_t kPointsPerFile = 100'000;
 constexpr std::int64_t kCheckLines = 1'000'000;
 constexpr int kLayers = 100;
+constexpr double kExportWallRatio = 1.15;
+constexpr double kExportBytesPerPoint = 200;
+constexpr double kCheckWallRatio = 1.5;
+constexpr double kRegistryWallRatio = 2;
 constexpr int kFilesPerLayer = 100;
 const std::string kLayerName = "Пункты";
 
@@ -63,7 +72,23 @@ std::string ReadWhole(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// ---------------------------------------------------------------- the floors (children)
+// Whether the two files hold the same bytes, compared a megabyte at a time.
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::ifstream one(ToPath(a), std::ios::binary);
+  std::ifstream two(ToPath(b), std::ios::binary);
+  if (!one || !two) return false;
+  std::vector<char> x(1 << 20), y(1 << 20);
+  while (one && two) {
+    one.read(x.data(), static_cast<std::streamsize>(x.size()));
+    two.read(y.data(), static_cast<std::streamsize>(y.size()));
+    if (one.gcount() != two.gcount() ||
+        std::memcmp(x.data(), y.data(), static_cast<std::size_t>(one.gcount())) != 0)
+      return false;
+  }
+  return one.eof() && two.eof();
+}
+
+// ---------------------------------------------------------------- the writer floor (a child)
 
 // One parsed line "name X Y height"; false for a line that is not one.
 bool ParseLine(std::string_view line, std::string_view& name, double (&v)[3]) {
@@ -113,9 +138,10 @@ class TFdSink : public TDXFSink {
   int fd_;
 };
 
-// The floor of the export: the same bytes as korvel-cli export with the default options
-// (X and Y swapped, flat, labels 2 high at +1,+0.5 and +1,-2.5, heights with 2 decimals).
-int FloorExport(const std::string& output, const std::vector<std::string>& inputs) {
+// The writer floor of the export: the same bytes as korvel-cli export with the default
+// options (X and Y swapped, flat, labels 2 high at +1,+0.5 and +1,-2.5, heights with 2
+// decimals), written through Korvel's DXF writer.
+int WriterFloorExport(const std::string& output, const std::vector<std::string>& inputs) {
   const std::string layer = DxfName(kLayerName, kDXFMaxValueBytes - 7);
   const std::string names = layer + "_Name";
   const std::string heights = layer + "_Height";
@@ -165,19 +191,6 @@ int FloorExport(const std::string& output, const std::vector<std::string>& input
   return ::close(fd) == 0 && synced ? 0 : 4;
 }
 
-// The floor of check: read the file, parse every line.
-int FloorCheck(const std::string& input) {
-  const std::string text = ReadWhole(input);
-  std::int64_t good = 0;
-  ForEachLine(text, [&](std::string_view line) {
-    std::string_view name;
-    double v[3];
-    good += ParseLine(line, name, v) ? 1 : 0;
-  });
-  std::printf("%lld\n", static_cast<long long>(good));
-  return good == 0 ? 1 : 0;
-}
-
 // ---------------------------------------------------------------- the parent
 
 using bench::RunChild;
@@ -189,68 +202,100 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The runs of one command and their ratios to those of the first floor, run by run.
 struct TSeries {
-  std::vector<double> wall, cpu, peak;
-  void Add(const TRun& run) {
-    wall.push_back(run.wall);
-    cpu.push_back(run.Cpu());
-    peak.push_back(run.peak);
+  TSeries(const char* name, std::function<TRun()> job) : who(name), run(std::move(job)) {}
+  const char* who;
+  std::function<TRun()> run;
+  std::vector<double> wall, cpu, peak, wallRatio, cpuRatio;
+  int failed = 0;
+  void Add(const TRun& r) {
+    wall.push_back(r.wall);
+    cpu.push_back(r.Cpu());
+    peak.push_back(r.peak);
+    failed += r.status > 1 ? 1 : 0;
   }
 };
 
-// Runs the two jobs `runs` times in turn and prints their medians and the ratios.
-void Compare(const char* title, const char* floorName, int runs,
-             const std::function<TRun()>& korvel, const std::function<TRun()>& floor, double items,
-             const char* target) {
-  TSeries a, b;
+// What a comparison is held to: the most the median ratio of wall times to the first floor
+// may be, and the most peak bytes per item (none: 0).
+struct TTarget {
+  double wallRatio = 0;
+  double bytesPerItem = 0;
+};
+
+// Runs korvel (the first series) and the floors in turn, `runs` times, and prints the
+// medians of each, the medians of the ratios to the first floor taken run by run (paired,
+// so that a drift of the machine's speed cancels) and whether the target holds. False when
+// it does not hold or a run failed.
+bool Compare(const char* title, int runs, std::vector<TSeries> series, double items,
+             const TTarget& target) {
   for (int i = 0; i < runs; ++i) {
-    const TRun ka = korvel();
-    const TRun fb = floor();
-    if (ka.status > 1 || fb.status > 1)
-      std::printf("  run %d: exit %d (korvel), %d (floor)\n", i + 1, ka.status, fb.status);
-    a.Add(ka);
-    b.Add(fb);
+    for (TSeries& s : series)
+      s.Add(s.run());
+    const TSeries& floor = series[1];
+    for (TSeries& s : series) {
+      s.wallRatio.push_back(s.wall.back() / floor.wall.back());
+      s.cpuRatio.push_back(s.cpu.back() / floor.cpu.back());
+    }
   }
-  const auto line = [items](const char* who, const TSeries& s) {
-    std::printf("  %-7s wall %6.2f s  cpu %6.2f s  peak %7.1f MB", who, Median(s.wall),
-                Median(s.cpu), Median(s.peak) / 1e6);
-    if (items > 0) std::printf(" = %.1f bytes per point", Median(s.peak) / items);
-    std::printf("\n");
-  };
   std::printf("%s (medians of %d paired runs)\n", title, runs);
-  line("korvel", a);
-  line(floorName, b);
-  std::printf("  ratio    wall %.2f  cpu %.2f  (target %s)\n", Median(a.wall) / Median(b.wall),
-              Median(a.cpu) / Median(b.cpu), target);
+  bool failed = false;
+  for (const TSeries& s : series) {
+    std::printf("  %-12s wall %6.3f s  cpu %6.3f s  peak %7.1f MB", s.who, Median(s.wall),
+                Median(s.cpu), Median(s.peak) / 1e6);
+    if (items > 0) std::printf(" = %5.1f B/point", Median(s.peak) / items);
+    if (&s != &series[1])
+      std::printf("  ratio wall %.3f cpu %.3f", Median(s.wallRatio), Median(s.cpuRatio));
+    if (s.failed) std::printf("  FAILED %d runs", s.failed);
+    std::printf("\n");
+    failed = failed || s.failed != 0;
+  }
+  const double ratio = Median(series[0].wallRatio);
+  const double bytes = Median(series[0].peak) / items;
+  const bool met =
+      ratio <= target.wallRatio && (target.bytesPerItem <= 0 || bytes <= target.bytesPerItem);
+  std::printf("  target: wall <= %.2f x %s", target.wallRatio, series[1].who);
+  if (target.bytesPerItem > 0) std::printf(", peak <= %.0f B/point", target.bytesPerItem);
+  std::printf(": %s\n", met ? "met" : "MISSED");
   std::fflush(stdout);
+  return met && !failed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--floor-export") == 0)
-    return FloorExport(argv[2], std::vector<std::string>(argv + 3, argv + argc));
-  if (argc == 3 && std::strcmp(argv[1], "--floor-check") == 0) return FloorCheck(argv[2]);
+    return WriterFloorExport(argv[2], std::vector<std::string>(argv + 3, argv + argc));
 
   std::string cli;
+  std::string floorProgram;
   std::string dirOption;
   std::string only;
-  int runs = 5;
+  int runs = 7;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
     if (std::strncmp(argv[i], "--cli=", 6) == 0) cli = argv[i] + 6;
+    if (std::strncmp(argv[i], "--floor=", 8) == 0) floorProgram = argv[i] + 8;
     if (std::strncmp(argv[i], "--dir=", 6) == 0) dirOption = argv[i] + 6;
     if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
   }
   if (cli.empty()) {
     std::fprintf(stderr,
-                 "usage: %s --cli=PATH/korvel-cli [--runs=N] [--dir=PATH]"
-                 " [--only=export|check|registry]\n",
+                 "usage: %s --cli=PATH/korvel-cli [--floor=PATH/bench_floor] [--runs=N]"
+                 " [--dir=PATH] [--only=export|check|registry]\n",
                  argv[0]);
     return 2;
   }
   cli = fs::absolute(cli).string();
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  floorProgram = floorProgram.empty() ? (self.parent_path() / "bench_floor").string()
+                                      : fs::absolute(floorProgram).string();
+  if (!fs::exists(floorProgram)) {
+    std::fprintf(stderr, "%s: no floor program at %s (--floor=PATH)\n", argv[0],
+                 floorProgram.c_str());
+    return 2;
+  }
   const bool keep = !dirOption.empty();
   const fs::path dir =
       keep ? fs::path(dirOption)
@@ -261,6 +306,8 @@ int main(int argc, char** argv) {
 
   // Each job makes its own workload; --only runs one of them.
   const auto wants = [&only](std::string_view job) { return only.empty() || only == job; };
+  bool failed = false;  // a run failed or outputs differ
+  bool missed = false;  // a target was missed
 
   // Export of W.
   if (wants("export")) {
@@ -270,65 +317,79 @@ int main(int argc, char** argv) {
       bench::WritePointFile(inputs.back(), kPointsPerFile,
                             bench::kWorkloadSeed + static_cast<unsigned>(i));
     }
-    std::vector<std::string> cliArgs{cli, "export", "-o", at("export.dxf"), "--layer", kLayerName};
-    cliArgs.insert(cliArgs.end(), inputs.begin(), inputs.end());
-    std::vector<std::string> floorArgs{self, "--floor-export", at("floor.dxf")};
-    floorArgs.insert(floorArgs.end(), inputs.begin(), inputs.end());
-    Compare(
-        "export of W: korvel-cli export against parse + format + 1 MB writes + fsync", "floor",
-        runs, [&] { return RunChild(cliArgs); }, [&] { return RunChild(floorArgs); },
-        static_cast<double>(kFiles * kPointsPerFile), "ratio <= 1.3, peak <= 240 B/point");
-    const bool same = ReadWhole(at("export.dxf")) == ReadWhole(at("floor.dxf"));
-    std::printf("  output %.1f MB, korvel and floor %s\n",
+    const auto with = [&inputs](std::vector<std::string> args) {
+      args.insert(args.end(), inputs.begin(), inputs.end());
+      return args;
+    };
+    const auto cliArgs = with({cli, "export", "-o", at("export.dxf"), "--layer", kLayerName});
+    const auto floorArgs = with({floorProgram, "export", at("floor.dxf")});
+    const auto writerArgs = with({self.string(), "--floor-export", at("writer-floor.dxf")});
+    const bool met = Compare(
+        "export of W: korvel-cli export against minimal programs (1 MB writes, fsync)", runs,
+        {{"korvel", [&] { return RunChild(cliArgs); }},
+         {"floor", [&] { return RunChild(floorArgs); }},
+         {"writer floor", [&] { return RunChild(writerArgs); }}},
+        static_cast<double>(kFiles * kPointsPerFile), {kExportWallRatio, kExportBytesPerPoint});
+    missed = missed || !met;
+    const bool same = SameBytes(at("export.dxf"), at("floor.dxf"));
+    const bool sameWriter = SameBytes(at("export.dxf"), at("writer-floor.dxf"));
+    std::printf("  output %.1f MB; korvel and floor %s, korvel and writer floor %s\n",
                 static_cast<double>(fs::file_size(at("export.dxf"))) / 1e6,
-                same ? "byte-identical" : "DIFFER");
-    if (!same) return 1;
+                same ? "byte-identical" : "DIFFER", sameWriter ? "byte-identical" : "DIFFER");
+    failed = failed || !same || !sameWriter;
   }
   // Check of a million lines.
   if (wants("check")) {
     const std::string big = at("million.txt");
     bench::WritePointFile(big, kCheckLines);
-    Compare(
-        "check of 1,000,000 lines: korvel-cli check against read + from_chars", "floor", runs,
-        [&] {
-          return RunChild({cli, "check", big});
-        },
-        [&] {
-          return RunChild({self, "--floor-check", big});
-        },
-        0, "ratio <= 2");
+    const bool met =
+        Compare("check of 1,000,000 lines: korvel-cli check against one read + from_chars", runs,
+                {{"korvel",
+                  [&] {
+                    return RunChild({cli, "check", big});
+                  }},
+                 {"floor",
+                  [&] {
+                    return RunChild({floorProgram, "check", big});
+                  }}},
+                static_cast<double>(kCheckLines), {kCheckWallRatio, 0});
+    missed = missed || !met;
   }
-  if (!wants("registry")) {
-    if (!keep) fs::remove_all(dir);
-    return 0;
+  if (wants("registry")) {
+    // The project through the registry store and through XML.
+    const std::string project = at("project.krv");
+    bench::MakeProject(kLayers, kFilesPerLayer)->SaveFile(project);
+    const std::string store = at("config/korvel/registry.sqlite");
+    const std::string key = "registry:Software\\KorvelBench\\Project";
+    bool met = Compare("project of 100 x 100 into the registry store, against into XML", runs,
+                       {{"registry",
+                         [&] {
+                           fs::remove(store);
+                           return RunChild({cli, "project", "convert", project, key});
+                         }},
+                        {"xml",
+                         [&] {
+                           return RunChild({cli, "project", "convert", project, at("project.xml")});
+                         }}},
+                       0, {kRegistryWallRatio, 0});
+    met =
+        Compare(
+            "project of 100 x 100 out of the registry store, against out of XML", runs,
+            {{"registry",
+              [&] {
+                return RunChild({cli, "project", "convert", key, at("from-registry.krv")});
+              }},
+             {"xml",
+              [&] {
+                return RunChild({cli, "project", "convert", at("project.xml"), at("from-xml.krv")});
+              }}},
+            0, {kRegistryWallRatio, 0}) &&
+        met;
+    missed = missed || !met;
+    const bool same = SameBytes(at("from-registry.krv"), at("from-xml.krv"));
+    std::printf("  projects read back from both %s\n", same ? "identical" : "DIFFER");
+    failed = failed || !same;
   }
-  // The project through the registry store and through XML.
-  const std::string project = at("project.krv");
-  bench::MakeProject(kLayers, kFilesPerLayer)->SaveFile(project);
-  const std::string store = at("config/korvel/registry.sqlite");
-  const std::string key = "registry:Software\\KorvelBench\\Project";
-  Compare(
-      "project of 100 x 100 into the registry store, against into XML", "xml", runs,
-      [&] {
-        fs::remove(store);
-        return RunChild({cli, "project", "convert", project, key});
-      },
-      [&] {
-        return RunChild({cli, "project", "convert", project, at("project.xml")});
-      },
-      0, "ratio <= 2");
-  Compare(
-      "project of 100 x 100 out of the registry store, against out of XML", "xml", runs,
-      [&] {
-        return RunChild({cli, "project", "convert", key, at("from-registry.krv")});
-      },
-      [&] {
-        return RunChild({cli, "project", "convert", at("project.xml"), at("from-xml.krv")});
-      },
-      0, "ratio <= 2");
-  const bool same = ReadWhole(at("from-registry.krv")) == ReadWhole(at("from-xml.krv"));
-  std::printf("  projects read back from both %s\n", same ? "identical" : "DIFFER");
-
   if (!keep) fs::remove_all(dir);
-  return same ? 0 : 1;
+  return failed ? 1 : missed ? 3 : 0;
 }

@@ -6,7 +6,9 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
+#include <utility>
 
+#include "CliExit.h"
 #include "CliJson.h"
 #include "base/Resources.h"
 #include "points/KV_PointFile.h"
@@ -22,9 +24,11 @@ struct CheckedFile {
   std::string failureKind;
 };
 
-// "-" is the standard input, read to its end.
-CheckedFile CheckFile(const std::string& path, const ReadingOptions& reading, std::istream& in) {
+// "-" is the standard input, read to its end. The points are kept only when they are listed.
+CheckedFile CheckFile(const std::string& path, const ReadingOptions& reading, bool withPoints,
+                      std::istream& in) {
   CheckedFile result{path, NewObject<TKV_PointFile>(), {}, {}};
+  result.pointFile->SetKeepPoints(withPoints);
   ApplyReadingOptions(*result.pointFile, reading);
   if (path == kStandardStream) {
     result.pointFile->ReadText(
@@ -49,7 +53,7 @@ void WriteJson(const CheckedFile& file, bool withPoints, std::ostream& out) {
     out << ", \"error\": {\"kind\": " << JsonString(file.failureKind) << "}}";
     return;
   }
-  out << ", \"points\": " << pf.Points().Count() << ", \"errors\": " << pf.ErrorCount() << ", ";
+  out << ", \"points\": " << pf.PointCount() << ", \"errors\": " << pf.ErrorCount() << ", ";
   WriteMessagesJson(pf, out);
   out << ", \"display\": " << JsonString(pf.DisplayText(0));
   if (withPoints) {
@@ -102,7 +106,8 @@ int RunCheck(const CheckOptions& options, std::istream& in, std::ostream& out, s
   if (options.json) out << "[\n";
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     // One file at a time: its points are freed before the next file is read.
-    const CheckedFile file = CheckFile(options.files[i], options.reading, in);
+    CheckedFile file =
+        CheckFile(options.files[i], options.reading, options.json && options.points, in);
     if (!file.failure.empty()) {
       unreadable = true;
       err << "korvel-cli: " << file.failure << '\n';
@@ -115,6 +120,7 @@ int RunCheck(const CheckOptions& options, std::istream& in, std::ostream& out, s
     } else if (file.failure.empty()) {
       WritePointFileText(*file.pointFile, out);
     }
+    if (i + 1 == options.files.size()) KeepUntilExit(std::move(file.pointFile));
   }
   if (options.json) out << "\n]\n";
   out.flush();

@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 #include "CliCheck.h"
+#include "CliExit.h"
 #include "CliProject.h"
 #include "base/FileRead.h"
 #include "base/FileTime.h"
@@ -162,6 +164,7 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
   }
   progress.Clear();
   err.flush();
+  KeepUntilExit(std::move(project));
   return status;
 }
 

@@ -18,8 +18,14 @@ inline constexpr std::size_t kMaxGeneralChars = 32;
 // Writes the text of FloatToStr(value, precision) of a finite `value` at `out` (room for
 // kMaxGeneralChars) and returns the end; `precision` is taken within 1..17.
 char* FormatGeneral(char* out, double value, int precision);
-// Fixed notation with exactly `decimals` digits after the point ("%.2f").
+// Fixed notation with exactly `decimals` digits after the point ("%.2f"), `decimals` taken
+// within 0..18; never a negative zero ("-0.00" reads "0.00"); NaN and infinities as
+// FloatToStr writes them.
 std::string FormatFixed(double value, int decimals);
+// The longest text the FormatFixed below writes.
+inline constexpr std::size_t kMaxFixedChars = 400;
+// The same written at `out` (room for kMaxFixedChars); returns the end.
+char* FormatFixed(char* out, double value, int decimals);
 // Scientific notation with `precision` significant digits (1.50000000000000E+003).
 std::string FormatScientific(double value, int precision);
 

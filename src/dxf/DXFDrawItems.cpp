@@ -21,12 +21,15 @@ void TDXFCircle::WriteTo(TMDXFile& file) const {
 void TDXFCircle::WriteLines(TMDXFile& file, std::string_view layer, bool is3D, double x, double y,
                             double z, double radius) {
   TDXFWriter& out = file.Output();
-  out.Group("0", "CIRCLE");
-  out.GroupName("8", layer);
-  out.GroupReal("10", x);  // centre
-  out.GroupReal("20", y);
+  out.Lines("0\r\nCIRCLE\r\n8\r\n");
+  out.Name(layer);
+  out.Lines("10\r\n");  // centre
+  out.Real(x);
+  out.Lines("20\r\n");
+  out.Real(y);
   file.WriteZ(is3D, z);
-  out.GroupReal("40", radius);
+  out.Lines("40\r\n");
+  out.Real(radius);
 }
 
 // --- TDXFInsBlock
@@ -41,13 +44,17 @@ void TDXFInsBlock::WriteLines(TMDXFile& file, std::string_view layer, bool is3D,
                               std::string_view blockName, double x, double y, double z,
                               double angle) {
   TDXFWriter& out = file.Output();
-  out.Group("  0", "INSERT");
-  out.GroupName("  8", layer);
-  out.GroupName("  2", blockName);
-  out.GroupReal(" 10", x);  // insertion point
-  out.GroupReal(" 20", y);
+  out.Lines("  0\r\nINSERT\r\n  8\r\n");
+  out.Name(layer);
+  out.Lines("  2\r\n");
+  out.Name(blockName);
+  out.Lines(" 10\r\n");  // insertion point
+  out.Real(x);
+  out.Lines(" 20\r\n");
+  out.Real(y);
   file.WriteZ(is3D, z);
-  out.GroupReal(" 50", angle);  // rotation, degrees
+  out.Lines(" 50\r\n");  // rotation, degrees
+  out.Real(angle);
 }
 
 // --- TDXFText
@@ -61,14 +68,19 @@ void TDXFText::WriteTo(TMDXFile& file) const {
 void TDXFText::WriteLines(TMDXFile& file, std::string_view layer, bool is3D, double height,
                           double x, double y, double z, double angle, std::string_view text) {
   TDXFWriter& out = file.Output();
-  out.Group("0", "TEXT");
-  out.GroupName("8", layer);
-  out.GroupReal("10", x);  // start point
-  out.GroupReal("20", y);
+  out.Lines("0\r\nTEXT\r\n8\r\n");
+  out.Name(layer);
+  out.Lines("10\r\n");  // start point
+  out.Real(x);
+  out.Lines("20\r\n");
+  out.Real(y);
   file.WriteZ(is3D, z);
-  out.GroupReal("40", height);
-  out.GroupReal("50", angle);  // rotation, degrees
-  out.GroupText("1", text);
+  out.Lines("40\r\n");
+  out.Real(height);
+  out.Lines("50\r\n");  // rotation, degrees
+  out.Real(angle);
+  out.Lines("1\r\n");
+  out.Text(text);
 }
 
 // --- TDXFPoint
@@ -80,10 +92,12 @@ void TDXFPoint::WriteTo(TMDXFile& file) const { WriteLines(file, Layer(), Is3D()
 void TDXFPoint::WriteLines(TMDXFile& file, std::string_view layer, bool is3D, double x, double y,
                            double z) {
   TDXFWriter& out = file.Output();
-  out.Group("0", "POINT");
-  out.GroupName("8", layer);
-  out.GroupReal("10", x);  // location
-  out.GroupReal("20", y);
+  out.Lines("0\r\nPOINT\r\n8\r\n");
+  out.Name(layer);
+  out.Lines("10\r\n");  // location
+  out.Real(x);
+  out.Lines("20\r\n");
+  out.Real(y);
   file.WriteZ(is3D, z);
 }
 

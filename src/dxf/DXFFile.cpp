@@ -141,18 +141,16 @@ void TMDXFile::WriteUsing(TDXFSink& sink, const std::function<void()>& write) {
   writer.Flush();
 }
 
-TDXFWriter& TMDXFile::Output() {
-  if (output_ == nullptr) throw std::logic_error("TMDXFile: no output is open");
-  return *output_;
-}
+TDXFWriter& TMDXFile::NoOutput() { throw std::logic_error("TMDXFile: no output is open"); }
 
 void TMDXFile::WriteZ(bool itemIs3D, double z) {
   TDXFWriter& out = Output();
-  out.Line("30");
-  if (is3D_ && itemIs3D)
+  if (is3D_ && itemIs3D) {
+    out.Lines("30\r\n");
     out.Real(z);
-  else
-    out.Line("0.0");
+  } else {
+    out.Lines("30\r\n0.0\r\n");
+  }
 }
 
 }  // namespace korvel

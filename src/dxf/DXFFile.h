@@ -85,12 +85,13 @@ class TMDXFile : public TDXFItem {
   // this file, and flushes and closes the output, also when `write` throws.
   void WriteUsing(TDXFSink& sink, const std::function<void()>& write);
   // The open output; std::logic_error when none is open.
-  TDXFWriter& Output();
+  TDXFWriter& Output() { return output_ ? *output_ : NoOutput(); }
   // The Z group of an item: "30", then Z when both the file and the item are 3D, else the
   // text "0.0".
   void WriteZ(bool itemIs3D, double z);
 
  private:
+  [[noreturn]] static TDXFWriter& NoOutput();
   void WriteHeader();
   void WriteTables();
 

@@ -11,7 +11,6 @@
 namespace korvel {
 namespace {
 
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 constexpr char kLineEnd[] = "\r\n";
 constexpr int kDigits = 15;     // significant digits of a real
 constexpr int kAllDigits = 17;  // digits that read back as the same double
@@ -55,21 +54,18 @@ void TDXFWriter::EndLine() {
   used_ += 2;
 }
 
-void TDXFWriter::Line(std::string_view text) {
+void TDXFWriter::LineSlow(std::string_view text) {
   if (!Reserve(text.size() + 2)) {  // longer than the whole buffer
     sink_.Write(text);
     sink_.Write(kLineEnd);
     return;
   }
-  std::memcpy(buffer_.get() + used_, text.data(), text.size());
-  used_ += text.size();
-  EndLine();
+  Line(text);
 }
 
-void TDXFWriter::Real(double value) {
-  Reserve(kMaxDXFRealChars + 2);
-  used_ = static_cast<std::size_t>(FormatDXFReal(buffer_.get() + used_, value) - buffer_.get());
-  EndLine();
+void TDXFWriter::LinesSlow(std::string_view lines) {
+  if (!Reserve(lines.size())) return sink_.Write(lines);  // longer than the whole buffer
+  Lines(lines);
 }
 
 void TDXFWriter::Int(std::int32_t value) {
@@ -78,10 +74,6 @@ void TDXFWriter::Int(std::int32_t value) {
   used_ += static_cast<std::size_t>(std::to_chars(begin, begin + 14, value).ptr - begin);
   EndLine();
 }
-
-void TDXFWriter::Name(std::string_view utf8) { Value(utf8, '_', false); }
-
-void TDXFWriter::Text(std::string_view utf8) { Value(utf8, ' ', true); }
 
 namespace {
 
@@ -113,29 +105,56 @@ void EscapePercentRuns(std::string& text, std::size_t room) {
 
 }  // namespace
 
-void TDXFWriter::Value(std::string_view utf8, char control, bool text) {
+void TDXFWriter::ValueLine(std::string_view utf8, bool text, std::string& out) {
+  const char control = text ? ' ' : '_';
   const auto isControl = [](char c) {
     return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F;
   };
-  // The common case, short printable ASCII, goes as it is.
-  const bool printable = std::all_of(utf8.begin(), utf8.end(), [&isControl](char c) {
-    return static_cast<unsigned char>(c) < 0x80 && !isControl(c);
-  });
-  const bool percentRun = text && utf8.find("%%") != std::string_view::npos;
-  if (printable && utf8.size() <= kDXFMaxValueBytes && !percentRun) {
-    Line(utf8);
-    return;
-  }
-  scratch_.clear();
-  AppendCp1251(scratch_, utf8);
-  for (char& c : scratch_)
+  out.clear();
+  AppendCp1251(out, utf8);
+  for (char& c : out)
     if (isControl(c)) c = control;
   // One byte a character in the code page: the cut falls between two characters.
-  if (percentRun)
-    EscapePercentRuns(scratch_, kDXFMaxValueBytes);
-  else if (scratch_.size() > kDXFMaxValueBytes)
-    scratch_.resize(kDXFMaxValueBytes);
-  Line(scratch_);
+  if (text && out.find("%%") != std::string::npos)
+    EscapePercentRuns(out, kDXFMaxValueBytes);
+  else if (out.size() > kDXFMaxValueBytes)
+    out.resize(kDXFMaxValueBytes);
+  out += kLineEnd;
+}
+
+namespace {
+
+// Short printable ASCII without a run of percent signs in a text: the common case, which is
+// written as it is.
+bool Plain(std::string_view utf8, bool text) {
+  const bool printable = std::all_of(utf8.begin(), utf8.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x20 && b < 0x7F;
+  });
+  return printable && utf8.size() <= kDXFMaxValueBytes &&
+         !(text && utf8.find("%%") != std::string_view::npos);
+}
+
+}  // namespace
+
+void TDXFWriter::Name(std::string_view utf8) {
+  for (const TNameLine& name : names_)
+    if (name.utf8.size() == utf8.size() && name.utf8 == utf8 && !name.line.empty())
+      return Lines(name.line);
+  TNameLine& name = names_[nextName_];
+  nextName_ = (nextName_ + 1) % names_.size();
+  name.utf8.assign(utf8);
+  if (Plain(utf8, false))
+    name.line.assign(utf8).append(kLineEnd);
+  else
+    ValueLine(utf8, false, name.line);
+  Lines(name.line);
+}
+
+void TDXFWriter::Text(std::string_view utf8) {
+  if (Plain(utf8, true)) return Line(utf8);
+  ValueLine(utf8, true, scratch_);
+  Lines(scratch_);
 }
 
 void TDXFWriter::Flush() {

@@ -112,7 +112,7 @@ void TMObject::SetOnFlagsChanged(TFlagsEvent handler) {
 }
 
 void TMObject::SetDefaults() {
-  name_ = MClass()->TextTemplate(0);
+  name_.Assign(MClass()->TextTemplate(0));
   visible_ = true;
   flags_ = 0;
 }
@@ -263,9 +263,8 @@ void TMObject::DefineProperties(std::uint16_t mode, std::int32_t parameter, TPro
   TMObjectClass cls = MClass();
   list.Add<TPropertyLongWord>(pcFlags, &flags_);
   if (cls->HasName() && (StoresName() || !persisting)) {
-    list.Add<TPropertyWideString>(
-            pcName, &name_, {}, {}, [this](const std::string& v) { SetName(v); },
-            [this] { return GetName(); })
+    list.AddWideString(
+            pcName, [this] { return GetName(); }, [this](const std::string& v) { SetName(v); })
         ->ReadOnly = !CanEditName();
   }
   if (cls->HasComment() && (StoresComment() || !persisting)) {
@@ -317,8 +316,8 @@ void TMObject::ResetDefaults() {
 
 // ---------------------------------------------------------------- name, comment, flags
 void TMObject::SetName(const std::string& text) {
-  if (text == name_) return;
-  name_ = text;
+  if (name_ == text) return;
+  name_.Assign(text);
   SetModifiedFlag(true);
 }
 

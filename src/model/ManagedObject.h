@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CompactString.h"
 #include "base/DateTime.h"
 #include "model/SObject.h"
 
@@ -167,7 +168,7 @@ class TMObject : public TSObject {
   virtual std::int32_t Index() const;
   // A negative index takes the object out of its container (without freeing it).
   virtual void SetIndex(std::int32_t newIndex);
-  virtual std::string GetName() const { return name_; }
+  virtual std::string GetName() const { return name_.Str(); }
   virtual void SetName(const std::string& text);
   virtual std::string GetComment() const;
   virtual void SetComment(const std::string& text);
@@ -245,12 +246,14 @@ class TMObject : public TSObject {
   TRareFields& Rare();
   void DropRareIfEmpty();
 
-  TMObjectList* container_ = nullptr;
-  std::unique_ptr<TRareFields> rare_;
-  std::string name_;
-  std::uint32_t flags_ = 0;
+  // The small fields first, where they fill the room the base leaves at its end, and the
+  // name in 16 bytes: a point file keeps up to millions of objects.
   bool visible_ = true;
   bool active_ = false;
+  std::uint32_t flags_ = 0;
+  TMObjectList* container_ = nullptr;
+  std::unique_ptr<TRareFields> rare_;
+  TCompactString name_;
 };
 
 // The sub-item lists of one object, owned by it; at most one per class.

@@ -35,7 +35,10 @@ void TKV_PointLayout::Place(const TKV_Point& point, TKV_PointGeometry& geometry)
   geometry.TextHeight = textHeight_;
   geometry.Name = point.GetName();
   geometry.HasHeightLabel = !skipEmptyHeight_ || point.HasHeight();
-  if (geometry.HasHeightLabel) geometry.HeightText = FormatFixed(geometry.Z, decimals_);
+  if (geometry.HasHeightLabel) {  // into the string's own buffer, no new string a point
+    char text[kMaxFixedChars];
+    geometry.HeightText.assign(text, FormatFixed(text, geometry.Z, decimals_));
+  }
 }
 
 }  // namespace korvel

@@ -1,5 +1,9 @@
 #include "points/KV_Point.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "base/FixedPool.h"
 #include "base/Numbers.h"
 #include "base/Resources.h"
@@ -26,6 +30,9 @@ bool Store(double& field, double value) {
   field = value;
   return changed;
 }
+
+// A million points take a pool of this size times a million (on 64-bit systems).
+static_assert(sizeof(void*) != 8 || sizeof(TKV_Point) <= 128);
 
 TFixedPool& PointPool() {
   // Never destroyed: points in static objects may be freed after any static destructor.
@@ -96,6 +103,27 @@ char Delimiter(TKV_Separator separator) {
   return separator == TKV_Separator::Tab ? '\t' : separator == TKV_Separator::Comma ? ',' : ';';
 }
 
+// The first `c` in `text`, as text.find(c): fields are short, and eight bytes compared at a
+// time find their end sooner than a call of the library's search would.
+inline std::size_t FindShort(std::string_view text, char c) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, 8);
+      word ^= pattern;  // a byte equal to `c` is now 0
+      // The lowest flag marks the first zero byte (flags above one may be false).
+      if (const std::uint64_t zero = (word - kOnes) & ~word & (kOnes << 7))
+        return i + static_cast<std::size_t>(std::countr_zero(zero) / 8);
+    }
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] == c) return i;
+  return std::string_view::npos;
+}
+
 // Takes the field before the first separator of `rest` into `field` and leaves `rest` after
 // it; false when `rest` holds no separator. Blanks and tabs separate fields only in their
 // own modes: after a space the rest is trimmed (runs of spaces are one separator), after a
@@ -104,7 +132,7 @@ char Delimiter(TKV_Separator separator) {
                                               TKV_Separator separator) {
   std::size_t at;
   if (separator == TKV_Separator::Space)
-    at = rest.find(' ');
+    at = FindShort(rest, ' ');
   else if (separator == TKV_Separator::Whitespace)
     at = rest.find_first_of(" \t");
   else

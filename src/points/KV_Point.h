@@ -63,7 +63,6 @@ class TKV_Point : public TMObject {
   void Create(TBObject* owner) override;
 
  private:
-  // Declared first so that the flag can sit in the tail padding of TMObject.
   bool hasHeight_ = false;
   double x_ = 0;
   double y_ = 0;

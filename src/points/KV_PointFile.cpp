@@ -195,7 +195,9 @@ void TKV_PointFile::ReadPoints() {
     points_->Clear();
     report_.Clear();
     if (!encodingNotice_.text.empty()) report_.AddNotice(encodingNotice_);
-    TKV_PointReader(readOptions_, *points_, report_).Read(lines_);
+    TKV_PointReader reader(readOptions_, *points_, report_);
+    reader.SetKeepPoints(keepPoints_);
+    reader.Read(lines_);
   });
 }
 
@@ -211,7 +213,7 @@ std::string TKV_PointFile::DisplayText(int kind) const {
   if ((kind == 0 || kind == 2 || kind == 3) && failure_.Failed()) {
     text += " (!)";
   } else if (kind == 0 || kind == 2 || kind == 3) {
-    text += " (" + std::to_string(points_->Count());
+    text += " (" + std::to_string(PointCount());
     if (ErrorCount() != 0) text += " !-" + std::to_string(ErrorCount());
     text += ")";
   }

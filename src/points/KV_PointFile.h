@@ -58,6 +58,13 @@ class TKV_PointFile : public TMObject {
   const TTextLines& Lines() const { return lines_; }
   // The points built from Lines, in file order.
   TKV_PointList& Points() const { return *points_; }
+  // The number of points the last read found: Points().Count(), or the points counted by a
+  // read that did not keep them.
+  std::int32_t PointCount() const { return keepPoints_ ? points_->Count() : report_.pointCount; }
+  // Whether reads keep the points (the default) or only count them, for a caller that needs
+  // the counts and the messages alone: the file then has no points and costs no memory per
+  // point. Takes effect at the next read; not stored.
+  void SetKeepPoints(bool keep) { keepPoints_ = keep; }
   // One message per problem found by the last read, in order; after kMaxMessages of them
   // one more message tells how many further problems there were (ErrorCount counts all).
   const std::vector<std::string>& Messages() const { return report_.messages; }
@@ -143,6 +150,7 @@ class TKV_PointFile : public TMObject {
   TKV_FileFailure failure_;
   TKV_ReadOptions readOptions_;
   bool hasByteOrderMark_ = false;  // the file began with one; WriteContent puts it back
+  bool keepPoints_ = true;
   // The file's bytes when they were converted to UTF-8 (another encoding), for WriteContent.
   std::string convertedFrom_;
   TKV_ReadNotice encodingNotice_;  // the encoding used, when it was not UTF-8 (else no text)

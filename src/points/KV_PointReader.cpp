@@ -15,6 +15,7 @@ void TKV_ReadReport::Clear() {
   std::vector<TKV_ReadProblem>().swap(problems);
   std::vector<TKV_ReadNotice>().swap(notices);
   errorCount = 0;
+  pointCount = 0;
   noticesLeftOut_ = 0;
 }
 
@@ -132,13 +133,14 @@ RS SeparatorTitle(TKV_Separator separator) {
 
 struct TKV_PointReader::Impl {
   Impl(const TKV_ReadOptions& o, TKV_PointList& p, TKV_ReadReport& r, const TTextLines& l,
-       std::size_t lineLimit)
+       std::size_t lineLimit, bool keepPoints)
       : options(o),
         points(p),
         report(r),
         lines(l),
         limit(std::min(lineLimit, l.Count())),
-        format{o.separator, o.columns, o.codeColumn} {}
+        format{o.separator, o.columns, o.codeColumn},
+        keep(keepPoints) {}
 
   const TKV_ReadOptions& options;
   TKV_PointList& points;
@@ -146,6 +148,7 @@ struct TKV_PointReader::Impl {
   const TTextLines& lines;
   std::size_t limit;  // lines from here on are not looked at
   TKV_LineFormat format;
+  bool keep;  // the points go into the list, else they are only counted
   TNameKeys names;
   std::unique_ptr<TKV_Point> scratch;  // reads lines again to compare names and guess
   bool separatorHint = false;
@@ -216,7 +219,7 @@ TKV_PointReader::TKV_PointReader(const TKV_ReadOptions& options, TKV_PointList& 
     : options_(options), points_(points), report_(report) {}
 
 void TKV_PointReader::Read(const TTextLines& lines, std::size_t lineLimit) {
-  Impl(options_, points_, report_, lines, lineLimit).Read();
+  Impl(options_, points_, report_, lines, lineLimit, keepPoints_).Read();
   report_.Finish();
 }
 
@@ -245,8 +248,9 @@ void TKV_PointReader::Impl::Read() {
   std::size_t room = i < limit ? limit - i : 0;
   if (wanted >= 0) room = std::min(room, static_cast<std::size_t>(wanted));
   room += static_cast<std::size_t>(points.Count());
-  points.Reserve(static_cast<std::int32_t>(
-      std::min(room, static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))));
+  if (keep)
+    points.Reserve(static_cast<std::int32_t>(
+        std::min(room, static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))));
   for (; i < limit && (wanted < 0 || number < wanted); ++i) {
     const std::string_view line = lines[i];
     if (IsComment(line) || (wanted < 0 && IsEmptyRow(line))) continue;
@@ -257,7 +261,8 @@ void TKV_PointReader::Impl::Read() {
   // What the count line left unread (a negative count has said so already).
   const bool unread = wanted >= 0 && !negativeCount && LinesAfterCount(i, wanted);
   // No point, and nothing said why.
-  if (points.Count() == 0 && report.errorCount == 0 && !negativeCount && !unread)
+  if ((keep ? points.Count() : report.pointCount) == 0 && report.errorCount == 0 &&
+      !negativeCount && !unread)
     Notice(kWholeFile, TKV_NoticeKind::NoPoints, ResTextMaker(RS::rskv_notice_nopoints));
 }
 
@@ -344,15 +349,18 @@ void TKV_PointReader::Impl::GuessSeparator(std::size_t from) {
 
 void TKV_PointReader::Impl::DataLine(std::size_t index, std::string_view line,
                                      std::int32_t number) {
-  auto point = NewObject<TKV_Point>(points.Owner());
+  // A point that is only counted is read into the scratch point.
+  std::unique_ptr<TKV_Point> kept = keep ? NewObject<TKV_Point>(points.Owner()) : nullptr;
+  TKV_Point& point = kept ? *kept : Scratch();
   TKV_ReadProblem problem;
-  std::string_view name;
-  if (point->ParseLine(line, format, problem, &name)) {
-    if (format.columns == TKV_Columns::XY)
-      point->SetName(std::to_string(number));
-    else
+  std::string_view name;  // a part of `line`
+  if (point.ParseLine(line, format, problem, &name)) {
+    if (format.columns != TKV_Columns::XY)
       NoteName(index, name);
-    points.Add(std::move(point));
+    else if (kept)
+      kept->SetName(std::to_string(number));
+    ++report.pointCount;
+    if (kept) points.Add(std::move(kept));
     return;
   }
   // Messages count data lines (the line after the count line is line 1); the record counts

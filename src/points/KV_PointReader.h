@@ -30,6 +30,9 @@ struct TKV_ReadReport {
   std::vector<TKV_ReadNotice> notices;
   // Every error, also those beyond kMaxMessages.
   std::int32_t errorCount = 0;
+  // The points read, whether the list keeps them or they were only counted
+  // (TKV_PointReader::SetKeepPoints).
+  std::int32_t pointCount = 0;
 
   void Clear();
   // Adds a notice; after kMaxMessages of them, Finish counts the rest in one.
@@ -45,6 +48,10 @@ class TKV_PointReader {
  public:
   // Points are added to `points` (owned by `pointOwner`'s list), problems to `report`.
   TKV_PointReader(const TKV_ReadOptions& options, TKV_PointList& points, TKV_ReadReport& report);
+  // With false, every line is read and checked as always, but its point is only counted
+  // (TKV_ReadReport::pointCount), not added to the list: for a caller that needs the counts
+  // and the messages alone, which then costs no memory per point.
+  void SetKeepPoints(bool keep) { keepPoints_ = keep; }
 
   // Reads `lines`. Lines from `lineLimit` on are not looked at, as if the file ended there,
   // except that the count line is checked against the whole file and no notice is made of
@@ -57,6 +64,7 @@ class TKV_PointReader {
   const TKV_ReadOptions& options_;
   TKV_PointList& points_;
   TKV_ReadReport& report_;
+  bool keepPoints_ = true;
 };
 
 // The notice of the encoding `decoded` was read in, when the reader chose it (`chosen` is

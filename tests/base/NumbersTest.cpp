@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -119,6 +120,28 @@ TEST(Numbers, RealsReadExactlyAsFromChars) {
     ASSERT_EQ(std::signbit(expected), std::signbit(read)) << text;
     ASSERT_EQ(expected, read) << text;
   }
+}
+
+// Digits are told from every other byte wherever it stands among them, also where eight
+// bytes are looked at together: a byte of any value in a run of digits ends the number
+// there, and the text is refused (signs, points and exponents aside, which read as ever).
+TEST(Numbers, EveryByteAmongDigitsIsToldFromThem) {
+  const std::string digits = "123456789012";
+  for (std::size_t at = 0; at < digits.size(); ++at)
+    for (int byte = 0; byte < 256; ++byte) {
+      const char c = static_cast<char>(byte);
+      if (std::string_view("+-.eE").find(c) != std::string_view::npos) continue;
+      std::string text = digits;
+      text[at] = c;
+      double read = -99;
+      const bool isDigit = c >= '0' && c <= '9';
+      ASSERT_EQ(isDigit, TryStrToFloat(text, read)) << at << " " << byte;
+      if (isDigit) {
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(expected, read) << text;
+      }
+    }
 }
 
 TEST(Numbers, ParseIntegers) {

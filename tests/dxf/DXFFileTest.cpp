@@ -399,6 +399,53 @@ TEST(DXFWriter, ControlCharactersNeverReachTheFile) {
   }
 }
 
+// Names repeat from one entity to the next and are converted only once: every name written
+// again, after any others, comes out as it did the first time, also where more names are in
+// use than the writer keeps converted.
+TEST(DXFWriter, NamesWrittenAgainComeOutAsTheFirstTime) {
+  const std::vector<std::string> names = {"Пункты",
+                                          "Пункты_Name",
+                                          "Пункты_Height",
+                                          "points1",
+                                          "",
+                                          "a\tb",
+                                          "Қ.é",
+                                          std::string(300, 'n'),
+                                          std::string(300, 'n') + "x",
+                                          "Пункт",
+                                          "L",
+                                          "l",
+                                          "%%c"};
+  // What a writer of its own makes of one name or text.
+  const auto alone = [](const std::string& value, bool text = false) {
+    TDXFStringSink sink;
+    {
+      TDXFWriter out(sink);
+      text ? out.Text(value) : out.Name(value);
+      out.Flush();
+    }
+    return sink.Text();
+  };
+  std::string expected;
+  TDXFStringSink sink;
+  {
+    TDXFWriter out(sink);
+    for (int round = 0; round < 3; ++round)
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        // Now and then a name twice in a row, and a text between names.
+        const std::string& name = names[(i * (round + 1)) % names.size()];
+        for (int twice = 0; twice < (i % 3 == 0 ? 2 : 1); ++twice) {
+          out.Name(name);
+          expected += alone(name);
+        }
+        out.Text(name);
+        expected += alone(name, true);
+      }
+    out.Flush();
+  }
+  EXPECT_EQ(sink.Text(), expected);
+}
+
 // What CAD shows of an R12 text: "%%%" is one "%", "%%c", "%%d", "%%p" are symbols and
 // "%%u", "%%o", "%%k" switch lines on and off (shown here as "<u>" and so on).
 std::string ShownByCad(std::string_view text) {

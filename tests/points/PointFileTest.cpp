@@ -197,6 +197,44 @@ TEST(PointFileReader, MessagesCountsAndPointsForEveryRule) {
   }
 }
 
+// Fields are found and numbers read whatever their lengths: names and runs of blanks of
+// every length up to past two words of eight bytes, numbers of 1 to 15 digits with and
+// without decimals (the longest the short path of the number reading takes) and beyond.
+TEST(PointFileReader, FieldsAndNumbersOfEveryLength) {
+  auto point = NewObject<TKV_Point>();
+  std::string error;
+  for (std::size_t nameLength = 1; nameLength <= 20; ++nameLength)
+    for (std::size_t blanks = 1; blanks <= 10; blanks += 3) {
+      const std::string name(nameLength, static_cast<char>('a' + nameLength % 26));
+      const std::string gap(blanks, ' ');
+      const std::string line = name + gap + "12.5" + gap + "-3" + gap + "7";
+      ASSERT_TRUE(point->ParseLine(line, error)) << line << ": " << error;
+      EXPECT_EQ(name, point->GetName());
+      EXPECT_EQ(12.5, point->X());
+      EXPECT_EQ(-3, point->Y());
+      EXPECT_EQ(7, point->Height());
+    }
+  const std::string digits = "98765432109876543210";
+  for (std::size_t count = 1; count <= digits.size(); ++count)
+    for (std::size_t decimals = 0; decimals < count && decimals <= 4; ++decimals) {
+      std::string number = digits.substr(0, count);
+      if (decimals) number.insert(count - decimals, ".");
+      double expected = 0;
+      std::from_chars(number.data(), number.data() + number.size(), expected);
+      const std::string line = "P " + number + " -" + number + " " + number;
+      ASSERT_TRUE(point->ParseLine(line, error)) << line << ": " << error;
+      EXPECT_EQ(expected, point->X()) << number;
+      EXPECT_EQ(-expected, point->Y()) << number;
+      EXPECT_EQ(expected, point->Height()) << number;
+    }
+}
+
+// A read that only counts the points (korvel-cli check) says the same of every rule.
+TEST(PointFileReader, CountingReadsSayTheSameAsReadsThatKeepThePoints) {
+  for (const ReadCase& c : kReadCases)
+    ExpectCountingReadsAlike(c.content, TKV_ReadOptions(), c.what);
+}
+
 // Beside every message a record names the line as an editor numbers it (the count line is
 // line 1), the kind of problem and the refused text; the messages stay as they are.
 TEST(PointFileReader, ProblemsPointAtTheLinesAnEditorShows) {

@@ -356,6 +356,15 @@ TEST(PointFileOptions, EveryOptionAndEveryNotice) {
   }
 }
 
+// A read that only counts the points (korvel-cli check) says the same of every case.
+TEST(PointFileOptions, CountingReadsSayTheSameAsReadsThatKeepThePoints) {
+  for (const Case& c : kCases)
+    ExpectCountingReadsAlike(c.content, c.options, c.what);
+  // Names met twice, found also after the order of the names breaks.
+  ExpectCountingReadsAlike("5\nA 1 2\nB 1 2\nA 3 4\nC 1 2\nB 5 6\n", kDefault, "duplicates");
+  ExpectCountingReadsAlike("3\nA 1 2\nA\t1\t2\nA 3 4\nB 5 6\n", kDefault, "hint and duplicate");
+}
+
 TEST(PointFileOptions, NoticesNameTheirLineAndKind) {
   auto file = NewObject<TKV_PointFile>();
   file->ReadText("3\nA 1 2\nA\t1\t2\nA 3 4\nB 5 6\n");
