@@ -442,30 +442,57 @@ TEST(PointFileOptions, NamesOfTheValues) {
   EXPECT_EQ(TKV_Encoding::Cp1251, EncodingFromName("Windows-1251"));
   EXPECT_FALSE(EncodingFromName("koi8-r"));
   EXPECT_FALSE(SeparatorFromName("pipe"));
+  // Today's values keep their meaning; any other order is a Fields layout, read as listed.
   struct ColumnsCase {
     const char* name;
-    bool ok;
+    TKV_ColumnsError error;
     TKV_Columns columns;
     bool code;
+    const char* stored;  // ColumnsName of the result
   };
-  for (const ColumnsCase& c :
-       {ColumnsCase{"name,x,y,h", true, TKV_Columns::NameXY, false},
-        ColumnsCase{"Name Y X", true, TKV_Columns::NameYX, false},
-        ColumnsCase{"x,y,h,code", true, TKV_Columns::XY, true},
-        ColumnsCase{"name,y,x,code", true, TKV_Columns::NameYX, true},
-        ColumnsCase{"y,x", false, {}, false}, ColumnsCase{"name,x", false, {}, false},
-        ColumnsCase{"", false, {}, false}}) {
-    TKV_Columns columns = TKV_Columns::NameXY;
-    bool code = false;
-    EXPECT_EQ(c.ok, ColumnsFromName(c.name, columns, code)) << c.name;
-    if (!c.ok) continue;
-    EXPECT_EQ(c.columns, columns) << c.name;
-    EXPECT_EQ(c.code, code) << c.name;
-    TKV_Columns again;
-    bool againCode;
-    EXPECT_TRUE(ColumnsFromName(ColumnsName(columns, code), again, againCode));
-    EXPECT_EQ(columns, again);
+  using E = TKV_ColumnsError;
+  using C = TKV_Columns;
+  for (const ColumnsCase& c : {
+           ColumnsCase{"name,x,y,h", E::None, C::NameXY, false, "name,x,y,h"},
+           ColumnsCase{"Name Y X", E::None, C::NameYX, false, "name,y,x,h"},
+           ColumnsCase{"x,y,h,code", E::None, C::XY, true, "x,y,h,code"},
+           ColumnsCase{"name,y,x,code", E::None, C::NameYX, true, "name,y,x,h,code"},
+           ColumnsCase{"y,x", E::None, C::Fields, false, "y,x"},
+           ColumnsCase{"name,code,y,x,h", E::None, C::Fields, true, "name,code,y,x,h"},
+           ColumnsCase{"X;Y;H;NAME", E::None, C::Fields, false, "x,y,h,name"},
+           ColumnsCase{"name,skip,x,y,h", E::None, C::Fields, false, "name,skip,x,y,h"},
+           ColumnsCase{"name,x,y,code,skip", E::None, C::Fields, true, "name,x,y,code,skip"},
+           ColumnsCase{"name,x", E::NoY, {}, false, ""},
+           ColumnsCase{"name,y,h", E::NoX, {}, false, ""},
+           ColumnsCase{"name,x,y,x", E::FieldTwice, {}, false, ""},
+           ColumnsCase{"name,x,y,z", E::UnknownField, {}, false, ""},
+           ColumnsCase{"", E::Empty, {}, false, ""},
+           ColumnsCase{" , ", E::Empty, {}, false, ""},
+       }) {
+    TKV_ReadOptions options;
+    options.skipLines = 4;  // nothing but the columns changes
+    const TKV_ColumnsResult result = ColumnsFromName(c.name, options);
+    EXPECT_EQ(c.error, result.error) << c.name;
+    EXPECT_EQ(4, options.skipLines);
+    if (!result) {
+      EXPECT_EQ(TKV_ReadOptions().columns, options.columns) << c.name;
+      EXPECT_FALSE(ColumnsErrorText(result).empty()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(c.columns, options.columns) << c.name;
+    EXPECT_EQ(c.code, HasCodeColumn(options)) << c.name;
+    EXPECT_EQ(c.stored, ColumnsName(options)) << c.name;
+    TKV_ReadOptions again;
+    EXPECT_TRUE(ColumnsFromName(ColumnsName(options), again));
+    again.skipLines = 4;
+    EXPECT_EQ(options, again) << c.name;
   }
+  // The word at fault is named.
+  TKV_ReadOptions options;
+  EXPECT_EQ("z", ColumnsFromName("name,x,y,z", options).word);
+  EXPECT_EQ("x", ColumnsFromName("name,x,y,x", options).word);
+  EXPECT_EQ(std::string("поле x указано дважды"),
+            ColumnsErrorText(ColumnsFromName("name,x,y,x", options)));
 }
 
 // A preview reads the first lines only; the count line is checked against the whole text and
