@@ -93,6 +93,8 @@ class TKV_PointLayout {
 
   // The label height used (TextHeight, or the default for an unusable value).
   double TextHeight() const { return textHeight_; }
+  // Whether points with a code get the code label.
+  bool CodeLabel() const { return codeLabel_; }
   // The radius of the marker circle each point file's block holds.
   static constexpr double kMarkerRadius = 0.25;
 

@@ -29,29 +29,13 @@ class TPointFileEntities : public TDXFEntitySource {
         textAngle_(job.Dxf().Entities().TextAngle()),
         use3D_(job.Use3D()),
         markerAtHeight_(job.Use3D() && job.Draw().MarkerAtHeight),
-        pointNodes_(job.Draw().PointNodes) {
-    TKV_DrawingLayers& drawing = job.Layers();
-    layers_.push_back(drawing.Of(layer));
-    if (!job.Draw().CodeLayers) return;
-    // The layers of every code, in the order the codes first come.
-    std::unordered_map<std::string, std::uint32_t> codes;
-    pointLayers_.reserve(static_cast<std::size_t>(points.Count()));
-    for (std::int32_t i = 0; i < points.Count(); ++i) {
-      const std::string code = points.Point(i)->Code();
-      std::uint32_t at = 0;
-      if (!code.empty()) {
-        const auto [found, added] = codes.emplace(code, static_cast<std::uint32_t>(layers_.size()));
-        if (added) layers_.push_back(drawing.Of(layer, code));
-        at = found->second;
-      }
-      pointLayers_.push_back(at);
-    }
-  }
+        pointNodes_(job.Draw().PointNodes),
+        layers_(job.Layers().OfFile(points, layer)) {}
 
   // The layers the entities are drawn on, in the order they first appear.
   std::vector<const std::string*> Layers(const TKV_DrawingLayers& drawing) const {
     std::vector<const std::string*> layers;
-    for (const TKV_PointLayers& set : layers_)
+    for (const TKV_PointLayers& set : layers_.sets)
       for (const std::string* name : drawing.InOrder(set))
         layers.push_back(name);
     return layers;
@@ -75,9 +59,9 @@ class TPointFileEntities : public TDXFEntitySource {
     };
     for (std::int32_t i = 0; i < points_.Count(); ++i) {
       layout_.Place(*points_.Point(i), g);
-      const TKV_PointLayers& on = pointLayers_.empty()
-                                      ? layers_.front()
-                                      : layers_[pointLayers_[static_cast<std::size_t>(i)]];
+      const TKV_PointLayers& on =
+          layers_
+              .sets[layers_.pointSets.empty() ? 0 : layers_.pointSets[static_cast<std::size_t>(i)]];
       r = TRecord{TDXFCompactItems::TKind::Insert,
                   markerAtHeight_,
                   on.markers,
@@ -102,14 +86,11 @@ class TPointFileEntities : public TDXFEntitySource {
   const TKV_PointList& points_;
   TKV_PointLayout layout_;
   std::string block_;
-  // The file's own layers first, then those of its codes (with code layers).
-  std::vector<TKV_PointLayers> layers_;
-  // With code layers: which of layers_ each point's entities go on.
-  std::vector<std::uint32_t> pointLayers_;
   double textAngle_;
   bool use3D_;
   bool markerAtHeight_;
   bool pointNodes_;
+  TKV_FileLayers layers_;
 };
 
 }  // namespace
@@ -154,6 +135,27 @@ bool TKV_DrawingLayers::Take(const TKV_PointLayers& layers) {
   for (const std::string* name : names)
     taken_.insert(DxfBlockNameKey(*name));
   return free;
+}
+
+TKV_FileLayers TKV_DrawingLayers::OfFile(const TKV_PointList& points, const std::string& layer) {
+  TKV_FileLayers layers;
+  layers.sets.push_back(Of(layer));
+  if (!draw_.CodeLayers) return layers;
+  // The layers of every code, in the order the codes first come.
+  std::unordered_map<std::string, std::uint32_t> codes;
+  layers.pointSets.reserve(static_cast<std::size_t>(points.Count()));
+  for (std::int32_t i = 0; i < points.Count(); ++i) {
+    const std::string code = points.Point(i)->Code();
+    std::uint32_t at = 0;
+    if (!code.empty()) {
+      const auto [found, added] =
+          codes.emplace(code, static_cast<std::uint32_t>(layers.sets.size()));
+      if (added) layers.sets.push_back(Of(layer, code));
+      at = found->second;
+    }
+    layers.pointSets.push_back(at);
+  }
+  return layers;
 }
 
 std::vector<const std::string*> TKV_DrawingLayers::InOrder(const TKV_PointLayers& layers) const {

@@ -48,6 +48,7 @@
 namespace korvel {
 
 class TMDXFile;
+class TKV_PointList;
 
 // What the layers of the labels and point entities add to the layer's name; "_Height" is the
 // longest.
@@ -59,6 +60,15 @@ inline constexpr std::string_view kKV_CodeLayerSuffix = "_Code";
 // The layers the entities of some points go on.
 struct TKV_PointLayers {
   std::string markers, names, heights, codes, nodes;
+};
+
+// The layers the points of one point file go on: the sets in the order their entities first
+// use them (the file's own first, then, with code layers, each code's as the codes first
+// come), and with code layers which set each point's entities go on (else empty: all on the
+// first).
+struct TKV_FileLayers {
+  std::vector<TKV_PointLayers> sets;
+  std::vector<std::uint32_t> pointSets;
 };
 
 // The drawing layers of one drawing: those of each tree layer and, with code layers, those of
@@ -77,6 +87,8 @@ class TKV_DrawingLayers {
   // into the LAYER table: markers, names, heights, codes (with code labels), nodes (with
   // point entities).
   std::vector<const std::string*> InOrder(const TKV_PointLayers& layers) const;
+  // The layers of `points`, of a point file in the tree layer whose markers' layer is `layer`.
+  TKV_FileLayers OfFile(const TKV_PointList& points, const std::string& layer);
 
  private:
   // Takes the names of `layers`; false when one of them is taken already.

@@ -221,7 +221,9 @@ void TKV_PointFile::SetNameFromFile() { SetName(FileTitle()); }
 
 std::vector<std::size_t> TKV_PointFile::PointLines() const {
   std::vector<std::size_t> found;
-  auto points = NewObject<TKV_PointList>(const_cast<TKV_PointFile*>(this));
+  // Points of no one's, and quiet: nobody watching the file hears of them.
+  auto points = NewObject<TKV_PointList>();
+  points->BeginUpdate();
   TKV_ReadReport report;
   TKV_PointReader reader(readOptions_, *points, report);
   reader.SetPointLines(&found);
