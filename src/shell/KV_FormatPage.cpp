@@ -325,6 +325,7 @@ void TfrKV_ReadFormat::FillFormats(const std::string& name) {
     if (SameFormatName(missingName_, name)) chosen = cbFormat->count() - 1;
   }
   cbFormat->setCurrentIndex(chosen);
+  if (chosen != 0) lastChosen_ = FormatName();
   btSaveFormat->setEnabled(KVFormats() != nullptr);
   btDeleteFormat->setEnabled(cbFormat->currentData().toInt() >= 0);
 }
@@ -338,6 +339,7 @@ void TfrKV_ReadFormat::ReloadFormats() {
 void TfrKV_ReadFormat::FormatChosen() {
   const int chosen = cbFormat->currentData().toInt();
   btDeleteFormat->setEnabled(chosen >= 0);
+  if (chosen != kNoFormat) lastChosen_ = FormatName();
   if (chosen >= 0)
     ShowOptions(formats_[static_cast<std::size_t>(chosen)].options);
   else if (chosen == kMissingFormat)
@@ -382,7 +384,8 @@ void TfrKV_ReadFormat::SaveFormatAs() {
     ui::ErrorBox(ui::TrFormat(RS::rskv_fmtbadcolumns, problem));
     return;
   }
-  TfmKV_FormatName dialog(this, ui::ToQ(FormatName()));
+  // The format chosen, or the one chosen last before the options changed.
+  TfmKV_FormatName dialog(this, ui::ToQ(FormatName().empty() ? lastChosen_ : FormatName()));
   if (!dialog.Execute()) return;
   const std::string name = ui::FromQ(dialog.Name());
   const bool exists = std::any_of(formats_.begin(), formats_.end(), [&](const TKV_Format& f) {

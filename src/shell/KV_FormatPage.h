@@ -62,7 +62,8 @@ class TfrKV_ReadFormat : public QWidget {
   // Why the column order typed in cannot be used; empty when it can.
   std::string ColumnsProblem() const;
 
-  // "Сохранить как...": asks for a name (proposing the format chosen) and saves the options
+  // "Сохранить как...": asks for a name (proposing the format chosen, or the one chosen last
+  // before an option changed) and saves the options
   // shown under it, after asking whether to replace a format of that name; the format is
   // chosen then. A store that does not take it is said in an error box.
   void SaveFormatAs();
@@ -119,6 +120,7 @@ class TfrKV_ReadFormat : public QWidget {
   std::vector<TKV_Format> formats_;
   std::string missingName_;
   TKV_ReadOptions loaded_;  // as Load gave them
+  std::string lastChosen_;  // the format chosen last, which "Сохранить как..." proposes
   std::string readError_;
   bool loading_ = false;
   // The last read of the whole file, and how many of its lines the list shows.
