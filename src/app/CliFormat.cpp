@@ -31,14 +31,24 @@ std::string OptionsOrDefaults(const TKV_ReadOptions& options) {
 
 }  // namespace
 
-int FindFormat(const std::string& name, TKV_Format& found, std::ostream& err) {
-  std::vector<TKV_Format> formats;
+namespace {
+
+// The user's formats into `formats`: 0, or 3 with the reason on `err`.
+int ReadFormats(std::vector<TKV_Format>& formats, std::ostream& err) {
   try {
     formats = ListFormats();
   } catch (const std::exception& e) {
     err << "korvel-cli: " << FormatRes(RS::rskv_cli_fmt_unreadable, e.what()) << '\n';
     return kExitUnreadable;
   }
+  return kExitOk;
+}
+
+}  // namespace
+
+int FindFormat(const std::string& name, TKV_Format& found, std::ostream& err) {
+  std::vector<TKV_Format> formats;
+  if (const int status = ReadFormats(formats, err); status != kExitOk) return status;
   for (const TKV_Format& format : formats)
     if (SameFormatName(format.name, name)) {
       found = format;
@@ -110,12 +120,7 @@ int RunFormatSave(FormatOptions& options, std::ostream& out, std::ostream& err) 
 
 int RunFormatList(const FormatOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<TKV_Format> formats;
-  try {
-    formats = ListFormats();
-  } catch (const std::exception& e) {
-    err << "korvel-cli: " << FormatRes(RS::rskv_cli_fmt_unreadable, e.what()) << '\n';
-    return kExitUnreadable;
-  }
+  if (const int status = ReadFormats(formats, err); status != kExitOk) return status;
   if (options.json) {
     out << '[';
     for (std::size_t i = 0; i < formats.size(); ++i)

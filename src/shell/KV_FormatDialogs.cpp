@@ -58,29 +58,33 @@ bool TfmKV_FormatName::Validate() {
 
 QWidget* TfmKV_FormatName::InitialControl() { return edName; }
 
-// ---------------------------------------------------------------- TfmKV_PointFormat
+// ---------------------------------------------------------------- the store
 namespace {
 
-// The saved formats; none when the store is out of reach.
-std::vector<TKV_Format> SavedFormats() {
+// What `read` gives of the formats' store; `none` without one, or when it is out of reach.
+template <class T, class Read>
+T FromStore(Read read, T none) {
   TKV_Formats* store = KVFormats();
-  if (!store) return {};
+  if (!store) return none;
   try {
-    return store->List();
+    return read(*store);
   } catch (const std::exception&) {
-    return {};
+    return none;
   }
+}
+
+}  // namespace
+
+std::vector<TKV_Format> SavedFormats() {
+  return FromStore([](TKV_Formats& store) { return store.List(); }, std::vector<TKV_Format>());
 }
 
 std::string LastUsedFormat() {
-  TKV_Formats* store = KVFormats();
-  if (!store) return {};
-  try {
-    return store->LastUsed();
-  } catch (const std::exception&) {
-    return {};
-  }
+  return FromStore([](TKV_Formats& store) { return store.LastUsed(); }, std::string());
 }
+
+// ---------------------------------------------------------------- TfmKV_PointFormat
+namespace {
 
 // The saved format of `name` whose options are `options`, if any.
 const TKV_Format* SavedWith(const std::vector<TKV_Format>& formats, const std::string& name,

@@ -28,6 +28,11 @@ class TKV_Project;
 
 namespace korvel::shell {
 
+// The saved formats, and the one the user chose last; none when there is no store or it is
+// out of reach (only a choice is missing then; saving says why).
+std::vector<TKV_Format> SavedFormats();
+std::string LastUsedFormat();
+
 class TfmKV_FormatName : public ui::TfmOkCancelDialog {
   Q_OBJECT
 

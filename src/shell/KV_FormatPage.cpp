@@ -300,16 +300,7 @@ std::string TfrKV_ReadFormat::FormatName() const {
              : std::string();
 }
 
-void TfrKV_ReadFormat::ReadStore() {
-  formats_.clear();
-  if (TKV_Formats* store = KVFormats()) {
-    try {
-      formats_ = store->List();
-    } catch (const std::exception&) {
-      // A store out of reach offers no formats; saving says why.
-    }
-  }
-}
+void TfrKV_ReadFormat::ReadStore() { formats_ = SavedFormats(); }
 
 void TfrKV_ReadFormat::FillFormats(const std::string& name) {
   const QSignalBlocker quiet(cbFormat);

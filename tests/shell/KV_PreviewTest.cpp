@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(SwapAndOptions, PreviewGeometry,
                                   (std::get<1>(param.param) ? "OwnOptions" : "Defaults");
                          });
 
-// The colour of every LAYER table entry of a DXF file, by layer name.
-std::map<std::string, int> LayerColours(const std::string& path) {
+// The lines of a DXF file without their line ends and leading blanks.
+std::vector<std::string> DxfLines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) {
@@ -138,6 +138,12 @@ std::map<std::string, int> LayerColours(const std::string& path) {
     const auto first = line.find_first_not_of(' ');
     lines.push_back(first == std::string::npos ? line : line.substr(first));
   }
+  return lines;
+}
+
+// The colour of every LAYER table entry of a DXF file, by layer name.
+std::map<std::string, int> LayerColours(const std::string& path) {
+  const std::vector<std::string> lines = DxfLines(path);
   std::map<std::string, int> colours;
   std::string name;
   bool inLayer = false;
@@ -180,13 +186,7 @@ TEST(PreviewScene, TakesTheLayerColoursTheDrawingGives) {
 
 // The layers of the INSERT entities of a DXF file, in file order.
 std::vector<std::string> InsertLayers(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto first = line.find_first_not_of(' ');
-    lines.push_back(first == std::string::npos ? line : line.substr(first));
-  }
+  const std::vector<std::string> lines = DxfLines(path);
   std::vector<std::string> layers;
   bool insert = false;
   for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
