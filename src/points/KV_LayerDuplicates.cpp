@@ -1,7 +1,6 @@
 #include "points/KV_LayerDuplicates.h"
 
 #include <algorithm>
-#include <map>
 #include <tuple>
 #include <utility>
 
@@ -84,26 +83,37 @@ TKV_LayerDuplicates FindLayerDuplicates(const TKV_DxfLayer& layer) {
   // In the order of the points, which is that of the lines.
   std::sort(pairs.begin(), pairs.end(),
             [](const TPair& a, const TPair& b) { return a.number < b.number; });
-  std::map<std::int32_t, std::vector<std::size_t>> lines;  // of the files concerned
-  auto lineOf = [&](std::size_t number) {
-    const std::int32_t f = fileOf(number);
-    auto found = lines.find(f);
-    if (found == lines.end()) found = lines.emplace(f, layer.PointFile(f)->PointLines()).first;
-    const std::size_t index = number - first[static_cast<std::size_t>(f)];
-    return index < found->second.size() ? static_cast<std::int64_t>(found->second[index]) + 1 : 0;
-  };
-  std::vector<std::int64_t> kept(static_cast<std::size_t>(files), 0);
+  // The duplicates kept, at most kMaxMessages per file; the others counted.
+  std::vector<const TPair*> kept;
+  std::vector<std::int64_t> keptOf(static_cast<std::size_t>(files), 0);
   for (const TPair& pair : pairs) {
     const auto f = static_cast<std::size_t>(pair.file);
-    if (kept[f] >= TKV_ReadReport::kMaxMessages) {
+    if (keptOf[f] >= TKV_ReadReport::kMaxMessages)
       ++result.leftOut[f];
-      continue;
+    else
+      ++keptOf[f], kept.push_back(&pair);
+  }
+  // Their lines: each file concerned read again up to the last point needed of it.
+  std::vector<std::size_t> needed(static_cast<std::size_t>(files), 0);
+  for (const TPair* pair : kept)
+    for (const std::size_t number : {pair->number, pair->earlier}) {
+      const auto f = static_cast<std::size_t>(fileOf(number));
+      needed[f] = std::max(needed[f], number - first[f] + 1);
     }
-    ++kept[f];
-    const TKV_Point& point = pointOf(pair.number);
-    const TKV_Point& before = pointOf(pair.earlier);
-    result.found.push_back({pair.file, lineOf(pair.number), fileOf(pair.earlier),
-                            lineOf(pair.earlier), point.GetName(), SamePlace(point, before)});
+  std::vector<std::vector<std::size_t>> lines(static_cast<std::size_t>(files));
+  for (std::int32_t f = 0; f < files; ++f)
+    lines[static_cast<std::size_t>(f)] =
+        layer.PointFile(f)->PointLines(needed[static_cast<std::size_t>(f)]);
+  auto lineOf = [&](std::size_t number) {
+    const auto f = static_cast<std::size_t>(fileOf(number));
+    const std::size_t index = number - first[f];
+    return index < lines[f].size() ? static_cast<std::int64_t>(lines[f][index]) + 1 : 0;
+  };
+  for (const TPair* pair : kept) {
+    const TKV_Point& point = pointOf(pair->number);
+    const TKV_Point& before = pointOf(pair->earlier);
+    result.found.push_back({pair->file, lineOf(pair->number), fileOf(pair->earlier),
+                            lineOf(pair->earlier), point.GetName(), SamePlace(point, before)});
   }
   return result;
 }

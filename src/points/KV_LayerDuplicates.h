@@ -44,8 +44,8 @@ struct TKV_LayerDuplicates {
 };
 
 // The duplicates between the point files of `layer` as they were last read. The lines are
-// found by reading the files concerned again (TKV_PointFile::PointLines); a layer of one file
-// costs nothing.
+// found by reading the files concerned again up to the last point needed, keeping nothing
+// (TKV_PointFile::PointLines); a layer of one file costs nothing.
 TKV_LayerDuplicates FindLayerDuplicates(const TKV_DxfLayer& layer);
 
 // How a point file is named in such a notice: its file name without folder, or its whole

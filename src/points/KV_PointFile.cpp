@@ -219,16 +219,9 @@ void TKV_PointFile::ReadPoints() {
 
 void TKV_PointFile::SetNameFromFile() { SetName(FileTitle()); }
 
-std::vector<std::size_t> TKV_PointFile::PointLines() const {
-  std::vector<std::size_t> found;
-  // Points of no one's, and quiet: nobody watching the file hears of them.
-  auto points = NewObject<TKV_PointList>();
-  points->BeginUpdate();
-  TKV_ReadReport report;
-  TKV_PointReader reader(readOptions_, *points, report);
-  reader.SetPointLines(&found);
-  reader.Read(lines_);
-  return found;
+std::vector<std::size_t> TKV_PointFile::PointLines(std::size_t count) const {
+  TKV_ReadReport unused;
+  return TKV_PointReader(readOptions_, *points_, unused).PointLines(lines_, count);
 }
 
 void TKV_PointFile::ReadAgain() {

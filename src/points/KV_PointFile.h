@@ -90,9 +90,10 @@ class TKV_PointFile : public TMObject {
   const std::string& FormatName() const { return formatName_; }
   void SetFormatName(const std::string& name);
 
-  // The line (from 0) each point was read from, in the order of Points: the lines are read
-  // again for it, so it costs a read.
-  std::vector<std::size_t> PointLines() const;
+  // The line (from 0) each of the first `count` points was read from, in the order of
+  // Points: the lines are read again for it (nothing of the file changes), so it costs a
+  // read up to the last of them.
+  std::vector<std::size_t> PointLines(std::size_t count = static_cast<std::size_t>(-1)) const;
 
   double Setting1() const { return setting1_; }
   double Setting2() const { return setting2_; }

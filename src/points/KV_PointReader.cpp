@@ -75,14 +75,15 @@ RS SeparatorTitle(TKV_Separator separator) {
 
 struct TKV_PointReader::Impl {
   Impl(const TKV_ReadOptions& o, TKV_PointList& p, TKV_ReadReport& r, const TTextLines& l,
-       std::size_t lineLimit, std::vector<std::size_t>* pl)
+       std::size_t lineLimit, std::vector<std::size_t>* pl = nullptr, std::size_t wanted = 0)
       : options(o),
         points(p),
         report(r),
         lines(l),
         limit(std::min(lineLimit, l.Count())),
         format(LineFormatOf(o, o.separator)),
-        pointLines(pl) {}
+        pointLines(pl),
+        linesWanted(wanted) {}
 
   const TKV_ReadOptions& options;
   TKV_PointList& points;
@@ -90,7 +91,9 @@ struct TKV_PointReader::Impl {
   const TTextLines& lines;
   std::size_t limit;  // lines from here on are not looked at
   TKV_LineFormat format;
-  std::vector<std::size_t>* pointLines;  // receives the line of every point, when given
+  // Only finding the lines of the first linesWanted points (see PointLines): nothing kept.
+  std::vector<std::size_t>* pointLines;
+  std::size_t linesWanted;
   TKV_NameKeys names;
   std::unique_ptr<TKV_Point> scratch;  // reads lines again to compare names and guess
   bool separatorHint = false;
@@ -161,8 +164,17 @@ TKV_PointReader::TKV_PointReader(const TKV_ReadOptions& options, TKV_PointList& 
     : options_(options), points_(points), report_(report) {}
 
 void TKV_PointReader::Read(const TTextLines& lines, std::size_t lineLimit) {
-  Impl(options_, points_, report_, lines, lineLimit, pointLines_).Read();
+  Impl(options_, points_, report_, lines, lineLimit).Read();
   report_.Finish();
+}
+
+std::vector<std::size_t> TKV_PointReader::PointLines(const TTextLines& lines, std::size_t count) {
+  std::vector<std::size_t> found;
+  if (count == 0) return found;
+  TKV_ReadReport unused;
+  Impl(options_, points_, unused, lines, std::numeric_limits<std::size_t>::max(), &found, count)
+      .Read();
+  return found;
 }
 
 void TKV_PointReader::Impl::Read() {
@@ -186,6 +198,17 @@ void TKV_PointReader::Impl::Read() {
   if (options.separator == TKV_Separator::Auto) GuessSeparator(i);
   std::int32_t number = 0;  // of the data line, from 1
   dataStart = i;
+  if (pointLines) {
+    // Only the lines of the first points: read as below, nothing kept.
+    TKV_ReadProblem unused;
+    for (; i < limit && (wanted < 0 || number < wanted) && pointLines->size() < linesWanted; ++i) {
+      const std::string_view line = lines[i];
+      if (IsComment(line) || (wanted < 0 && IsEmptyRow(line))) continue;
+      ++number;
+      if (Scratch().ParseLine(line, format, unused)) pointLines->push_back(i);
+    }
+    return;
+  }
   // Room for a point per line left, or for as many as the count line announces.
   std::size_t room = i < limit ? limit - i : 0;
   if (wanted >= 0) room = std::min(room, static_cast<std::size_t>(wanted));
@@ -302,7 +325,6 @@ void TKV_PointReader::Impl::DataLine(std::size_t index, std::string_view line,
     else
       NoteName(index, name);
     points.Add(std::move(point));
-    if (pointLines) pointLines->push_back(index);
     return;
   }
   // Messages count data lines (the line after the count line is line 1); the record counts

@@ -51,15 +51,15 @@ class TKV_PointReader {
   // what the limit leaves unread (a preview of the first lines).
   void Read(const TTextLines& lines,
             std::size_t lineLimit = std::numeric_limits<std::size_t>::max());
-  // Each point read is followed by the index of its line in `lines` (none: not kept).
-  void SetPointLines(std::vector<std::size_t>* lines) { pointLines_ = lines; }
+  // The lines (indexes into `lines`) that the first `count` points of Read come from, found
+  // without keeping a point or a report: what the points and the report hold is unchanged.
+  std::vector<std::size_t> PointLines(const TTextLines& lines, std::size_t count);
 
  private:
   struct Impl;
   const TKV_ReadOptions& options_;
   TKV_PointList& points_;
   TKV_ReadReport& report_;
-  std::vector<std::size_t>* pointLines_ = nullptr;
 };
 
 // The notice of the encoding `decoded` was read in, when the reader chose it (`chosen` is

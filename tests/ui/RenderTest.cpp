@@ -181,6 +181,20 @@ void SaveFormats(const std::string& language) {
   const QString path = QString(KORVEL_BINARY_DIR) + "/screenshots/preview-codes-" +
                        QString::fromStdString(language) + ".png";
   EXPECT_TRUE(window->frPreview->grab().save(path)) << path.toStdString();
+  // The next day's file of the layer measured к7 again: its notice among the bad lines.
+  const QString nextDay = folder.filePath("съёмка-2.csv");
+  std::ofstream(nextDay.toStdString(), std::ios::binary)
+      << "Имя;Код;Y;X;H\nк7;колодец;401880.16;6001239.90;151.07\nк10;опора;401890.2;6001241.7;150."
+         "9\n";
+  auto second = NewObject<TKV_PointFile>(layer);
+  second->SetReadOptions(format.options);
+  second->OpenFile(nextDay.toStdString());
+  second->SetNameFromFile();
+  TKV_PointFile* later = layer->Add(std::move(second));
+  window->frmRootTreeView->RefreshTree(nullptr);
+  window->frmRootTreeView->tvMObjTree->expandAll();
+  window->frmRootTreeView->SelectObject(later);
+  SaveScreenshot(*window, "problems-duplicates", language);
   window->hide();
   KVFormats()->Delete(format.name);
 }
