@@ -64,7 +64,7 @@ void WriteJson(const CheckedFile& file, bool withPoints, std::ostream& out) {
       out << (i ? ", " : "") << '[' << JsonString(p.GetName()) << ", " << JsonNumber(p.X()) << ", "
           << JsonNumber(p.Y()) << ", "
           << (p.HasHeight() ? JsonNumber(p.Height()) : std::string("null"));
-      if (pf.ReadOptions().codeColumn) out << ", " << JsonString(p.Code());
+      if (HasCodeColumn(pf.ReadOptions())) out << ", " << JsonString(p.Code());
       out << ']';
     }
     out << ']';
@@ -74,21 +74,23 @@ void WriteJson(const CheckedFile& file, bool withPoints, std::ostream& out) {
 
 }  // namespace
 
-void WriteMessagesJson(const TKV_PointFile& file, std::ostream& out) {
+void WriteMessagesJson(const TKV_PointFile& file, std::ostream& out,
+                       const TKV_LayerDuplicates* layerDuplicates) {
   // The same records under both names: "problems" is what earlier versions wrote.
   out << "\"messages\": ";
   WriteProblemsJson(file, out);
   out << ", \"problems\": ";
   WriteProblemsJson(file, out);
   out << ", \"notices\": ";
-  WriteNoticesJson(file, out);
+  WriteNoticesJson(file, out, layerDuplicates);
 }
 
-void WritePointFileText(const TKV_PointFile& file, std::ostream& out) {
+void WritePointFileText(const TKV_PointFile& file, std::ostream& out,
+                        const TKV_LayerDuplicates* layerDuplicates) {
   out << file.DisplayText(0) << '\n';
   for (const std::string& message : file.Messages())
     out << "  " << message << '\n';
-  WriteNoticesText(file, "  ", out);
+  WriteNoticesText(file, "  ", out, layerDuplicates);
 }
 
 CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
@@ -100,7 +102,8 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
   return check;
 }
 
-int RunCheck(const CheckOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+int RunCheck(CheckOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+  if (const int status = ResolveFormat(options.reading, err); status != kExitOk) return status;
   bool lineErrors = false;
   bool unreadable = false;
   if (options.json) out << "[\n";

@@ -50,6 +50,8 @@ void AddDrawingOptions(CLI::App& command, DrawingOptions& options) {
   AddSwitch(command, "--3d-markers", options.markers3D, RS::rskv_cli_3dmarkers);
   AddSwitch(command, "--layer-colours", options.layerColours, RS::rskv_cli_layercolours);
   AddSwitch(command, "--extents", options.extents, RS::rskv_cli_extents);
+  AddSwitch(command, "--code-layers", options.codeLayers, RS::rskv_cli_codelayers);
+  AddSwitch(command, "--code-label", options.codeLabel, RS::rskv_cli_codelabel);
 }
 
 void ApplyDrawingOptions(TKV_Project& project, const DrawingOptions& options) {
@@ -61,6 +63,8 @@ void ApplyDrawingOptions(TKV_Project& project, const DrawingOptions& options) {
   draw.MarkerAtHeight = options.markers3D.Given().value_or(draw.MarkerAtHeight);
   draw.LayerColours = options.layerColours.Given().value_or(draw.LayerColours);
   draw.Extents = options.extents.Given().value_or(draw.Extents);
+  draw.CodeLayers = options.codeLayers.Given().value_or(draw.CodeLayers);
+  draw.CodeLabel = options.codeLabel.Given().value_or(draw.CodeLabel);
   project.SetDrawOptions(draw);
 }
 

@@ -1,7 +1,7 @@
 // The drawing options of export and project create: --text-height H, --decimals N,
-// --no-empty-height, --point-nodes, --3d-markers, --layer-colours and --extents. Each one
-// given overrides the project's own; a flag given as --flag=false switches a stored option
-// off.
+// --no-empty-height, --point-nodes, --3d-markers, --layer-colours, --extents, --code-layers
+// and --code-label. Each one given overrides the project's own; a flag given as --flag=false
+// switches a stored option off.
 #pragma once
 
 #include <optional>
@@ -34,6 +34,8 @@ struct DrawingOptions {
   DrawingSwitch markers3D;
   DrawingSwitch layerColours;
   DrawingSwitch extents;
+  DrawingSwitch codeLayers;
+  DrawingSwitch codeLabel;
 };
 
 // Adds the drawing options to `command`; their values land in `options`.

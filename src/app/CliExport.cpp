@@ -112,8 +112,8 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
   return cmd;
 }
 
-int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err,
-              bool showProgress) {
+int RunExport(ExportOptions& options, std::ostream& out, std::ostream& err, bool showProgress) {
+  if (const int status = ResolveFormat(options.reading, err); status != kExitOk) return status;
   TerminalProgress progress(err, showProgress && TotalBytes(options) >= kLargeJobBytes);
 
   int status = kExitOk;

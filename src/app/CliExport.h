@@ -34,8 +34,8 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options);
 // megabytes of point files shows on `err` how it proceeds, on one line that is cleared
 // again. A project without any point file is refused with 2 and nothing written, unless
 // allowEmpty. With the output "-" the drawing goes to `out`. Returns 4 when the DXF could
-// not be written (the reason on `err`), else the status check would give for the files.
-int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err,
-              bool showProgress);
+// not be written (the reason on `err`), else the status check would give for the files. A
+// --format that cannot be had gives 2 or 3 before anything is read (ResolveFormat).
+int RunExport(ExportOptions& options, std::ostream& out, std::ostream& err, bool showProgress);
 
 }  // namespace korvel::cli

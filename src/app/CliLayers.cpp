@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string_view>
 
@@ -40,6 +41,46 @@ void ApplyLayerOptions(TKV_Project& project, const LayerOptions& options) {
   ApplyDrawingOptions(project, options.drawing);
 }
 
+namespace {
+
+std::string PathOf(const std::string& given, const LayerReading& how) {
+  return how.absolutePaths ? FromPath(std::filesystem::absolute(ToPath(given)).lexically_normal())
+                           : given;
+}
+
+}  // namespace
+
+std::optional<std::string> FileGivenTwice(const LayerOptions& options, const LayerReading& how) {
+  auto project = NewObject<TKV_Project>();
+  for (const auto& names : options.layers) {
+    auto* layer = project->Add(NewObject<TKV_DxfLayer>(project.get()));
+    layer->SetName(names[0]);
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      const std::string path = PathOf(names[i], how);
+      if (const TKV_PointFile* there = project->FindPointFile(path)) {
+        const auto* in = dynamic_cast<const TKV_DxfLayer*>(there->Container());
+        return FormatRes(RS::rskv_pointfiletwice, names[i], in ? in->GetName() : std::string());
+      }
+      layer->Add(NewObject<TKV_PointFile>(layer))->SetFileName(path);
+    }
+  }
+  return std::nullopt;
+}
+
+void ReportLayer(const TKV_DxfLayer& layer, const std::map<const TMObject*, std::string>& failures,
+                 std::ostream& err, bool& lineErrors) {
+  const TKV_LayerDuplicates duplicates = FindLayerDuplicates(layer);
+  for (std::int32_t i = 0; i < layer.Count(); ++i) {
+    const TKV_PointFile& file = *layer.PointFile(i);
+    if (auto failure = failures.find(&file); failure != failures.end()) {
+      err << "korvel-cli: " << failure->second << '\n';
+      continue;
+    }
+    lineErrors = lineErrors || file.ErrorCount() != 0;
+    WritePointFileText(file, err, &duplicates);
+  }
+}
+
 int AddLayers(TKV_Project& project, const LayerOptions& options, std::ostream& err,
               const LayerReading& how) {
   std::size_t fileCount = 0;
@@ -47,7 +88,7 @@ int AddLayers(TKV_Project& project, const LayerOptions& options, std::ostream& e
     fileCount += layer.size() - 1;
 
   bool lineErrors = false;
-  bool unreadable = false;
+  std::map<const TMObject*, std::string> failures;
   std::size_t fileNumber = 0;
   for (const auto& names : options.layers) {
     auto* layer = project.Add(NewObject<TKV_DxfLayer>(&project));
@@ -56,32 +97,23 @@ int AddLayers(TKV_Project& project, const LayerOptions& options, std::ostream& e
     if (FileExists(names[0]))
       err << "korvel-cli: " << FormatRes(RS::rskv_cli_layerisfile, names[0]) << '\n';
     for (std::size_t i = 1; i < names.size(); ++i) {
-      const std::string path =
-          how.absolutePaths
-              ? FromPath(std::filesystem::absolute(ToPath(names[i])).lexically_normal())
-              : names[i];
+      const std::string path = PathOf(names[i], how);
       if (how.reading) how.reading(++fileNumber, fileCount, path);
       // As the main window adds a file: read it, name it after itself, put it in the layer.
       auto* file = layer->Add(NewObject<TKV_PointFile>(layer));
       ApplyReadingOptions(*file, options.reading);
-      std::string failure;
       try {
         file->OpenFile(path);
       } catch (const std::exception& e) {
-        failure = e.what();
+        failures[file] = e.what();
       }
       file->SetNameFromFile();
       if (how.read) how.read();
-      if (!failure.empty()) {
-        unreadable = true;
-        err << "korvel-cli: " << failure << '\n';
-      } else {
-        lineErrors = lineErrors || file->ErrorCount() != 0;
-        WritePointFileText(*file, err);
-      }
     }
+    // Once the layer is read: its files in order, with the names they share.
+    ReportLayer(*layer, failures, err, lineErrors);
   }
-  if (unreadable) return kExitUnreadable;
+  if (!failures.empty()) return kExitUnreadable;
   return lineErrors ? kExitLineErrors : kExitOk;
 }
 

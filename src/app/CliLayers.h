@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +19,10 @@ class App;
 }
 
 namespace korvel {
+class TMObject;
+class TKV_DxfLayer;
 class TKV_Project;
-}
+}  // namespace korvel
 
 namespace korvel::cli {
 
@@ -59,11 +62,23 @@ struct LayerReading {
 
 // Appends one layer per --layer to `project`, each holding its point files in order (a layer
 // name that is an existing file gets a warning on `err`: its name was likely forgotten); every
-// file is read and named after itself, as the main window adds one, and reported on `err`
-// as check reports it. A file that cannot be read stays in its layer without points and is
+// file is read and named after itself, as the main window adds one. Once a layer is read its
+// files are reported on `err` as check reports them, with the names two of its files share
+// (ReportLayer). A file that cannot be read stays in its layer without points and is
 // reported as "korvel-cli: " and the reason. Returns the status check would give for the
 // files.
 int AddLayers(TKV_Project& project, const LayerOptions& options, std::ostream& err,
               const LayerReading& how = {});
+
+// The message for a point file given twice (the same file once links are followed, or the
+// same path), naming the layer that has it first; none when every file is given once.
+std::optional<std::string> FileGivenTwice(const LayerOptions& options, const LayerReading& how);
+
+// Reports the point files of `layer` on `err` in order, as check does, each with the notices
+// of the names an earlier file of the layer has too; a file in `failures` by the reason it
+// could not be read ("korvel-cli: " and the reason). `lineErrors` becomes true when a file
+// had failing lines.
+void ReportLayer(const TKV_DxfLayer& layer, const std::map<const TMObject*, std::string>& failures,
+                 std::ostream& err, bool& lineErrors);
 
 }  // namespace korvel::cli

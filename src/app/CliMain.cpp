@@ -11,14 +11,19 @@
 //   korvel-cli project convert IN OUT     (.krv, .xml or registry:KEY)
 //   korvel-cli registry dump [--root user|machine] [KEY]
 //   korvel-cli config language CODE | config show
+//   korvel-cli format save NAME [READING] | format list [--json] | format show NAME [--json]
+//                     | format delete NAME
 //   korvel-cli --version | --help
 //
 //   drawing options: --text-height H, --decimals N, --no-empty-height, --point-nodes,
-//                    --3d-markers, --layer-colours, --extents (see CliDrawing.h)
-//   READING: how point files are read (given options override those stored in a project):
-//     [--encoding auto|utf-8|cp1251|utf-16] [--separator space|whitespace|tab|comma|semicolon|auto]
-//     [--columns name,x,y[,h][,code]|name,y,x[,h][,code]|x,y[,h][,code]] [--skip-lines N]
-//     [--comment TEXT] [--no-count-line]
+//                    --3d-markers, --layer-colours, --extents, --code-layers, --code-label
+//                    (see CliDrawing.h)
+//   READING: how point files are read (given options override those stored in a project,
+//   and those of the --format named):
+//     [--format NAME] [--encoding auto|utf-8|cp1251|utf-16]
+//     [--separator space|whitespace|tab|comma|semicolon|auto]
+//     [--columns FIELD,...] (name, x, y, h, code, skip in any order) [--code-column]
+//     [--skip-lines N] [--comment TEXT] [--no-count-line]
 //
 //   --lang CODE, anywhere: messages in another language (else the stored one, else the
 //   locale environment's, else Russian)
@@ -46,6 +51,7 @@
 #include "CliCheck.h"
 #include "CliConfig.h"
 #include "CliExport.h"
+#include "CliFormat.h"
 #include "CliHelp.h"
 #include "CliLanguage.h"
 #include "CliLayers.h"
@@ -123,6 +129,8 @@ int main(int rawArgc, char** rawArgv) {
   CLI::App* registry = AddRegistryCommand(app, registryOptions);
   ConfigOptions configOptions;
   const ConfigCommands config = AddConfigCommand(app, configOptions);
+  FormatOptions formatOptions;
+  const FormatCommands format = AddFormatCommand(app, formatOptions);
   FinishApplication(app);
 
   try {
@@ -155,5 +163,9 @@ int main(int rawArgc, char** rawArgv) {
   if (registry->parsed()) return RunRegistryDump(registryOptions, std::cout, std::cerr);
   if (config.language->parsed()) return RunConfigLanguage(configOptions, std::cout, std::cerr);
   if (config.show->parsed()) return RunConfigShow(std::cout, std::cerr);
+  if (format.save->parsed()) return RunFormatSave(formatOptions, std::cout, std::cerr);
+  if (format.list->parsed()) return RunFormatList(formatOptions, std::cout, std::cerr);
+  if (format.show->parsed()) return RunFormatShow(formatOptions, std::cout, std::cerr);
+  if (format.remove->parsed()) return RunFormatDelete(formatOptions, std::cout, std::cerr);
   return kExitUsage;
 }

@@ -96,30 +96,56 @@ std::unique_ptr<TKV_Project> Open(const std::string& path, bool reportFiles, std
   ForEachPointFile(*project, [&](TKV_PointFile& file) {
     if (reading) ApplyReadingOptions(file, *reading);
     Refresh(file, failures);
-    auto failure = failures.find(&file);
-    if (failure != failures.end()) {
-      err << "korvel-cli: " << failure->second.text << '\n';
-    } else {
-      lineErrors = lineErrors || file.ErrorCount() != 0;
-      if (reportFiles) WritePointFileText(file, err);
-    }
   });
+  // Layer by layer once every file is read: the names two files of a layer share are known.
+  std::map<const TMObject*, std::string> reasons;
+  for (const auto& [file, failure] : failures)
+    reasons[file] = failure.text;
+  for (std::int32_t l = 0; l < project->Count(); ++l) {
+    const TKV_DxfLayer& layer = *project->Layer(l);
+    if (reportFiles) {
+      ReportLayer(layer, reasons, err, lineErrors);
+      continue;
+    }
+    for (std::int32_t i = 0; i < layer.Count(); ++i) {
+      if (auto failure = reasons.find(layer.PointFile(i)); failure != reasons.end())
+        err << "korvel-cli: " << failure->second << '\n';
+      else
+        lineErrors = lineErrors || layer.PointFile(i)->ErrorCount() != 0;
+    }
+  }
   status = !failures.empty() ? kExitUnreadable : lineErrors ? kExitLineErrors : kExitOk;
   return project;
 }
 
+// The names two point files of a layer share, by layer.
+using Duplicates = std::map<const TMObject*, TKV_LayerDuplicates>;
+
+Duplicates DuplicatesOf(const TKV_Project& project) {
+  Duplicates duplicates;
+  for (std::int32_t l = 0; l < project.Count(); ++l)
+    duplicates.emplace(project.Layer(l), FindLayerDuplicates(*project.Layer(l)));
+  return duplicates;
+}
+
+// Those of the layer of `file`; none outside a layer.
+const TKV_LayerDuplicates* DuplicatesFor(const TKV_PointFile& file, const Duplicates& all) {
+  const auto found = all.find(file.Container());
+  return found == all.end() ? nullptr : &found->second;
+}
+
 // ---- the tree as text
-void WriteText(const TMObject& object, int level, std::ostream& out) {
+void WriteText(const TMObject& object, int level, const Duplicates& duplicates, std::ostream& out) {
   const std::string indent(static_cast<std::size_t>(level) * 2, ' ');
   out << indent << object.DisplayText(0) << '\n';
   if (auto* file = As<TKV_PointFile>(&object)) {
     for (const std::string& message : file->Messages())
       out << indent << "  " << message << '\n';
-    WriteNoticesText(*file, indent + "  ", out);
+    WriteNoticesText(*file, indent + "  ", out, DuplicatesFor(*file, duplicates));
   }
   if (auto* list = As<TMObjectList>(&object)) {
     for (std::int32_t i = 0; i < list->Count(); ++i)
-      WriteText(*list->Item(i), level + 1, out);
+      WriteText(*list->Item(i), level + 1, duplicates, out);
   }
 }
 
@@ -147,7 +173,8 @@ std::string JsonValue(const TPropertyItem& item) {
   }
 }
 
-void WriteJson(TMObject& object, const Failures& failures, std::ostream& out) {
+void WriteJson(TMObject& object, const Failures& failures, const Duplicates& duplicates,
+               std::ostream& out) {
   out << "{\"class\": " << JsonString(object.ClassName())
       << ", \"name\": " << JsonString(object.GetName())
       << ", \"display\": " << JsonString(object.DisplayText(0)) << ", \"properties\": [";
@@ -165,13 +192,13 @@ void WriteJson(TMObject& object, const Failures& failures, std::ostream& out) {
   if (auto* list = As<TMObjectList>(&object)) {
     for (std::int32_t i = 0; i < list->Count(); ++i) {
       if (i) out << ", ";
-      WriteJson(*list->Item(i), failures, out);
+      WriteJson(*list->Item(i), failures, duplicates, out);
     }
   }
   out << ']';
   if (auto* file = As<TKV_PointFile>(&object)) {
     out << ", ";
-    WriteMessagesJson(*file, out);
+    WriteMessagesJson(*file, out, DuplicatesFor(*file, duplicates));
   } else {
     out << ", \"messages\": []";
   }
@@ -287,11 +314,17 @@ int RunProjectConvert(const ProjectOptions& options, std::ostream& err) {
   return kExitProjectFailed;
 }
 
-int RunProjectCreate(const ProjectOptions& options, std::ostream& err) {
-  auto project = NewObject<TKV_Project>();
-  ApplyLayerOptions(*project, options);
+int RunProjectCreate(ProjectOptions& options, std::ostream& err) {
   LayerReading reading;
   reading.absolutePaths = true;
+  // Nothing is read or written for a file given twice.
+  if (const auto twice = FileGivenTwice(options, reading)) {
+    err << "korvel-cli: " << *twice << '\n';
+    return kExitUsage;
+  }
+  if (const int status = ResolveFormat(options.reading, err); status != kExitOk) return status;
+  auto project = NewObject<TKV_Project>();
+  ApplyLayerOptions(*project, options);
   const int status = AddLayers(*project, options, err, reading);
   try {
     project->SaveFile(options.output);
@@ -310,11 +343,12 @@ int RunProjectShow(const ProjectOptions& options, std::ostream& out, std::ostrea
   Failures failures;
   auto project = Open(options.file, false, err, status, failures);
   if (!project) return status;
+  const Duplicates duplicates = DuplicatesOf(*project);
   if (options.json) {
-    WriteJson(*project, failures, out);
+    WriteJson(*project, failures, duplicates, out);
     out << '\n';
   } else {
-    WriteText(*project, 0, out);
+    WriteText(*project, 0, duplicates, out);
   }
   out.flush();
   return status;

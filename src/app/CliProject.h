@@ -41,12 +41,15 @@ ProjectCommands AddProjectCommand(CLI::App& app, ProjectOptions& options);
 // Builds the project (swap X and Y on and 3D off unless the options say otherwise) with
 // one layer per --layer; each point file is bound to its absolute path, read and named
 // after itself, and reported on `err` as check reports it. Then writes the project file.
-// Returns 5 when it could not be written, else the status check would give for the files.
-int RunProjectCreate(const ProjectOptions& options, std::ostream& err);
+// A point file given twice is refused with 2, naming the layer that has it, and so is a
+// --format that cannot be had (ResolveFormat); nothing is written then. Returns 5 when the
+// project could not be written, else the status check would give for the files.
+int RunProjectCreate(ProjectOptions& options, std::ostream& err);
 
 // Opens the project file and refreshes it, then prints its tree: one line per object with
-// its display text, two more spaces per level, point-file messages under their file; or,
-// with --json, the same tree as nested objects. Returns 5 when the project file cannot be
+// its display text, two more spaces per level, point-file messages and notices under their
+// file (with the names an earlier file of the layer has too); or, with --json, the same
+// tree as nested objects. Returns 5 when the project file cannot be
 // read, else the status check would give for its point files.
 int RunProjectShow(const ProjectOptions& options, std::ostream& out, std::ostream& err);
 

@@ -10,6 +10,7 @@ namespace korvel {
 TKV_PointLayout::TKV_PointLayout(const TKV_DrawOptions& options, bool swapXY)
     : swapXY_(swapXY),
       skipEmptyHeight_(options.SkipEmptyHeight),
+      codeLabel_(options.CodeLabel),
       decimals_(std::clamp(options.HeightDecimals, 0, TKV_DrawOptions::kMaxHeightDecimals)),
       textHeight_(TKV_DrawOptions::UsableTextHeight(options.TextHeight)
                       ? options.TextHeight
@@ -18,7 +19,9 @@ TKV_PointLayout::TKV_PointLayout(const TKV_DrawOptions& options, bool swapXY)
       nameDX_(textHeight_ * 0.5),
       nameDY_(textHeight_ * 0.25),
       heightDX_(textHeight_ * 0.5),
-      heightDY_(textHeight_ * -1.25) {}
+      heightDY_(textHeight_ * -1.25),
+      // A line below the height label, as far as that is below the name label.
+      codeDY_(textHeight_ * -2.75) {}
 
 void TKV_PointLayout::Position(const TKV_Point& point, double& x, double& y) const {
   x = swapXY_ ? point.Y() : point.X();
@@ -39,6 +42,11 @@ void TKV_PointLayout::Place(const TKV_Point& point, TKV_PointGeometry& geometry)
     char text[kMaxFixedChars];
     geometry.HeightText.assign(text, FormatFixed(text, geometry.Z, decimals_));
   }
+  if (!codeLabel_) return;
+  geometry.CodeText = point.Code();
+  geometry.HasCodeLabel = !geometry.CodeText.empty();
+  geometry.CodeX = geometry.X + heightDX_;
+  geometry.CodeY = geometry.Y + codeDY_;
 }
 
 }  // namespace korvel

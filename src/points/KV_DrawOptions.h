@@ -5,7 +5,7 @@
 //
 // Defaults give the drawing as it always was: labels 2 high, heights with two decimals, a
 // height label "0.00" also for a point without height, markers flat, no point entities, no
-// LAYER table and no extents in the header.
+// LAYER table, no extents in the header, and the codes of the points left out.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,12 @@ struct TKV_DrawOptions {
   bool LayerColours = false;
   // The header carries the drawing's extents, so CAD opens it zoomed to the points.
   bool Extents = false;
+  // A point with a code goes, with its labels, onto layers of its code: L + "_" + code,
+  // with "_Name", "_Height" and so on (see KV_Export.h), so each code can be switched off.
+  bool CodeLayers = false;
+  // A point with a code gets a third label, its code, below the height label, on layer
+  // L + "_Code" (at height h at +h/2, -11h/4).
+  bool CodeLabel = false;
 
   static constexpr double kDefaultTextHeight = 2.0;
   // The largest label height, as the drawing page offers it.
@@ -66,6 +72,12 @@ struct TKV_PointGeometry {
   // The height label's text; meaningless when HasHeightLabel is false.
   std::string HeightText;
   bool HasHeightLabel = true;
+  // The code label: where it starts and its text, the point's code; only with the option,
+  // for a point with a code (else HasCodeLabel is false and the rest meaningless).
+  double CodeX = 0;
+  double CodeY = 0;
+  std::string CodeText;
+  bool HasCodeLabel = false;
 };
 
 // Places points by the options of a drawing.
@@ -81,18 +93,22 @@ class TKV_PointLayout {
 
   // The label height used (TextHeight, or the default for an unusable value).
   double TextHeight() const { return textHeight_; }
+  // Whether points with a code get the code label.
+  bool CodeLabel() const { return codeLabel_; }
   // The radius of the marker circle each point file's block holds.
   static constexpr double kMarkerRadius = 0.25;
 
  private:
   bool swapXY_;
   bool skipEmptyHeight_;
+  bool codeLabel_;
   std::int32_t decimals_;
   double textHeight_;
   double nameDX_;
   double nameDY_;
   double heightDX_;
   double heightDY_;
+  double codeDY_;
 };
 
 }  // namespace korvel

@@ -23,13 +23,24 @@
 // (TDXFBlockNames::Claim), and the file's references use that name. With LayerColours every
 // one of these layers gets a LAYER table entry with the next distinct colour
 // (DXFDistinctColour), in the order the layers first appear.
+//
+// Codes (TKV_DrawOptions): with CodeLabel a point with a code gets its code as a third label
+// on L + "_Code", after its height label. With CodeLayers a point with the code C goes onto
+// the layers of its code instead: LC = DxfName(L + "_" + C), and LC + "_Name", "_Height",
+// "_Code", "_Node" for its labels and its point entity. LC is kept apart from every other
+// layer of the drawing (those of the tree layers and of the other codes, compared as CAD
+// compares names): where it would meet one, it gets "_2", "_3", ... A file's layers come
+// into the LAYER table as its entities first use them: its own, then those of each code.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "dxf/DXFNames.h"
 #include "points/KV_DrawOptions.h"
@@ -37,12 +48,57 @@
 namespace korvel {
 
 class TMDXFile;
+class TKV_PointList;
 
 // What the layers of the labels and point entities add to the layer's name; "_Height" is the
 // longest.
 inline constexpr std::string_view kKV_NameLayerSuffix = "_Name";
 inline constexpr std::string_view kKV_HeightLayerSuffix = "_Height";
 inline constexpr std::string_view kKV_NodeLayerSuffix = "_Node";
+inline constexpr std::string_view kKV_CodeLayerSuffix = "_Code";
+
+// The layers the entities of some points go on.
+struct TKV_PointLayers {
+  std::string markers, names, heights, codes, nodes;
+};
+
+// The layers the points of one point file go on: the sets in the order their entities first
+// use them (the file's own first, then, with code layers, each code's as the codes first
+// come), and with code layers which set each point's entities go on (else empty: all on the
+// first).
+struct TKV_FileLayers {
+  std::vector<TKV_PointLayers> sets;
+  std::vector<std::uint32_t> pointSets;
+};
+
+// The drawing layers of one drawing: those of each tree layer and, with code layers, those of
+// each code in it, every code's apart from all the others (see above).
+class TKV_DrawingLayers {
+ public:
+  explicit TKV_DrawingLayers(const TKV_DrawOptions& draw) : draw_(draw) {}
+
+  // The layers of the points without a code (or all points, without code layers) of the tree
+  // layer whose markers' layer is `layer`; its names are taken from then on.
+  const TKV_PointLayers& Of(const std::string& layer);
+  // The layers of the points with the code `code` in that tree layer (with code layers; else
+  // those of the layer).
+  const TKV_PointLayers& Of(const std::string& layer, const std::string& code);
+  // The layers of a set of points in the order their entities first use them, as they go
+  // into the LAYER table: markers, names, heights, codes (with code labels), nodes (with
+  // point entities).
+  std::vector<const std::string*> InOrder(const TKV_PointLayers& layers) const;
+  // The layers of `points`, of a point file in the tree layer whose markers' layer is `layer`.
+  TKV_FileLayers OfFile(const TKV_PointList& points, const std::string& layer);
+
+ private:
+  // Takes the names of `layers`; false when one of them is taken already.
+  bool Take(const TKV_PointLayers& layers);
+
+  TKV_DrawOptions draw_;
+  // By tree layer, then by code ("" for the layer itself).
+  std::map<std::string, std::map<std::string, TKV_PointLayers>> layers_;
+  std::unordered_set<std::string> taken_;  // see DxfBlockNameKey
+};
 
 // What an export reports while it runs, for a caller that shows progress. Either may be
 // empty. Called now and then, never for every point.
@@ -75,6 +131,8 @@ class TKV_DxfExport {
 
   // The block names of the drawing, those taken so far.
   TDXFBlockNames& BlockNames() { return blockNames_; }
+  // The drawing's layers, those named so far.
+  TKV_DrawingLayers& Layers() { return layers_; }
 
   // Counts `count` more points as added and tells the progress now and then.
   void PointsAdded(std::size_t count);
@@ -89,6 +147,7 @@ class TKV_DxfExport {
   std::size_t totalPoints_;
   std::size_t donePoints_ = 0;
   TDXFBlockNames blockNames_;
+  TKV_DrawingLayers layers_;
 };
 
 }  // namespace korvel

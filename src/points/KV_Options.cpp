@@ -2,6 +2,7 @@
 
 #include "base/Resources.h"
 #include "platform/Registry.h"
+#include "points/KV_Formats.h"
 
 namespace korvel {
 namespace {
@@ -28,6 +29,11 @@ void TKV_UserOptions::WriteValues(TRegistry& registry) {
     registry.WriteDWord(kWatchFilesValue, 1);
   else if (registry.ValueExists(kWatchFilesValue))
     registry.DeleteValue(kWatchFilesValue);
+}
+
+void TKV_UserOptions::Init() {
+  TUserOptions::Init();
+  formats_ = TOptionItem::CreateChild<TKV_Formats>(*this);
 }
 
 TOptionClassRef<TUserOptions> TKV_Options::UserOptionsClass() const {

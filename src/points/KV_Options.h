@@ -9,9 +9,12 @@
 
 namespace korvel {
 
-// The tool's user options: the framework's, and whether the main window watches the
-// project's point files and reads the changed ones by itself (DWORD "WatchFiles", non-zero
-// is true, written only while on; off by default).
+class TKV_Formats;
+
+// The tool's user options: the framework's, whether the main window watches the project's
+// point files and reads the changed ones by itself (DWORD "WatchFiles", non-zero is true,
+// written only while on; off by default), and the key of the named formats (KV_Formats.h),
+// a child item.
 class TKV_UserOptions : public TUserOptions {
  public:
   using TUserOptions::TUserOptions;
@@ -20,11 +23,16 @@ class TKV_UserOptions : public TUserOptions {
   // Stores the value and sets Modified when it differs.
   void SetWatchFiles(bool value);
 
+  TKV_Formats& Formats() const { return *formats_; }
+
   void ReadValues(TRegistry& registry) override;
   void WriteValues(TRegistry& registry) override;
+  // The framework's children, then the formats' key.
+  void Init() override;
 
  private:
   bool watchFiles_ = false;
+  TKV_Formats* formats_ = nullptr;  // a child item
 };
 
 class TKV_Options : public TOptions {

@@ -172,6 +172,7 @@ bool TKV_Point::ParseLine(std::string_view line, const TKV_LineFormat& format,
       line = Trim(line.substr(0, line.size() - 1));
   }
   if (line.empty()) return Refuse(problem, Kind::EmptyLine, line);
+  if (format.columns == TKV_Columns::Fields) return ParseFields(line, format, problem, nameField);
   std::string_view rest = line;
   std::string_view field;
   if (format.columns != TKV_Columns::XY) {
@@ -211,6 +212,58 @@ bool TKV_Point::ParseLine(std::string_view line, const TKV_LineFormat& format,
   hasHeight_ = true;
   if (!ReadNumber(height, value, problem, Kind::BadZ)) return false;
   SetHeight(value);
+  return true;
+}
+
+bool TKV_Point::ParseFields(std::string_view line, const TKV_LineFormat& format,
+                            TKV_ReadProblem& problem, std::string_view* nameField) {
+  using Kind = TKV_ProblemKind;
+  const TKV_ColumnFields& columns = format.fields;
+  const TKV_Separator sep = format.separator;
+  const bool delimited = IsDelimited(sep);
+  // The fields of the line, at most one per column; the last column takes the rest.
+  std::string_view fields[TKV_ColumnFields::kMaxColumns];
+  int count = 0;
+  std::string_view rest = line;
+  while (count < columns.count) {
+    if (count == columns.count - 1 || !SplitField(rest, fields[count], sep)) {
+      fields[count++] = delimited ? Trim(rest) : rest;
+      break;
+    }
+    ++count;
+  }
+  // A line that ends before the last of name, X and Y: the first of them it lacks.
+  if (count <= columns.LastNeeded()) {
+    std::int8_t first = TKV_ColumnFields::kMaxColumns;
+    Kind kind = Kind::NoName;
+    for (const auto& [column, missing] :
+         {std::pair{columns.name, Kind::NoName}, std::pair{columns.x, Kind::NoX},
+          std::pair{columns.y, Kind::NoY}})
+      if (column >= count && column < first) first = column, kind = missing;
+    return Refuse(problem, kind, line);
+  }
+  // In the order of the columns: the first field that fails is the one reported.
+  for (int column = 0; column < count; ++column) {
+    const std::string_view field = fields[column];
+    double value = 0;
+    if (column == columns.name) {
+      SetName(std::string(field));
+      if (nameField) *nameField = field;
+    } else if (column == columns.x) {
+      if (!ReadNumber(field, value, problem, Kind::BadX)) return false;
+      SetX(value);
+    } else if (column == columns.y) {
+      if (!ReadNumber(field, value, problem, Kind::BadY)) return false;
+      SetY(value);
+    } else if (column == columns.height) {
+      if (field.empty() && delimited) continue;  // an empty height field: no height
+      hasHeight_ = true;
+      if (!ReadNumber(field, value, problem, Kind::BadZ)) return false;
+      SetHeight(value);
+    } else if (column == columns.code) {
+      if (!field.empty()) SetComment(std::string(field));
+    }
+  }
   return true;
 }
 

@@ -50,19 +50,24 @@ class TKV_Point : public TMObject {
   // The same with the reason as a record: its kind and the refused text (the line number is
   // left to the caller); LineProblemText gives the text of the other form.
   bool ParseLine(std::string_view line, TKV_ReadProblem& problem);
-  // The same for a line in another layout (separator, column order, code column). With a
-  // name column the name is set and `nameField`, when given, receives it as a part of
-  // `line`; without one the name is left to the caller. A code field becomes the comment.
+  // The same for a line in another layout (separator, column order, code column, or the
+  // columns of a Fields layout). With a name column the name is set and `nameField`, when
+  // given, receives it as a part of `line`; without one the name is left to the caller. A
+  // code field becomes the comment.
   bool ParseLine(std::string_view line, const TKV_LineFormat& format, TKV_ReadProblem& problem,
                  std::string_view* nameField = nullptr);
 
-  // The code read from the column after the height (see TKV_ReadOptions); empty without.
+  // The code read from the code column (see TKV_ReadOptions); empty without.
   std::string Code() const { return GetComment(); }
 
  protected:
   void Create(TBObject* owner) override;
 
  private:
+  // ParseLine for a Fields layout, with `line` trimmed and not empty.
+  bool ParseFields(std::string_view line, const TKV_LineFormat& format, TKV_ReadProblem& problem,
+                   std::string_view* nameField);
+
   bool hasHeight_ = false;
   double x_ = 0;
   double y_ = 0;

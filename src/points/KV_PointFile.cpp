@@ -58,11 +58,18 @@ void TKV_PointFile::SetDefaults() {
   setting2_ = 1.25;
   setting3_ = 1;
   readOptions_ = TKV_ReadOptions();
+  formatName_.clear();
 }
 
 void TKV_PointFile::SetReadOptions(const TKV_ReadOptions& options) {
   if (options == readOptions_) return;
   readOptions_ = options;
+  SetModifiedFlag(true);
+}
+
+void TKV_PointFile::SetFormatName(const std::string& name) {
+  if (name == formatName_) return;
+  formatName_ = name;
   SetModifiedFlag(true);
 }
 
@@ -116,7 +123,7 @@ void TKV_PointFile::DefineProperties(std::uint16_t mode, std::int32_t parameter,
   list.Add<TPropertyInt>(
       pcKV_Columns, nullptr, {}, {},
       [this](const std::int32_t& v) {
-        SetOption(&TKV_ReadOptions::columns, EnumFrom(v, TKV_Columns::XY));
+        SetOption(&TKV_ReadOptions::columns, EnumFrom(v, TKV_Columns::Fields));
       },
       [&o] { return static_cast<std::int32_t>(o.columns); });
   list.Add<TPropertyBoolean>(pcKV_CodeColumn, &o.codeColumn, {}, {},
@@ -124,11 +131,22 @@ void TKV_PointFile::DefineProperties(std::uint16_t mode, std::int32_t parameter,
   list.Add<TPropertyInt>(pcKV_SkipLines, &o.skipLines, {}, {}, [this](const std::int32_t& v) {
     SetOption(&TKV_ReadOptions::skipLines, std::max(v, 0));
   });
-  list.Add<TPropertyString>(
-      pcKV_CommentPrefix, &o.commentPrefix, {}, {},
-      [this](const std::string& v) { SetOption(&TKV_ReadOptions::commentPrefix, v); });
-  list.Add<TPropertyBoolean>(pcKV_CountLine, &o.countLine, {}, {},
-                             [this](const bool& v) { SetOption(&TKV_ReadOptions::countLine, v); });
+  list.AddString(pcKV_CommentPrefix, &o.commentPrefix, {}, {},
+                 [this](const std::string& v) { SetOption(&TKV_ReadOptions::commentPrefix, v); });
+  list.AddBoolean(pcKV_CountLine, &o.countLine, {}, {},
+                  [this](const bool& v) { SetOption(&TKV_ReadOptions::countLine, v); });
+  // Stored after the options of old: a build that knows only those reads a Fields layout as
+  // name X Y. A text that names no Fields layout leaves none.
+  list.AddString(
+      pcKV_ColumnFields, nullptr, {}, {},
+      [this](const std::string& v) {
+        TKV_ReadOptions read;
+        const bool fields = ColumnsFromName(v, read) && read.columns == TKV_Columns::Fields;
+        SetOption(&TKV_ReadOptions::fields, fields ? read.fields : TKV_ColumnFields());
+      },
+      [&o] { return o.columns == TKV_Columns::Fields ? FieldsName(o.fields) : std::string(); });
+  list.AddString(pcKV_FormatName, &formatName_, {}, {},
+                 [this](const std::string& v) { SetFormatName(v); });
 }
 
 void TKV_PointFile::ReadContent(const std::string& fileName) {
@@ -202,6 +220,11 @@ void TKV_PointFile::ReadPoints() {
 }
 
 void TKV_PointFile::SetNameFromFile() { SetName(FileTitle()); }
+
+std::vector<std::size_t> TKV_PointFile::PointLines(std::size_t count) const {
+  TKV_ReadReport unused;
+  return TKV_PointReader(readOptions_, *points_, unused).PointLines(lines_, count);
+}
 
 void TKV_PointFile::ReadAgain() {
   if (FileData()) FileData()->Clear();

@@ -38,6 +38,11 @@ inline constexpr std::uint32_t pcKV_CodeColumn = 65563;     // Boolean, default 
 inline constexpr std::uint32_t pcKV_SkipLines = 65564;      // int32, default 0
 inline constexpr std::uint32_t pcKV_CommentPrefix = 65565;  // UTF-8 string, default empty
 inline constexpr std::uint32_t pcKV_CountLine = 65566;      // Boolean, default true
+// The columns of a Fields layout by their names ("name,code,y,x,h"; empty for today's
+// values), and the name of the format the options were taken from (a hint only: the options
+// above are what the file is read with), from 0x10030 up.
+inline constexpr std::uint32_t pcKV_ColumnFields = 65584;  // UTF-8 string, default empty
+inline constexpr std::uint32_t pcKV_FormatName = 65585;    // UTF-8 string, default empty
 
 class TKV_PointFile : public TMObject {
   KORVEL_CLASS(TKV_PointFile, TMObject)
@@ -86,6 +91,16 @@ class TKV_PointFile : public TMObject {
   // effect at the next read (ReadPoints applies all but the encoding, which needs the file).
   const TKV_ReadOptions& ReadOptions() const { return readOptions_; }
   void SetReadOptions(const TKV_ReadOptions& options);
+  // The name of the named format (KV_Formats.h) the read options were last taken from; empty
+  // when none. Only a hint: the file is read with its own options, whether or not a format
+  // of that name exists where the project is opened. Marks the object modified on a change.
+  const std::string& FormatName() const { return formatName_; }
+  void SetFormatName(const std::string& name);
+
+  // The line (from 0) each of the first `count` points was read from, in the order of
+  // Points: the lines are read again for it (nothing of the file changes), so it costs a
+  // read up to the last of them.
+  std::vector<std::size_t> PointLines(std::size_t count = static_cast<std::size_t>(-1)) const;
 
   double Setting1() const { return setting1_; }
   double Setting2() const { return setting2_; }
@@ -149,6 +164,7 @@ class TKV_PointFile : public TMObject {
   TKV_ReadReport report_;
   TKV_FileFailure failure_;
   TKV_ReadOptions readOptions_;
+  std::string formatName_;
   bool hasByteOrderMark_ = false;  // the file began with one; WriteContent puts it back
   bool keepPoints_ = true;
   // The file's bytes when they were converted to UTF-8 (another encoding), for WriteContent.

@@ -7,6 +7,7 @@
 #include "base/Numbers.h"
 #include "base/Resources.h"
 #include "base/Text.h"
+#include "points/KV_NameKeys.h"
 
 namespace korvel {
 
@@ -40,64 +41,6 @@ void TKV_ReadReport::Finish() {
 }
 
 namespace {
-
-// Point names met twice. Every name noted leaves one 64-bit key, its 32-bit hash above its
-// line: small beside the points and cheap to add. At the end a radix sort by hash (stable,
-// so lines stay in order within a hash) brings equal names together, and only names of
-// equal hash are compared.
-class TNameKeys {
- public:
-  void Add(std::string_view name, std::size_t line) {
-    const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
-    keys_.push_back((std::uint64_t{hash} << 32) | static_cast<std::uint32_t>(line));
-  }
-
-  // Calls `found(line, earlierLine)` for every line whose name an earlier line had (the
-  // first of them), in no particular order; `nameAt(line)` gives the name read there.
-  template <class NameAt, class Found>
-  void Duplicates(NameAt&& nameAt, Found&& found) {
-    SortByHash();
-    for (std::size_t run = 0; run < keys_.size();) {
-      std::size_t end = run + 1;
-      while (end < keys_.size() && (keys_[end] >> 32) == (keys_[run] >> 32))
-        ++end;
-      for (std::size_t k = run + 1; k < end; ++k) {
-        const auto line = static_cast<std::size_t>(keys_[k] & 0xFFFFFFFFu);
-        const std::string name(nameAt(line));
-        for (std::size_t e = run; e < k; ++e) {
-          const auto earlier = static_cast<std::size_t>(keys_[e] & 0xFFFFFFFFu);
-          if (nameAt(earlier) == name) {
-            found(line, earlier);
-            break;
-          }
-        }
-      }
-      run = end;
-    }
-    std::vector<std::uint64_t>().swap(keys_);
-  }
-
- private:
-  void SortByHash() {
-    // Three passes of 11 bits cover the 32 bits of the hash.
-    constexpr int kBits = 11;
-    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
-    std::vector<std::uint64_t> other(keys_.size());
-    std::vector<std::size_t> counts(kBuckets + 1);
-    for (int shift = 32; shift < 64; shift += kBits) {
-      std::fill(counts.begin(), counts.end(), 0);
-      for (const std::uint64_t key : keys_)
-        ++counts[((key >> shift) & (kBuckets - 1)) + 1];
-      for (std::size_t b = 1; b <= kBuckets; ++b)
-        counts[b] += counts[b - 1];
-      for (const std::uint64_t key : keys_)
-        other[counts[(key >> shift) & (kBuckets - 1)]++] = key;
-      keys_.swap(other);
-    }
-  }
-
-  std::vector<std::uint64_t> keys_;
-};
 
 bool HasLetter(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) {
@@ -133,14 +76,17 @@ RS SeparatorTitle(TKV_Separator separator) {
 
 struct TKV_PointReader::Impl {
   Impl(const TKV_ReadOptions& o, TKV_PointList& p, TKV_ReadReport& r, const TTextLines& l,
-       std::size_t lineLimit, bool keepPoints)
+       std::size_t lineLimit, bool keepPoints, std::vector<std::size_t>* pl = nullptr,
+       std::size_t wanted = 0)
       : options(o),
         points(p),
         report(r),
         lines(l),
         limit(std::min(lineLimit, l.Count())),
-        format{o.separator, o.columns, o.codeColumn},
-        keep(keepPoints) {}
+        format(LineFormatOf(o, o.separator)),
+        keep(keepPoints),
+        pointLines(pl),
+        linesWanted(wanted) {}
 
   const TKV_ReadOptions& options;
   TKV_PointList& points;
@@ -149,7 +95,10 @@ struct TKV_PointReader::Impl {
   std::size_t limit;  // lines from here on are not looked at
   TKV_LineFormat format;
   bool keep;  // the points go into the list, else they are only counted
-  TNameKeys names;
+  // Only finding the lines of the first linesWanted points (see PointLines): nothing kept.
+  std::vector<std::size_t>* pointLines;
+  std::size_t linesWanted;
+  TKV_NameKeys names;
   std::unique_ptr<TKV_Point> scratch;  // reads lines again to compare names and guess
   bool separatorHint = false;
   bool headerHint = false;
@@ -223,6 +172,16 @@ void TKV_PointReader::Read(const TTextLines& lines, std::size_t lineLimit) {
   report_.Finish();
 }
 
+std::vector<std::size_t> TKV_PointReader::PointLines(const TTextLines& lines, std::size_t count) {
+  std::vector<std::size_t> found;
+  if (count == 0) return found;
+  TKV_ReadReport unused;
+  Impl(options_, points_, unused, lines, std::numeric_limits<std::size_t>::max(), false, &found,
+       count)
+      .Read();
+  return found;
+}
+
 void TKV_PointReader::Impl::Read() {
   const std::size_t count = lines.Count();
   std::size_t i = std::min(static_cast<std::size_t>(std::max(options.skipLines, 0)), count);
@@ -244,6 +203,17 @@ void TKV_PointReader::Impl::Read() {
   if (options.separator == TKV_Separator::Auto) GuessSeparator(i);
   std::int32_t number = 0;  // of the data line, from 1
   dataStart = i;
+  if (pointLines) {
+    // Only the lines of the first points: read as below, nothing kept.
+    TKV_ReadProblem unused;
+    for (; i < limit && (wanted < 0 || number < wanted) && pointLines->size() < linesWanted; ++i) {
+      const std::string_view line = lines[i];
+      if (IsComment(line) || (wanted < 0 && IsEmptyRow(line))) continue;
+      ++number;
+      if (Scratch().ParseLine(line, format, unused)) pointLines->push_back(i);
+    }
+    return;
+  }
   // Room for a point per line left, or for as many as the count line announces.
   std::size_t room = i < limit ? limit - i : 0;
   if (wanted >= 0) room = std::min(room, static_cast<std::size_t>(wanted));
@@ -317,7 +287,10 @@ bool TKV_PointReader::Impl::ReadsAsPoint(std::string_view line) {
   TKV_ReadProblem problem;
   return std::any_of(std::begin(kGuesses), std::end(kGuesses), [&](TKV_Separator separator) {
     // Fields after the height may be a code.
-    return Scratch().ParseLine(line, {separator, format.columns, true}, problem);
+    TKV_LineFormat tried = format;
+    tried.separator = separator;
+    tried.codeColumn = tried.columns != TKV_Columns::Fields;
+    return Scratch().ParseLine(line, tried, problem);
   });
 }
 
@@ -334,7 +307,8 @@ void TKV_PointReader::Impl::GuessSeparator(std::size_t from) {
   TKV_ReadProblem problem;
   // The first that reads the most lines.
   for (const TKV_Separator candidate : kGuesses) {
-    const TKV_LineFormat tried{candidate, format.columns, format.codeColumn};
+    TKV_LineFormat tried = format;
+    tried.separator = candidate;
     std::size_t score = 0;
     for (const std::string_view line : sample)
       score += Scratch().ParseLine(line, tried, problem) ? 1 : 0;
@@ -355,7 +329,7 @@ void TKV_PointReader::Impl::DataLine(std::size_t index, std::string_view line,
   TKV_ReadProblem problem;
   std::string_view name;  // a part of `line`
   if (point.ParseLine(line, format, problem, &name)) {
-    if (format.columns != TKV_Columns::XY)
+    if (format.HasNames())
       NoteName(index, name);
     else if (kept)
       kept->SetName(std::to_string(number));
@@ -379,8 +353,9 @@ void TKV_PointReader::Impl::Hints(std::size_t index, std::int32_t number,
   const TKV_Separator sep = format.separator;
   auto holds = [line](char c) { return line.find(c) != std::string_view::npos; };
   if (!separatorHint) {
-    const bool fieldsMissing =
-        problem.kind == TKV_ProblemKind::NoName || problem.kind == TKV_ProblemKind::NoY;
+    const bool fieldsMissing = problem.kind == TKV_ProblemKind::NoName ||
+                               problem.kind == TKV_ProblemKind::NoY ||
+                               problem.kind == TKV_ProblemKind::NoX;
     RS hint = RS::rskv_notice_tabs;
     TKV_Separator hinted = TKV_Separator::Tab;
     bool found = true;
@@ -407,7 +382,13 @@ void TKV_PointReader::Impl::Hints(std::size_t index, std::int32_t number,
     else
       Notice(index, TKV_NoticeKind::HeaderHint, ResTextMaker(RS::rskv_notice_header, fileLine));
   }
-  if (!fieldsHint && problem.kind == TKV_ProblemKind::BadZ &&
+  // The last column takes the rest of the line: with more fields than columns, its text
+  // holds a separator (of today's values only the height can be last).
+  const bool lastField =
+      problem.kind == TKV_ProblemKind::BadZ ||
+      (format.columns == TKV_Columns::Fields &&
+       (problem.kind == TKV_ProblemKind::BadX || problem.kind == TKV_ProblemKind::BadY));
+  if (!fieldsHint && lastField &&
       problem.text.find_first_of(sep == TKV_Separator::Whitespace ? " \t"
                                  : sep == TKV_Separator::Space    ? " "
                                  : sep == TKV_Separator::Tab      ? "\t"

@@ -58,6 +58,9 @@ class TKV_PointReader {
   // what the limit leaves unread (a preview of the first lines).
   void Read(const TTextLines& lines,
             std::size_t lineLimit = std::numeric_limits<std::size_t>::max());
+  // The lines (indexes into `lines`) that the first `count` points of Read come from, found
+  // without keeping a point or a report: what the points and the report hold is unchanged.
+  std::vector<std::size_t> PointLines(const TTextLines& lines, std::size_t count);
 
  private:
   struct Impl;

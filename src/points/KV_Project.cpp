@@ -83,6 +83,16 @@ void TKV_Project::SetDxfFileName(const std::string& value) {
   SetModifiedFlag(true);
 }
 
+TKV_PointFile* TKV_Project::FindPointFile(const std::string& path) const {
+  for (std::int32_t l = 0; l < Count(); ++l)
+    for (std::int32_t i = 0; i < Layer(l)->Count(); ++i) {
+      TKV_PointFile* file = Layer(l)->PointFile(i);
+      const std::string bound = file->FileName();
+      if (!bound.empty() && (bound == path || IsSameFile(bound, path))) return file;
+    }
+  return nullptr;
+}
+
 std::string TKV_Project::InputFileAt(const std::string& target, bool ownFile) const {
   if (ownFile && IsSameFile(FileName(), target)) return FileName();
   for (std::int32_t l = 0; l < Count(); ++l) {
@@ -153,24 +163,23 @@ void TKV_Project::DefineProperties(std::uint16_t mode, std::int32_t parameter,
     };
   };
   TKV_DrawOptions& d = drawOptions_;
-  list.Add<TPropertyDouble>(pcKV_TextHeight, &d.TextHeight, {}, {},
-                            setter(&TKV_DrawOptions::TextHeight));
-  list.Add<TPropertyInt>(pcKV_HeightDecimals, &d.HeightDecimals, {}, {},
-                         setter(&TKV_DrawOptions::HeightDecimals));
-  list.Add<TPropertyBoolean>(pcKV_SkipEmptyHeight, &d.SkipEmptyHeight, {}, {},
-                             setter(&TKV_DrawOptions::SkipEmptyHeight));
-  list.Add<TPropertyBoolean>(pcKV_PointNodes, &d.PointNodes, {}, {},
-                             setter(&TKV_DrawOptions::PointNodes));
-  list.Add<TPropertyBoolean>(pcKV_MarkerAtHeight, &d.MarkerAtHeight, {}, {},
-                             setter(&TKV_DrawOptions::MarkerAtHeight));
-  list.Add<TPropertyBoolean>(pcKV_LayerColours, &d.LayerColours, {}, {},
-                             setter(&TKV_DrawOptions::LayerColours));
-  list.Add<TPropertyBoolean>(pcKV_Extents, &d.Extents, {}, {}, setter(&TKV_DrawOptions::Extents));
-  list.Add<TPropertyBoolean>(pcKV_SwapXY, &swapXY_, {}, {},
-                             [this](const bool& v) { SetSwapXY(v); });
-  list.Add<TPropertyBoolean>(pcKV_Use3D, &use3D_, {}, {}, [this](const bool& v) { SetUse3D(v); });
-  list.Add<TPropertyString>(pcKV_DxfFileName, &dxfFileName_, {}, {},
-                            [this](const std::string& v) { SetDxfFileName(v); });
+  list.AddDouble(pcKV_TextHeight, &d.TextHeight, {}, {}, setter(&TKV_DrawOptions::TextHeight));
+  list.AddInt(pcKV_HeightDecimals, &d.HeightDecimals, {}, {},
+              setter(&TKV_DrawOptions::HeightDecimals));
+  list.AddBoolean(pcKV_SkipEmptyHeight, &d.SkipEmptyHeight, {}, {},
+                  setter(&TKV_DrawOptions::SkipEmptyHeight));
+  list.AddBoolean(pcKV_PointNodes, &d.PointNodes, {}, {}, setter(&TKV_DrawOptions::PointNodes));
+  list.AddBoolean(pcKV_MarkerAtHeight, &d.MarkerAtHeight, {}, {},
+                  setter(&TKV_DrawOptions::MarkerAtHeight));
+  list.AddBoolean(pcKV_LayerColours, &d.LayerColours, {}, {},
+                  setter(&TKV_DrawOptions::LayerColours));
+  list.AddBoolean(pcKV_Extents, &d.Extents, {}, {}, setter(&TKV_DrawOptions::Extents));
+  list.AddBoolean(pcKV_CodeLayers, &d.CodeLayers, {}, {}, setter(&TKV_DrawOptions::CodeLayers));
+  list.AddBoolean(pcKV_CodeLabel, &d.CodeLabel, {}, {}, setter(&TKV_DrawOptions::CodeLabel));
+  list.AddBoolean(pcKV_SwapXY, &swapXY_, {}, {}, [this](const bool& v) { SetSwapXY(v); });
+  list.AddBoolean(pcKV_Use3D, &use3D_, {}, {}, [this](const bool& v) { SetUse3D(v); });
+  list.AddString(pcKV_DxfFileName, &dxfFileName_, {}, {},
+                 [this](const std::string& v) { SetDxfFileName(v); });
 }
 
 }  // namespace korvel

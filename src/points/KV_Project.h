@@ -29,6 +29,8 @@ inline constexpr std::uint32_t pcKV_PointNodes = 65571;       // Boolean
 inline constexpr std::uint32_t pcKV_MarkerAtHeight = 65572;   // Boolean
 inline constexpr std::uint32_t pcKV_LayerColours = 65573;     // Boolean
 inline constexpr std::uint32_t pcKV_Extents = 65574;          // Boolean
+inline constexpr std::uint32_t pcKV_CodeLayers = 65575;       // Boolean
+inline constexpr std::uint32_t pcKV_CodeLabel = 65576;        // Boolean
 
 // A command would write over one of the files it reads: the path is the target, the
 // reason names the input file.
@@ -100,6 +102,11 @@ class TKV_Project : public TMObjectList {
   // How the points are drawn; sets Modified only when a value changes.
   const TKV_DrawOptions& DrawOptions() const { return drawOptions_; }
   void SetDrawOptions(const TKV_DrawOptions& value);
+
+  // The point file of the project bound to `path`: the same file once links are followed
+  // (IsSameFile), or, for a file that does not exist, the very same path. None when there is
+  // none. The command that adds a point file refuses one the project has already.
+  TKV_PointFile* FindPointFile(const std::string& path) const;
 
   // The file this project reads that is the same file as `target` once links are followed
   // (see IsSameFile): a point file, or with `ownFile` the project's own document file.

@@ -29,6 +29,10 @@ std::string KVPropertyName(std::uint32_t code) {
       return "LayerColours";
     case pcKV_Extents:
       return "Extents";
+    case pcKV_CodeLayers:
+      return "CodeLayers";
+    case pcKV_CodeLabel:
+      return "CodeLabel";
     case pcKV_PointFileSetting1:
       return "Setting1";
     case pcKV_PointFileSetting2:
@@ -49,6 +53,10 @@ std::string KVPropertyName(std::uint32_t code) {
       return "CommentPrefix";
     case pcKV_CountLine:
       return "CountLine";
+    case pcKV_ColumnFields:
+      return "ColumnFields";
+    case pcKV_FormatName:
+      return "FormatName";
     default:
       return std::string();
   }
@@ -76,6 +84,10 @@ std::string KVPropertyTitle(std::uint32_t code) {
       return Str(RS::rspt_kv_layercolours);
     case pcKV_Extents:
       return Str(RS::rspt_kv_extents);
+    case pcKV_CodeLayers:
+      return Str(RS::rspt_kv_codelayers);
+    case pcKV_CodeLabel:
+      return Str(RS::rspt_kv_codelabel);
     case pcKV_PointFileSetting1:
       return Str(RS::rspt_kv_setting1);
     case pcKV_PointFileSetting2:
@@ -96,6 +108,10 @@ std::string KVPropertyTitle(std::uint32_t code) {
       return Str(RS::rspt_kv_commentprefix);
     case pcKV_CountLine:
       return Str(RS::rspt_kv_countline);
+    case pcKV_ColumnFields:
+      return Str(RS::rspt_kv_columnfields);
+    case pcKV_FormatName:
+      return Str(RS::rspt_kv_formatname);
     default:
       return std::string();
   }

@@ -9,10 +9,10 @@
 namespace korvel {
 
 // "SwapXY", "Use3D", "DxfFileName" and the drawing options ("TextHeight", "HeightDecimals",
-// "SkipEmptyHeight", "PointNodes", "MarkerAtHeight", "LayerColours", "Extents") of the
-// project, "Setting1".."Setting3" and the read options ("Encoding", "Separator", "Columns",
-// "CodeColumn", "SkipLines", "CommentPrefix", "CountLine") of the point file; empty for
-// other codes.
+// "SkipEmptyHeight", "PointNodes", "MarkerAtHeight", "LayerColours", "Extents", "CodeLayers",
+// "CodeLabel") of the project, "Setting1".."Setting3", the read options ("Encoding",
+// "Separator", "Columns", "CodeColumn", "SkipLines", "CommentPrefix", "CountLine",
+// "ColumnFields") and "FormatName" of the point file; empty for other codes.
 std::string KVPropertyName(std::uint32_t code);
 // "менять местами X и Y", "экспорт высоты (формат 3D)", "файл DXF", the drawing options and
 // the three point-file settings, as resource strings; empty for other codes.

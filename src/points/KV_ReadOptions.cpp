@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/CodePage1251.h"
+#include "base/Resources.h"
 #include "base/Text.h"
 #include "base/Utf8.h"
 
@@ -86,24 +87,133 @@ std::optional<TKV_Separator> SeparatorFromName(std::string_view name) {
   return std::nullopt;
 }
 
-bool ColumnsFromName(std::string_view name, TKV_Columns& columns, bool& codeColumn) {
-  std::vector<std::string> words = Words(name);
+namespace {
+
+// The field names of Fields layouts, as TKV_ColumnFields holds them.
+struct TFieldName {
+  std::string_view word;
+  std::int8_t TKV_ColumnFields::*column;
+};
+constexpr TFieldName kFieldNames[] = {{"name", &TKV_ColumnFields::name},
+                                      {"x", &TKV_ColumnFields::x},
+                                      {"y", &TKV_ColumnFields::y},
+                                      {"h", &TKV_ColumnFields::height},
+                                      {"code", &TKV_ColumnFields::code}};
+constexpr std::string_view kSkipWord = "skip";
+
+// Today's values: the columns, then an optional "h" and an optional "code".
+bool LegacyColumns(std::vector<std::string> words, TKV_Columns& columns, bool& codeColumn) {
   const bool code = !words.empty() && words.back() == "code";
   if (code) words.pop_back();
   if (!words.empty() && words.back() == "h") words.pop_back();
   using W = std::vector<std::string>;
-  TKV_Columns found;
   if (words == W{"name", "x", "y"})
-    found = TKV_Columns::NameXY;
+    columns = TKV_Columns::NameXY;
   else if (words == W{"name", "y", "x"})
-    found = TKV_Columns::NameYX;
+    columns = TKV_Columns::NameYX;
   else if (words == W{"x", "y"})
-    found = TKV_Columns::XY;
+    columns = TKV_Columns::XY;
   else
     return false;
-  columns = found;
   codeColumn = code;
   return true;
+}
+
+}  // namespace
+
+int TKV_ColumnFields::LastNeeded() const { return std::max({name, x, y}); }
+
+TKV_LineFormat LineFormatOf(const TKV_ReadOptions& options, TKV_Separator separator) {
+  TKV_LineFormat format;
+  format.separator = separator;
+  if (options.columns == TKV_Columns::Fields && !options.fields.Usable()) return format;
+  format.columns = options.columns;
+  format.codeColumn = options.codeColumn;
+  if (format.columns == TKV_Columns::Fields) format.fields = options.fields;
+  return format;
+}
+
+std::string FieldsName(const TKV_ColumnFields& fields) {
+  std::string name;
+  for (int column = 0; column < fields.count; ++column) {
+    std::string_view word = kSkipWord;
+    for (const TFieldName& field : kFieldNames)
+      if (fields.*field.column == column) word = field.word;
+    if (column) name += ',';
+    name += word;
+  }
+  return name;
+}
+
+std::string ColumnsName(const TKV_ReadOptions& options) {
+  return options.columns == TKV_Columns::Fields ? FieldsName(options.fields)
+                                                : ColumnsName(options.columns, options.codeColumn);
+}
+
+TKV_ColumnsResult ColumnsFromName(std::string_view name, TKV_ReadOptions& options) {
+  const std::vector<std::string> words = Words(name);
+  TKV_Columns columns = TKV_Columns::NameXY;
+  bool code = false;
+  if (LegacyColumns(words, columns, code)) {
+    options.columns = columns;
+    options.codeColumn = code;
+    options.fields = {};
+    return {};
+  }
+  if (words.empty()) return {TKV_ColumnsError::Empty, {}};
+  if (words.size() > static_cast<std::size_t>(TKV_ColumnFields::kMaxColumns))
+    return {TKV_ColumnsError::TooMany, {}};
+  TKV_ColumnFields fields;
+  for (const std::string& word : words) {
+    if (word != kSkipWord) {
+      const auto* field = std::find_if(std::begin(kFieldNames), std::end(kFieldNames),
+                                       [&word](const TFieldName& f) { return f.word == word; });
+      if (field == std::end(kFieldNames)) return {TKV_ColumnsError::UnknownField, word};
+      if (fields.*field->column >= 0) return {TKV_ColumnsError::FieldTwice, word};
+      fields.*field->column = fields.count;
+    }
+    ++fields.count;
+  }
+  if (fields.x < 0) return {TKV_ColumnsError::NoX, {}};
+  if (fields.y < 0) return {TKV_ColumnsError::NoY, {}};
+  options.columns = TKV_Columns::Fields;
+  options.codeColumn = false;
+  options.fields = fields;
+  return {};
+}
+
+std::string ColumnsErrorText(const TKV_ColumnsResult& result) {
+  switch (result.error) {
+    case TKV_ColumnsError::Empty:
+      return Str(RS::rskv_cols_empty);
+    case TKV_ColumnsError::UnknownField:
+      return FormatRes(RS::rskv_cols_unknown, result.word);
+    case TKV_ColumnsError::FieldTwice:
+      return FormatRes(RS::rskv_cols_twice, result.word);
+    case TKV_ColumnsError::NoX:
+      return FormatRes(RS::rskv_cols_missing, "x");
+    case TKV_ColumnsError::NoY:
+      return FormatRes(RS::rskv_cols_missing, "y");
+    case TKV_ColumnsError::TooMany:
+      return FormatRes(RS::rskv_cols_toomany, TKV_ColumnFields::kMaxColumns);
+    case TKV_ColumnsError::None:
+      break;
+  }
+  return {};
+}
+
+void AddCodeAfterHeight(TKV_ReadOptions& options) {
+  if (options.columns != TKV_Columns::Fields) {
+    options.codeColumn = true;
+    return;
+  }
+  TKV_ColumnFields& f = options.fields;
+  if (f.code >= 0 || f.count >= TKV_ColumnFields::kMaxColumns) return;
+  const std::int8_t at = f.height >= 0 ? static_cast<std::int8_t>(f.height + 1) : f.count;
+  for (const TFieldName& field : kFieldNames)
+    if (f.*field.column >= at) ++(f.*field.column);
+  f.code = at;
+  ++f.count;
 }
 
 TKV_DecodedText DecodePointFileText(std::string bytes, TKV_Encoding encoding) {

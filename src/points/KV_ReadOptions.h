@@ -36,6 +36,30 @@ enum class TKV_Columns : std::int32_t {
   NameXY = 0,  // name X Y
   NameYX = 1,  // name Y X
   XY = 2,      // X Y; the points are named by their number among the data lines (1, 2, ...)
+  Fields = 3,  // the columns TKV_ReadOptions::fields lists, in any order
+};
+
+// Which column of a data line holds which field, counted from 0 (-1: none); columns that
+// hold none of them are passed over. The last column takes the rest of the line (a code
+// with its blanks; a number followed by more fields fails). Columns after the last of name,
+// X and Y may be missing from a line: the point then has no height or no code. Without a
+// name column a point is named by its number among the data lines.
+struct TKV_ColumnFields {
+  static constexpr int kMaxColumns = 64;
+
+  std::int8_t name = -1;
+  std::int8_t x = -1;
+  std::int8_t y = -1;
+  std::int8_t height = -1;
+  std::int8_t code = -1;
+  std::int8_t count = 0;  // the columns listed, passed-over ones included
+
+  // X and Y each have a column.
+  bool Usable() const { return x >= 0 && y >= 0 && count > 0; }
+  // The column the fields of a line must reach: the last of name, X and Y.
+  int LastNeeded() const;
+
+  bool operator==(const TKV_ColumnFields&) const = default;
 };
 
 struct TKV_ReadOptions {
@@ -43,8 +67,11 @@ struct TKV_ReadOptions {
   TKV_Separator separator = TKV_Separator::Space;
   TKV_Columns columns = TKV_Columns::NameXY;
   // A field after the height is kept as the point's code (its comment), the rest of the
-  // line included; without it such a field joins the height text and fails.
+  // line included; without it such a field joins the height text and fails. With Fields the
+  // fields say where the code stands, and this stays false.
   bool codeColumn = false;
+  // With Fields: the columns; empty otherwise.
+  TKV_ColumnFields fields;
   // Lines at the start of the file that are not read at all (headers); the count line, if
   // any, follows them.
   std::int32_t skipLines = 0;
@@ -63,7 +90,22 @@ struct TKV_LineFormat {
   TKV_Separator separator = TKV_Separator::Space;  // never Auto
   TKV_Columns columns = TKV_Columns::NameXY;
   bool codeColumn = false;
+  TKV_ColumnFields fields;  // with Fields: usable
+
+  // Whether the points take their names from a column (else from their number).
+  bool HasNames() const {
+    return columns == TKV_Columns::Fields ? fields.name >= 0 : columns != TKV_Columns::XY;
+  }
 };
+
+// Whether `options` read a code column: today's values with codeColumn, Fields with a code.
+inline bool HasCodeColumn(const TKV_ReadOptions& options) {
+  return options.columns == TKV_Columns::Fields ? options.fields.code >= 0 : options.codeColumn;
+}
+
+// The line format of `options` with `separator`: a Fields layout that is not usable (a
+// stored value this build cannot read) reads as name X Y.
+TKV_LineFormat LineFormatOf(const TKV_ReadOptions& options, TKV_Separator separator);
 
 // The names of the values, as korvel-cli takes them: "auto", "utf-8", "cp1251", "utf-16";
 // "space", "whitespace", "tab", "comma", "semicolon", "auto"; "name,x,y,h", "name,y,x,h",
@@ -71,12 +113,46 @@ struct TKV_LineFormat {
 std::string_view EncodingName(TKV_Encoding encoding);
 std::string_view SeparatorName(TKV_Separator separator);
 std::string ColumnsName(TKV_Columns columns, bool codeColumn);
+// The columns of `options` by their field names: as above, or the Fields' columns in order
+// ("name,code,y,x,h", "skip" for a column passed over).
+std::string ColumnsName(const TKV_ReadOptions& options);
+// The fields' columns in order: "name,skip,x,y,h"; empty for no columns.
+std::string FieldsName(const TKV_ColumnFields& fields);
 // The value of a name; none for an unknown name. Letter case does not matter; "utf8",
-// "windows-1251" and "utf16" are taken as well. Columns are words separated by commas or
-// blanks, the height ("h") optional: "name y x", "x,y,h,code".
+// "windows-1251" and "utf16" are taken as well.
 std::optional<TKV_Encoding> EncodingFromName(std::string_view name);
 std::optional<TKV_Separator> SeparatorFromName(std::string_view name);
-bool ColumnsFromName(std::string_view name, TKV_Columns& columns, bool& codeColumn);
+
+// Why a text of columns was refused.
+enum class TKV_ColumnsError {
+  None,
+  Empty,         // no field at all
+  UnknownField,  // a word that is no field name
+  FieldTwice,    // name, x, y, h or code given twice
+  NoX,           // no x column
+  NoY,           // no y column
+  TooMany,       // more than TKV_ColumnFields::kMaxColumns columns
+};
+
+struct TKV_ColumnsResult {
+  TKV_ColumnsError error = TKV_ColumnsError::None;
+  std::string word;  // the word at fault (UnknownField, FieldTwice)
+  explicit operator bool() const { return error == TKV_ColumnsError::None; }
+};
+
+// Reads a text of columns into `options` (columns, codeColumn and fields; nothing else, and
+// nothing when it is refused). The words are the fields name, x, y, h, code and skip (a
+// column passed over), separated by commas or blanks, letter case aside. Today's values keep
+// their meaning: "name,x,y", "name,y,x" and "x,y", each optionally followed by "h" and
+// "code", where the height is always optional and "code" stands after it. Any other order is
+// a Fields layout, read as listed.
+TKV_ColumnsResult ColumnsFromName(std::string_view name, TKV_ReadOptions& options);
+// The reason as the user reads it: "the field y is missing", ...
+std::string ColumnsErrorText(const TKV_ColumnsResult& result);
+// `options` with a code column after the height, as the code-column switch gives it: today's
+// values get codeColumn; Fields get a code column after their height column (at the end
+// when they have none), unless they have a code column already.
+void AddCodeAfterHeight(TKV_ReadOptions& options);
 
 // The text of a point file in UTF-8, and what it was read as.
 struct TKV_DecodedText {

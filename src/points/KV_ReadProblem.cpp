@@ -9,9 +9,9 @@ namespace korvel {
 
 std::string_view ProblemKindName(TKV_ProblemKind kind) {
   // In the order of the kinds.
-  constexpr std::string_view kNames[] = {"no_data",    "bad_count", "count_exceeds",
-                                         "empty_line", "no_name",   "no_y",
-                                         "bad_x",      "bad_y",     "bad_z"};
+  constexpr std::string_view kNames[] = {"no_data", "bad_count", "count_exceeds", "empty_line",
+                                         "no_name", "no_y",      "bad_x",         "bad_y",
+                                         "bad_z",   "no_x"};
   const auto index = static_cast<std::size_t>(kind);
   return index < std::size(kNames) ? kNames[index] : "unknown";
 }
@@ -21,7 +21,7 @@ std::string_view NoticeKindName(TKV_NoticeKind kind) {
   constexpr std::string_view kNames[] = {
       "encoding",    "separator_guessed", "lines_after_count", "negative_count",
       "no_points",   "duplicate_name",    "separator_hint",    "header_hint",
-      "fields_hint", "count_line_hint",   "more_notices"};
+      "fields_hint", "count_line_hint",   "more_notices",      "duplicate_in_layer"};
   const auto index = static_cast<std::size_t>(kind);
   return index < std::size(kNames) ? kNames[index] : "unknown";
 }
@@ -61,6 +61,8 @@ std::string LineProblemText(const TKV_ReadProblem& problem) {
       return Str(RS::rskv_nopointname);
     case TKV_ProblemKind::NoY:
       return Str(RS::rskv_noy);
+    case TKV_ProblemKind::NoX:
+      return Str(RS::rskv_nox);
     case TKV_ProblemKind::BadX:
       return FormatRes(RS::rskv_badx, ProblemTextExcerpt(problem));
     case TKV_ProblemKind::BadY:

@@ -17,10 +17,11 @@ enum class TKV_ProblemKind : std::uint8_t {
   CountExceeds,  // the first line announces more data lines than the file has
   EmptyLine,     // a data line is empty or blank
   NoName,        // a data line holds no space, so no name can be separated
-  NoY,           // nothing but one number follows the name
+  NoY,           // nothing but one number follows the name (Fields: no Y column)
   BadX,          // the X text is no number
   BadY,          // the Y text is no number
   BadZ,          // the height text is no number (also a line with four or more fields)
+  NoX,           // a line of a Fields layout ends before its X column
 };
 
 // The most characters of a refused text that a problem keeps: a line of a gigabyte is not
@@ -62,6 +63,7 @@ enum class TKV_NoticeKind : std::uint8_t {
   FieldsHint,        // a failing line holds more fields than there are columns
   CountLineHint,     // a point stands where the number of points should be
   MoreNotices,       // how many notices were left out
+  DuplicateInLayer,  // a point name that an earlier point file of the same layer has too
 };
 
 // Makes a text from resource strings in the language of the moment.
@@ -93,11 +95,11 @@ std::string NoticeText(const TKV_ReadNotice& notice);
 
 // The name of a notice kind in machine-readable reports: "encoding", "separator_guessed",
 // "lines_after_count", "negative_count", "no_points", "duplicate_name", "separator_hint",
-// "header_hint", "fields_hint", "count_line_hint", "more_notices".
+// "header_hint", "fields_hint", "count_line_hint", "more_notices", "duplicate_in_layer".
 std::string_view NoticeKindName(TKV_NoticeKind kind);
 
 // The name of a kind in machine-readable reports: "no_data", "bad_count", "count_exceeds",
-// "empty_line", "no_name", "no_y", "bad_x", "bad_y", "bad_z".
+// "empty_line", "no_name", "no_y", "bad_x", "bad_y", "bad_z", "no_x".
 std::string_view ProblemKindName(TKV_ProblemKind kind);
 
 // The reason a data line failed, as its message has it ("ошибка считывания значения X: 1a");

@@ -32,7 +32,8 @@ TfrKV_DrawingOptions::TfrKV_DrawingOptions(QWidget* parent) : QWidget(parent) {
   for (auto [box, name] :
        {std::pair{&cbSkipEmptyHeight, "cbSkipEmptyHeight"},
         std::pair{&cbPointNodes, "cbPointNodes"}, std::pair{&cbMarkerAtHeight, "cbMarkerAtHeight"},
-        std::pair{&cbLayerColours, "cbLayerColours"}, std::pair{&cbExtents, "cbExtents"}}) {
+        std::pair{&cbLayerColours, "cbLayerColours"}, std::pair{&cbExtents, "cbExtents"},
+        std::pair{&cbCodeLayers, "cbCodeLayers"}, std::pair{&cbCodeLabel, "cbCodeLabel"}}) {
     *box = new QCheckBox(this);
     (*box)->setObjectName(name);
     form->addRow(*box);
@@ -48,6 +49,9 @@ void TfrKV_DrawingOptions::ApplyTexts() {
   cbMarkerAtHeight->setText(Tr(RS::rskv_drawmarkeratheight));
   cbLayerColours->setText(Tr(RS::rskv_drawlayercolours));
   cbExtents->setText(Tr(RS::rskv_drawextents));
+  cbCodeLayers->setText(Tr(RS::rskv_drawcodelayers));
+  cbCodeLayers->setToolTip(Tr(RS::rskv_drawcodelayershint));
+  cbCodeLabel->setText(Tr(RS::rskv_drawcodelabel));
 }
 
 void TfrKV_DrawingOptions::changeEvent(QEvent* event) {
@@ -63,6 +67,8 @@ void TfrKV_DrawingOptions::Load(const TKV_DrawOptions& options) {
   cbMarkerAtHeight->setChecked(options.MarkerAtHeight);
   cbLayerColours->setChecked(options.LayerColours);
   cbExtents->setChecked(options.Extents);
+  cbCodeLayers->setChecked(options.CodeLayers);
+  cbCodeLabel->setChecked(options.CodeLabel);
 }
 
 TKV_DrawOptions TfrKV_DrawingOptions::Options(const TKV_DrawOptions& base) const {
@@ -76,6 +82,8 @@ TKV_DrawOptions TfrKV_DrawingOptions::Options(const TKV_DrawOptions& base) const
   options.MarkerAtHeight = cbMarkerAtHeight->isChecked();
   options.LayerColours = cbLayerColours->isChecked();
   options.Extents = cbExtents->isChecked();
+  options.CodeLayers = cbCodeLayers->isChecked();
+  options.CodeLabel = cbCodeLabel->isChecked();
   return options;
 }
 

@@ -1,7 +1,8 @@
 // TfrKV_DrawingOptions: the "Оформление" page of the project editor: how the project's points
 // look in the drawing (TKV_DrawOptions): the labels' height and the height label's decimals,
 // no height label for points without a height, point entities, markers at their height, a
-// colour per drawing layer and the drawing's extents in its header.
+// colour per drawing layer, the drawing's extents in its header, layers by the points' codes
+// and a label with the code.
 #pragma once
 
 #include <QWidget>
@@ -34,6 +35,8 @@ class TfrKV_DrawingOptions : public QWidget {
   QCheckBox* cbMarkerAtHeight = nullptr;
   QCheckBox* cbLayerColours = nullptr;
   QCheckBox* cbExtents = nullptr;
+  QCheckBox* cbCodeLayers = nullptr;
+  QCheckBox* cbCodeLabel = nullptr;
 
  protected:
   void changeEvent(QEvent* event) override;

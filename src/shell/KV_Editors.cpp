@@ -11,12 +11,14 @@
 #include <QVBoxLayout>
 
 #include "base/Errors.h"
+#include "points/KV_Formats.h"
 #include "points/KV_Options.h"
 #include "points/KV_Project.h"
 #include "shell/KV_DrawingPage.h"
 #include "shell/KV_FormatPage.h"
 #include "shell/KV_OptionPages.h"
 #include "ui/FileDialogs.h"
+#include "ui/MessageBoxes.h"
 #include "ui/UiText.h"
 
 namespace korvel::shell {
@@ -181,15 +183,31 @@ void TfmPointFileEditor::LoadFromObject(TMObject* object) {
   edNameObject->setEnabled(false);  // the name comes from the file
   if (auto* file = dynamic_cast<TKV_PointFile*>(object)) {
     ShowFile(*file);
-    tsFormat->Load(file->ReadOptions(), file->FileName());
+    tsFormat->Load(file->ReadOptions(), file->FileName(), file->FormatName());
   }
+}
+
+bool TfmPointFileEditor::Validate() {
+  const std::string problem = tsFormat->ColumnsProblem();
+  if (problem.empty()) return TfmMObjectEditor::Validate();
+  pcPages->setCurrentWidget(tsFormat);
+  tsFormat->edColumns->setFocus();
+  ui::WarningBox(ui::TrFormat(RS::rskv_fmtbadcolumns, problem));
+  return false;
 }
 
 void TfmPointFileEditor::SaveToObject(TMObject* object) {
   TfmMObjectEditor::SaveToObject(object);
   auto* file = dynamic_cast<TKV_PointFile*>(object);
-  if (!file || file->ReadOptions() == tsFormat->Options()) return;
-  file->SetReadOptions(tsFormat->Options());
+  if (!file) return;
+  const TKV_ReadOptions options = tsFormat->Options();
+  const std::string format = tsFormat->FormatName();
+  const bool changed = !(file->ReadOptions() == options);
+  // Options left as they were keep the format they came from, also one not saved here.
+  if (changed || !format.empty()) file->SetFormatName(format);
+  if (!format.empty()) RememberFormat(format);
+  if (!changed) return;
+  file->SetReadOptions(options);
   // Read again as the refresh command reads: a file gone or refused keeps no points.
   file->ReadAgain();
 }
@@ -207,10 +225,38 @@ void TfmPointFileEditor::btSelectPointFileClick() {
   request.FileName = current.fileName();
   const QStringList chosen = ui::RunFileDialog(request, this);
   if (chosen.isEmpty()) return;
+  // Another file the project has already is refused, as adding it is.
+  if (const QString refused = RefusedAsTwice(*file, chosen.front()); !refused.isEmpty()) {
+    ui::WarningBox(refused);
+    return;
+  }
   file->OpenFile(ui::FromQ(chosen.front()));
   ShowFile(*file);
   edNameObject->setText(QFileInfo(chosen.front()).completeBaseName());
   file->SetModified(true);
+}
+
+// ---- the named formats
+
+void RememberFormat(const std::string& name) {
+  TKV_Formats* store = KVFormats();
+  if (!store) return;
+  try {
+    store->SetLastUsed(name);
+  } catch (const std::exception&) {
+    // Only a proposal for the next time: nothing is lost without it.
+  }
+}
+
+QString RefusedAsTwice(const TMObject& near, const QString& path) {
+  const TKV_Project* project = nullptr;
+  for (const TMObject* up = &near; up && !project; up = up->Container())
+    project = dynamic_cast<const TKV_Project*>(up);
+  const TKV_PointFile* there = project ? project->FindPointFile(ui::FromQ(path)) : nullptr;
+  if (!there || there == &near) return {};
+  const auto* layer = dynamic_cast<const TKV_DxfLayer*>(there->Container());
+  return ui::TrFormat(RS::rskv_pointfiletwice, ui::FromQ(path),
+                      layer ? layer->GetName() : std::string());
 }
 
 // ---- the form manager

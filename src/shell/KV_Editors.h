@@ -3,6 +3,9 @@
 // file (its file, counts and messages).
 #pragma once
 
+#include <QString>
+#include <string>
+
 #include "ui/FormManager.h"
 #include "ui/MObjectEditor.h"
 
@@ -49,9 +52,13 @@ class TfmPointFileEditor : public ui::TfmMObjectEditor {
  public:
   Q_INVOKABLE explicit TfmPointFileEditor(QWidget* owner);
   void LoadFromObject(TMObject* object) override;
-  // Applies the read options; when they changed, the file is read again with them.
+  // A column order of the format page that cannot be used is said, and the dialog stays.
+  bool Validate() override;
+  // Applies the read options and the format they come from (remembered as the one the user
+  // chose last); when the options changed, the file is read again with them.
   void SaveToObject(TMObject* object) override;
-  // Picks another file for the point file: it is bound to it and read at once.
+  // Picks another file for the point file: it is bound to it and read at once. A file that
+  // another point file of the project has is refused, naming its layer.
   void btSelectPointFileClick();
 
   QLabel* lbPointFileName = nullptr;
@@ -70,6 +77,15 @@ class TfmPointFileEditor : public ui::TfmMObjectEditor {
   void ShowFile(TKV_PointFile& file);
   QLabel* captions_[3] = {};
 };
+
+// Remembers `name` as the format the user chose last (a proposal for the next files added);
+// a store out of reach is passed over.
+void RememberFormat(const std::string& name);
+
+// The message that refuses `path` for a point file near `near` (the point file, its layer or
+// the project) when another point file of the project has that file: it names the layer;
+// empty when the file may be taken.
+QString RefusedAsTwice(const TMObject& near, const QString& path);
 
 class TKV_FormManager : public ui::TFormManager {
  public:

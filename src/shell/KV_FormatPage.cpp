@@ -4,14 +4,18 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -20,6 +24,8 @@
 #include "points/KV_Point.h"
 #include "points/KV_PointReader.h"
 #include "points/TextLines.h"
+#include "shell/KV_FormatDialogs.h"
+#include "ui/MessageBoxes.h"
 #include "ui/UiText.h"
 
 namespace korvel::shell {
@@ -55,6 +61,13 @@ T Selected(const QComboBox* box) {
 
 QString Number(double value) { return QString::number(value, 'f', 3); }
 
+// What the code column's box says: the field after the height is the code (for a column
+// order of fields only shown, the order says it).
+bool CodeAfterHeight(const TKV_ReadOptions& options) {
+  if (options.columns != TKV_Columns::Fields) return options.codeColumn;
+  return options.fields.height >= 0 && options.fields.code == options.fields.height + 1;
+}
+
 }  // namespace
 
 TfrKV_ReadFormat::TfrKV_ReadFormat(QWidget* parent) : QWidget(parent) {
@@ -73,7 +86,17 @@ TfrKV_ReadFormat::TfrKV_ReadFormat(QWidget* parent) : QWidget(parent) {
   };
   cbEncoding = combo("cbEncoding", {0, 1, 2, 3});
   cbSeparator = combo("cbSeparator", {5, 0, 1, 2, 3, 4});
-  cbColumns = combo("cbColumns", {0, 1, 2});
+  cbColumns = combo("cbColumns", {0, 1, 2, 3});
+  edColumns = new QLineEdit(this);
+  edColumns->setObjectName("edColumns");
+  cbFormat = new QComboBox(this);
+  cbFormat->setObjectName("cbFormat");
+  cbFormat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cbFormat->setMinimumContentsLength(16);
+  btSaveFormat = new QPushButton(this);
+  btSaveFormat->setObjectName("btSaveFormat");
+  btDeleteFormat = new QPushButton(this);
+  btDeleteFormat->setObjectName("btDeleteFormat");
   cbCodeColumn = new QCheckBox(this);
   cbCodeColumn->setObjectName("cbCodeColumn");
   edSkipLines = new QSpinBox(this);
@@ -83,9 +106,17 @@ TfrKV_ReadFormat::TfrKV_ReadFormat(QWidget* parent) : QWidget(parent) {
   edComment->setObjectName("edComment");
   cbCountLine = new QCheckBox(this);
   cbCountLine->setObjectName("cbCountLine");
+  auto* formatRow = new QHBoxLayout();
+  formatRow->addWidget(cbFormat, 1);
+  formatRow->addWidget(btSaveFormat);
+  formatRow->addWidget(btDeleteFormat);
+  form->addRow(captions_[6], formatRow);
   form->addRow(captions_[0], cbEncoding);
   form->addRow(captions_[1], cbSeparator);
-  form->addRow(captions_[2], cbColumns);
+  auto* columnsRow = new QHBoxLayout();
+  columnsRow->addWidget(cbColumns);
+  columnsRow->addWidget(edColumns, 1);
+  form->addRow(captions_[2], columnsRow);
   form->addRow(cbCodeColumn);
   form->addRow(captions_[3], edSkipLines);
   form->addRow(captions_[4], edComment);
@@ -116,18 +147,39 @@ TfrKV_ReadFormat::TfrKV_ReadFormat(QWidget* parent) : QWidget(parent) {
   lbNotices->setTextInteractionFlags(Qt::TextSelectableByMouse);
   notices->setWidget(lbNotices);
   page->addWidget(notices);
-  for (QComboBox* box : {cbEncoding, cbSeparator, cbColumns})
-    connect(box, &QComboBox::currentIndexChanged, this, &TfrKV_ReadFormat::UpdatePreview);
-  for (QCheckBox* box : {cbCodeColumn, cbCountLine})
-    connect(box, &QCheckBox::toggled, this, &TfrKV_ReadFormat::UpdatePreview);
-  connect(edSkipLines, &QSpinBox::valueChanged, this, &TfrKV_ReadFormat::UpdatePreview);
-  connect(edComment, &QLineEdit::textChanged, this, &TfrKV_ReadFormat::UpdatePreview);
+  for (QComboBox* box : {cbEncoding, cbSeparator})
+    connect(box, &QComboBox::currentIndexChanged, this, &TfrKV_ReadFormat::OptionChanged);
+  connect(cbColumns, &QComboBox::currentIndexChanged, this, &TfrKV_ReadFormat::ColumnsChosen);
+  connect(cbCodeColumn, &QCheckBox::toggled, this, [this] {
+    // Today's orders: the fields' text follows the box.
+    if (Selected<TKV_Columns>(cbColumns) != TKV_Columns::Fields) {
+      const QSignalBlocker quiet(edColumns);
+      edColumns->setText(
+          ui::ToQ(ColumnsName(Selected<TKV_Columns>(cbColumns), cbCodeColumn->isChecked())));
+    }
+    OptionChanged();
+  });
+  connect(edColumns, &QLineEdit::textChanged, this, [this] {
+    const QSignalBlocker quiet(cbCodeColumn);
+    cbCodeColumn->setChecked(CodeAfterHeight(Options()));
+    OptionChanged();
+  });
+  connect(cbCountLine, &QCheckBox::toggled, this, &TfrKV_ReadFormat::OptionChanged);
+  connect(edSkipLines, &QSpinBox::valueChanged, this, &TfrKV_ReadFormat::OptionChanged);
+  connect(edComment, &QLineEdit::textChanged, this, &TfrKV_ReadFormat::OptionChanged);
+  connect(cbFormat, &QComboBox::currentIndexChanged, this, &TfrKV_ReadFormat::FormatChosen);
+  connect(btSaveFormat, &QPushButton::clicked, this, &TfrKV_ReadFormat::SaveFormatAs);
+  connect(btDeleteFormat, &QPushButton::clicked, this, &TfrKV_ReadFormat::DeleteFormat);
+  ReadStore();
+  FillFormats({});
+  ShowOptions(TKV_ReadOptions());
   ApplyTexts();
 }
 
 void TfrKV_ReadFormat::ApplyTexts() {
   const RS captions[] = {RS::rskv_fmtencoding,  RS::rskv_fmtseparator, RS::rskv_fmtcolumns,
-                         RS::rskv_fmtskiplines, RS::rskv_fmtcomment,   RS::rskv_fmtpreview};
+                         RS::rskv_fmtskiplines, RS::rskv_fmtcomment,   RS::rskv_fmtpreview,
+                         RS::rskv_fmtformat};
   for (std::size_t i = 0; i < std::size(captions); ++i)
     captions_[i]->setText(Tr(captions[i]));
   const QString encodings[] = {Tr(RS::rskv_fmtauto), "UTF-8", "Windows-1251", "UTF-16"};
@@ -137,9 +189,16 @@ void TfrKV_ReadFormat::ApplyTexts() {
                            RS::rskv_septab,  RS::rskv_sepcomma, RS::rskv_sepsemicolon};
   for (int i = 0; i < cbSeparator->count(); ++i)
     cbSeparator->setItemText(i, Tr(separators[i]));
-  const RS columns[] = {RS::rskv_colnamexy, RS::rskv_colnameyx, RS::rskv_colxy};
+  const RS columns[] = {RS::rskv_colnamexy, RS::rskv_colnameyx, RS::rskv_colxy, RS::rskv_colfields};
   for (int i = 0; i < cbColumns->count(); ++i)
     cbColumns->setItemText(i, Tr(columns[i]));
+  edColumns->setToolTip(Tr(RS::rskv_fmtcolumnshint));
+  edColumns->setPlaceholderText("name,code,y,x,h");
+  btSaveFormat->setText(Tr(RS::rskv_fmtsaveas));
+  btSaveFormat->setToolTip(Tr(RS::rskv_fmtsaveashint));
+  btDeleteFormat->setText(Tr(RS::rskv_fmtdelete));
+  btDeleteFormat->setToolTip(Tr(RS::rskv_fmtdeletehint));
+  FillFormats(FormatName());  // the entries' texts
   cbCodeColumn->setText(Tr(RS::rskv_fmtcodecolumn));
   cbCountLine->setText(Tr(RS::rskv_fmtcountline));
   tbPreview->setHorizontalHeaderLabels({Tr(RS::rskv_problemline), Tr(RS::rskv_pvname), "X", "Y",
@@ -156,28 +215,50 @@ TfrKV_ReadFormat::~TfrKV_ReadFormat() {
   disconnect(tbPreview->verticalScrollBar(), nullptr, this, nullptr);
 }
 
-void TfrKV_ReadFormat::Load(const TKV_ReadOptions& options, const std::string& fileName) {
+void TfrKV_ReadFormat::Load(const TKV_ReadOptions& options, const std::string& fileName,
+                            const std::string& formatName) {
   try {
-    LoadBytes(options, ReadFileBytes(fileName));
+    LoadBytes(options, ReadFileBytes(fileName), formatName);
   } catch (const Exception& error) {
     readError_ = error.Message();
-    LoadBytes(options, {});
+    LoadBytes(options, {}, formatName);
   }
 }
 
-void TfrKV_ReadFormat::LoadBytes(const TKV_ReadOptions& options, std::string bytes) {
+void TfrKV_ReadFormat::LoadBytes(const TKV_ReadOptions& options, std::string bytes,
+                                 const std::string& formatName) {
   if (!bytes.empty()) readError_.clear();
   bytes_ = std::move(bytes);
+  loaded_ = options;
+  loading_ = true;
+  ShowOptions(options);
+  // The format the options came from: chosen while they are its own; one this computer
+  // lacks is shown as such.
+  missingName_.clear();
+  ReadStore();
+  const auto saved = std::find_if(formats_.begin(), formats_.end(), [&](const TKV_Format& f) {
+    return SameFormatName(f.name, formatName);
+  });
+  if (saved == formats_.end() && !formatName.empty()) missingName_ = formatName;
+  FillFormats(saved != formats_.end() && saved->options == options ? saved->name : missingName_);
+  loading_ = false;
+  UpdatePreview();
+}
+
+void TfrKV_ReadFormat::ShowOptions(const TKV_ReadOptions& options) {
+  const bool wasLoading = loading_;
   loading_ = true;
   Select(cbEncoding, options.encoding);
   Select(cbSeparator, options.separator);
   Select(cbColumns, options.columns);
-  cbCodeColumn->setChecked(options.codeColumn);
+  edColumns->setText(ui::ToQ(ColumnsName(options)));
+  edColumns->setEnabled(options.columns == TKV_Columns::Fields);
+  cbCodeColumn->setChecked(CodeAfterHeight(options));
+  cbCodeColumn->setEnabled(options.columns != TKV_Columns::Fields);
   edSkipLines->setValue(options.skipLines);
   edComment->setText(ui::ToQ(options.commentPrefix));
   cbCountLine->setChecked(options.countLine);
-  loading_ = false;
-  UpdatePreview();
+  loading_ = wasLoading;
 }
 
 TKV_ReadOptions TfrKV_ReadFormat::Options() const {
@@ -185,11 +266,145 @@ TKV_ReadOptions TfrKV_ReadFormat::Options() const {
   options.encoding = Selected<TKV_Encoding>(cbEncoding);
   options.separator = Selected<TKV_Separator>(cbSeparator);
   options.columns = Selected<TKV_Columns>(cbColumns);
-  options.codeColumn = cbCodeColumn->isChecked();
+  if (options.columns == TKV_Columns::Fields) {
+    options.columns = TKV_ReadOptions().columns;  // unless the text names an order
+    ColumnsFromName(ui::FromQ(edColumns->text()), options);
+  } else {
+    options.codeColumn = cbCodeColumn->isChecked();
+  }
   options.skipLines = edSkipLines->value();
   options.commentPrefix = ui::FromQ(edComment->text());
   options.countLine = cbCountLine->isChecked();
   return options;
+}
+
+std::string TfrKV_ReadFormat::ColumnsProblem() const {
+  if (Selected<TKV_Columns>(cbColumns) != TKV_Columns::Fields) return {};
+  TKV_ReadOptions options;
+  return ColumnsErrorText(ColumnsFromName(ui::FromQ(edColumns->text()), options));
+}
+
+namespace {
+
+// The entries of the list of formats: none, a saved one (its place), one not saved here.
+constexpr int kNoFormat = -1;
+constexpr int kMissingFormat = -2;
+
+}  // namespace
+
+std::string TfrKV_ReadFormat::FormatName() const {
+  const int chosen = cbFormat->currentData().toInt();
+  if (chosen == kMissingFormat) return missingName_;
+  return chosen >= 0 && static_cast<std::size_t>(chosen) < formats_.size()
+             ? formats_[static_cast<std::size_t>(chosen)].name
+             : std::string();
+}
+
+void TfrKV_ReadFormat::ReadStore() { formats_ = SavedFormats(); }
+
+void TfrKV_ReadFormat::FillFormats(const std::string& name) {
+  const QSignalBlocker quiet(cbFormat);
+  cbFormat->clear();
+  cbFormat->addItem(Tr(RS::rskv_fmtnone), kNoFormat);
+  int chosen = 0;
+  for (std::size_t i = 0; i < formats_.size(); ++i) {
+    cbFormat->addItem(ui::ToQ(formats_[i].name), static_cast<int>(i));
+    if (!name.empty() && SameFormatName(formats_[i].name, name)) chosen = cbFormat->count() - 1;
+  }
+  if (!missingName_.empty() && chosen == 0) {
+    cbFormat->addItem(ui::TrFormat(RS::rskv_fmtmissing, missingName_), kMissingFormat);
+    if (SameFormatName(missingName_, name)) chosen = cbFormat->count() - 1;
+  }
+  cbFormat->setCurrentIndex(chosen);
+  if (chosen != 0) lastChosen_ = FormatName();
+  btSaveFormat->setEnabled(KVFormats() != nullptr);
+  btDeleteFormat->setEnabled(cbFormat->currentData().toInt() >= 0);
+}
+
+void TfrKV_ReadFormat::ReloadFormats() {
+  const std::string name = FormatName();
+  ReadStore();
+  FillFormats(name);
+}
+
+void TfrKV_ReadFormat::FormatChosen() {
+  const int chosen = cbFormat->currentData().toInt();
+  btDeleteFormat->setEnabled(chosen >= 0);
+  if (chosen != kNoFormat) lastChosen_ = FormatName();
+  if (chosen >= 0)
+    ShowOptions(formats_[static_cast<std::size_t>(chosen)].options);
+  else if (chosen == kMissingFormat)
+    ShowOptions(loaded_);  // the options the file has from it
+  UpdatePreview();
+}
+
+void TfrKV_ReadFormat::ColumnsChosen() {
+  const bool fields = Selected<TKV_Columns>(cbColumns) == TKV_Columns::Fields;
+  edColumns->setEnabled(fields);
+  cbCodeColumn->setEnabled(!fields);
+  if (!fields) {
+    const QSignalBlocker quiet(edColumns);
+    edColumns->setText(
+        ui::ToQ(ColumnsName(Selected<TKV_Columns>(cbColumns), cbCodeColumn->isChecked())));
+  } else if (!loading_) {
+    edColumns->setFocus();
+  }
+  OptionChanged();
+}
+
+void TfrKV_ReadFormat::OptionChanged() {
+  if (loading_) return;
+  // The format chosen stays while the options are its own.
+  const int chosen = cbFormat->currentData().toInt();
+  const TKV_ReadOptions options = Options();
+  const bool own = chosen >= 0 ? formats_[static_cast<std::size_t>(chosen)].options == options
+                   : chosen == kMissingFormat ? loaded_ == options
+                                              : true;
+  if (!own) {
+    const QSignalBlocker quiet(cbFormat);
+    cbFormat->setCurrentIndex(0);
+    btDeleteFormat->setEnabled(false);
+  }
+  UpdatePreview();
+}
+
+void TfrKV_ReadFormat::SaveFormatAs() {
+  TKV_Formats* store = KVFormats();
+  if (!store) return;
+  if (const std::string problem = ColumnsProblem(); !problem.empty()) {
+    ui::ErrorBox(ui::TrFormat(RS::rskv_fmtbadcolumns, problem));
+    return;
+  }
+  // The format chosen, or the one chosen last before the options changed.
+  TfmKV_FormatName dialog(this, ui::ToQ(FormatName().empty() ? lastChosen_ : FormatName()));
+  if (!dialog.Execute()) return;
+  const std::string name = ui::FromQ(dialog.Name());
+  const bool exists = std::any_of(formats_.begin(), formats_.end(), [&](const TKV_Format& f) {
+    return SameFormatName(f.name, name);
+  });
+  if (exists && !ui::ConfirmBox(ui::TrFormat(RS::rskv_fmtreplace, name))) return;
+  try {
+    store->Save({name, Options()});
+  } catch (const std::exception& error) {
+    ui::ErrorBox(ui::TrFormat(RS::rskv_fmtnotsaved, error.what()));
+    return;
+  }
+  ReadStore();
+  FillFormats(name);
+}
+
+void TfrKV_ReadFormat::DeleteFormat() {
+  TKV_Formats* store = KVFormats();
+  const std::string name = cbFormat->currentData().toInt() >= 0 ? FormatName() : std::string();
+  if (!store || name.empty()) return;
+  if (!ui::ConfirmBox(ui::TrFormat(RS::rskv_fmtdeleteask, name))) return;
+  try {
+    store->Delete(name);
+  } catch (const std::exception& error) {
+    ui::ErrorBox(ui::TrFormat(RS::rskv_fmtnotdeleted, error.what()));
+  }
+  ReadStore();
+  FillFormats({});
 }
 
 void TfrKV_ReadFormat::UpdatePreview() {
@@ -201,6 +416,12 @@ void TfrKV_ReadFormat::UpdatePreview() {
   if (!readError_.empty()) {
     lbSummary->clear();
     lbNotices->setText(ui::ToQ(readError_));
+    ShowRows();
+    return;
+  }
+  if (const std::string problem = ColumnsProblem(); !problem.empty()) {
+    lbSummary->clear();
+    lbNotices->setText(ui::TrFormat(RS::rskv_fmtbadcolumns, problem));
     ShowRows();
     return;
   }

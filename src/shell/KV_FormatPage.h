@@ -4,11 +4,21 @@
 // shown: one row per point or failing line (more rows come as the list is scrolled down, to
 // the end of the file), how many points, errors and notices the whole file gives, and the
 // notices. The controls keep their places whatever the preview shows.
+//
+// Above them the named formats (KV_Formats.h): choosing one shows its options, changing an
+// option leaves it ("без имени" again), "Сохранить как..." keeps the options shown under a
+// name and "Удалить" removes the format chosen. A format the file's options were taken from
+// that this computer does not have is shown by its name as such. The column order is one of
+// today's three or any order of fields typed in (name, x, y, h, code, skip); a text that
+// names no usable order is said in the notices instead of a preview.
 #pragma once
 
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "points/KV_Formats.h"
 #include "points/KV_Point.h"
 #include "points/KV_PointReader.h"
 #include "points/KV_ReadOptions.h"
@@ -18,6 +28,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
@@ -37,15 +48,38 @@ class TfrKV_ReadFormat : public QWidget {
   ~TfrKV_ReadFormat() override;
 
   // Shows `options` and previews the file at `fileName`, read once here; a file that cannot
-  // be read shows its error instead.
-  void Load(const TKV_ReadOptions& options, const std::string& fileName);
+  // be read shows its error instead. `formatName` is the format the options were taken from
+  // (TKV_PointFile::FormatName): it is chosen when it is saved here with these options.
+  void Load(const TKV_ReadOptions& options, const std::string& fileName,
+            const std::string& formatName = {});
   // The same with the file's bytes given.
-  void LoadBytes(const TKV_ReadOptions& options, std::string bytes);
+  void LoadBytes(const TKV_ReadOptions& options, std::string bytes,
+                 const std::string& formatName = {});
+  // The options shown; with a column order that is refused (ColumnsProblem), today's default.
   TKV_ReadOptions Options() const;
+  // The name of the format chosen (also one this computer does not have); empty for none.
+  std::string FormatName() const;
+  // Why the column order typed in cannot be used; empty when it can.
+  std::string ColumnsProblem() const;
 
+  // "Сохранить как...": asks for a name (proposing the format chosen, or the one chosen last
+  // before an option changed) and saves the options
+  // shown under it, after asking whether to replace a format of that name; the format is
+  // chosen then. A store that does not take it is said in an error box.
+  void SaveFormatAs();
+  // "Удалить": removes the format chosen, after asking; the options shown stay.
+  void DeleteFormat();
+  // Reads the list of formats anew, keeping the choice.
+  void ReloadFormats();
+
+  QComboBox* cbFormat = nullptr;
+  QPushButton* btSaveFormat = nullptr;
+  QPushButton* btDeleteFormat = nullptr;
   QComboBox* cbEncoding = nullptr;
   QComboBox* cbSeparator = nullptr;
   QComboBox* cbColumns = nullptr;
+  // The fields of a column order in any order; used with cbColumns' last entry.
+  QLineEdit* edColumns = nullptr;
   QCheckBox* cbCodeColumn = nullptr;
   QSpinBox* edSkipLines = nullptr;
   QLineEdit* edComment = nullptr;
@@ -59,6 +93,20 @@ class TfrKV_ReadFormat : public QWidget {
 
  private:
   void ApplyTexts();
+  // Shows `options` in the controls, without a preview.
+  void ShowOptions(const TKV_ReadOptions& options);
+  // An option changed: the format chosen stays only while the options are its own; then the
+  // preview.
+  void OptionChanged();
+  // A format chosen in the list: its options are shown.
+  void FormatChosen();
+  // The column order chosen: the field text follows, and the code column's box.
+  void ColumnsChosen();
+  // Reads the formats saved.
+  void ReadStore();
+  // Fills the list with the formats read, choosing `name` when it is there (else "без
+  // имени").
+  void FillFormats(const std::string& name);
   // Reads the whole file with the options shown, then shows its first lines.
   void UpdatePreview();
   // The rows of the lines shown so far.
@@ -66,8 +114,13 @@ class TfrKV_ReadFormat : public QWidget {
   // Shows more lines when the list is scrolled to its end.
   void ScrolledTo(int value);
 
-  QLabel* captions_[6] = {};
+  QLabel* captions_[7] = {};
   std::string bytes_;
+  // The formats in the list (by their place after "без имени"), and a name not saved here.
+  std::vector<TKV_Format> formats_;
+  std::string missingName_;
+  TKV_ReadOptions loaded_;  // as Load gave them
+  std::string lastChosen_;  // the format chosen last, which "Сохранить как..." proposes
   std::string readError_;
   bool loading_ = false;
   // The last read of the whole file, and how many of its lines the list shows.

@@ -11,17 +11,21 @@
 #include <QWidget>
 #include <clocale>
 
+#include "base/FileTime.h"
 #include "points/KV_ClassFactory.h"
 #include "points/KV_Export.h"
 #include "points/KV_Options.h"
 #include "points/KV_Project.h"
+#include "shell/KV_Editors.h"
 #include "shell/KV_ExportCheck.h"
 #include "shell/KV_FileWatcher.h"
 #include "shell/KV_FindWindow.h"
+#include "shell/KV_FormatDialogs.h"
 #include "shell/KV_Preview.h"
 #include "shell/KV_Problems.h"
 #include "shell/KV_Progress.h"
 #include "ui/FileDialogs.h"
+#include "ui/MessageBoxes.h"
 #include "ui/ObjTreeView.h"
 #include "ui/UiText.h"
 
@@ -35,12 +39,14 @@ TfmKV_Main::TfmKV_Main() {
   resize(1018, 662);
   acRefreshData = MakeAction("acRefreshData", 7, QKeySequence(Qt::Key_F5));
   acSaveDXF = MakeAction("acSaveDXF", 32, QKeySequence(Qt::Key_F9));
-  for (QAction* action : {acRefreshData, acSaveDXF}) {
+  acPointFormat = MakeAction("acPointFormat", 34, {});
+  for (QAction* action : {acRefreshData, acSaveDXF, acPointFormat}) {
     action->setProperty("category", "Данные");
     addAction(action);  // the shortcuts work wherever the focus is
   }
   connect(acRefreshData, &QAction::triggered, this, &TfmKV_Main::acRefreshDataExecute);
   connect(acSaveDXF, &QAction::triggered, this, &TfmKV_Main::acSaveDXFExecute);
+  connect(acPointFormat, &QAction::triggered, this, &TfmKV_Main::acPointFormatExecute);
 
   // Tool bar: ..., Refresh, a separator, Create DXF; the tree's menu starts with Create DXF.
   tbMain->addAction(acRefreshData);
@@ -50,6 +56,7 @@ TfmKV_Main::TfmKV_Main() {
   tbMain->widgetForAction(acSaveDXF)->setObjectName("btSaveDXF");
   QMenu* treeMenu = frmRootTreeView->pmTreeMenu;
   treeMenu->insertAction(treeMenu->actions().value(0), acSaveDXF);
+  treeMenu->insertAction(treeMenu->actions().value(1), acPointFormat);
 
   auto* pagesLayout = new QVBoxLayout(pnlPages);
   pagesLayout->setContentsMargins(0, 0, 0, 0);
@@ -96,6 +103,9 @@ void TfmKV_Main::ApplyTexts() {
   acSaveDXF->setText(Tr(RS::rskv_savedxfcaption));
   acSaveDXF->setToolTip(Tr(RS::rskv_savedxfhint));
   acSaveDXF->setStatusTip(Tr(RS::rskv_savedxfhint));
+  acPointFormat->setText(Tr(RS::rskv_pointformatcaption));
+  acPointFormat->setToolTip(Tr(RS::rskv_pointformathint));
+  acPointFormat->setStatusTip(Tr(RS::rskv_pointformathint));
 }
 
 TKV_Project* TfmKV_Main::Project() const { return dynamic_cast<TKV_Project*>(Document()); }
@@ -129,6 +139,7 @@ void TfmKV_Main::UpdateActions() {
   const bool hasProject = Project() != nullptr;
   for (QAction* action : {acRefreshData, acSaveDXF, acSave, acSaveAs})
     if (action) action->setEnabled(hasProject);
+  if (acPointFormat) acPointFormat->setEnabled(hasProject && !PointFilesOf(Project()).empty());
 }
 
 void TfmKV_Main::AfterNewDocument() {
@@ -188,8 +199,33 @@ TMObject* TfmKV_Main::AddObject(TMObject* parent) {
   return nullptr;
 }
 
-void TfmKV_Main::AddPointFiles(TKV_DxfLayer* layer, const QStringList& paths) {
+void TfmKV_Main::AddPointFiles(TKV_DxfLayer* layer, const QStringList& given) {
+  if (given.isEmpty()) return;
+  // A file the project has already is refused (once for all of them), naming its layer; so
+  // is one given twice.
+  QStringList paths;
+  QStringList refused;
+  for (const QString& path : given) {
+    QString why = RefusedAsTwice(*layer, path);
+    for (const QString& earlier : paths)
+      if (why.isEmpty() && (earlier == path || IsSameFile(ui::FromQ(earlier), ui::FromQ(path))))
+        why = ui::TrFormat(RS::rskv_pointfiletwice, ui::FromQ(path), layer->GetName());
+    if (why.isEmpty())
+      paths << path;
+    else
+      refused << why;
+  }
+  if (!refused.isEmpty()) ui::WarningBox(refused.join('\n'));
   if (paths.isEmpty()) return;
+  // One format for all of them, the one used last in the layer proposed.
+  TKV_Format format;
+  if (TfmKV_PointFormat::HasChoice(*layer)) {
+    TfmKV_PointFormat dialog(this);
+    dialog.ShowAdd(*layer, paths);
+    if (!dialog.Execute()) return;
+    format = {dialog.ChosenName(), dialog.ChosenOptions()};
+    if (!format.name.empty()) RememberFormat(format.name);
+  }
   // In the given order; a file that cannot be read ends the command, the files added
   // before it stay.
   struct TRefreshOnExit {
@@ -208,10 +244,53 @@ void TfmKV_Main::AddPointFiles(TKV_DxfLayer* layer, const QStringList& paths) {
       return ui::TrFormat(RS::rskv_progressreading, i + 1, paths.size(), ui::FromQ(path));
     });
     auto file = NewObject<TKV_PointFile>(layer);
+    file->SetReadOptions(format.options);
+    file->SetFormatName(format.name);
     file->OpenFile(ui::FromQ(path));
     file->SetNameFromFile();
     layer->Add(std::move(file));
   }
+}
+
+std::vector<TKV_PointFile*> TfmKV_Main::PointFilesOf(const TMObject* object) {
+  std::vector<TKV_PointFile*> files;
+  if (auto* file = dynamic_cast<const TKV_PointFile*>(object)) {
+    files.push_back(const_cast<TKV_PointFile*>(file));
+  } else if (auto* layer = dynamic_cast<const TKV_DxfLayer*>(object)) {
+    for (std::int32_t i = 0; i < layer->Count(); ++i)
+      files.push_back(layer->PointFile(i));
+  } else if (auto* project = dynamic_cast<const TKV_Project*>(object)) {
+    for (std::int32_t l = 0; l < project->Count(); ++l)
+      for (TKV_PointFile* each : PointFilesOf(project->Layer(l)))
+        files.push_back(each);
+  }
+  return files;
+}
+
+void TfmKV_Main::acPointFormatExecute() {
+  TKV_Project* project = Project();
+  if (!project || PointFilesOf(project).empty()) return;
+  TMObject* chosen = frmRootTreeView->SelectedObject();
+  TfmKV_PointFormat dialog(this);
+  dialog.ShowFiles(*project, PointFilesOf(chosen ? chosen : project));
+  if (!dialog.Execute()) return;
+  const TKV_Format format{dialog.ChosenName(), dialog.ChosenOptions()};
+  if (!format.name.empty()) RememberFormat(format.name);
+  const std::vector<TKV_PointFile*> files = dialog.CheckedFiles();
+  Cancellable([&] {
+    TKV_Progress progress(this);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      progress.Step(static_cast<long long>(i), static_cast<long long>(files.size()), [&] {
+        return ui::TrFormat(RS::rskv_progressreading, i + 1, files.size(), files[i]->FileName());
+      });
+      const bool changed = !(files[i]->ReadOptions() == format.options);
+      files[i]->SetReadOptions(format.options);
+      files[i]->SetFormatName(format.name);
+      if (changed) files[i]->ReadAgain();
+    }
+  });
+  ShowProjectExpanded();
+  SyncWatcher();
 }
 
 bool TfmKV_Main::RefreshProject() {

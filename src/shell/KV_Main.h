@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "shell/CustomMultiWin.h"
 
@@ -62,8 +63,17 @@ class TfmKV_Main : public TfmCustomMultiWin {
   // status bar says what to do.
   TMObject* AddObject(TMObject* parent);
   // Adds the point files at `paths` to `layer` in their order, each read and named after
-  // its file, as the add command does; the first file that cannot be read ends it.
+  // its file, as the add command does; the first file that cannot be read ends it. A file
+  // the project has already (or given twice) is refused in a warning that names its layer.
+  // When there is a format to choose (TfmKV_PointFormat::HasChoice), the files get the one
+  // chosen in that dialog, the layer's last proposed; Cancel there adds nothing.
   void AddPointFiles(TKV_DxfLayer* layer, const QStringList& paths);
+  // "Формат файлов точек...": one format for the point files ticked in a list of the
+  // project's files (those of the object chosen in the tree ticked first); those whose
+  // options change are read again.
+  void acPointFormatExecute();
+  // The point files of a point file, a layer or the project, in order.
+  static std::vector<TKV_PointFile*> PointFilesOf(const TMObject* object);
 
   // Dropped files: a project file (.krv) opens, after the save question; point files
   // dropped on a layer's node (or one of its files) join that layer, dropped on the
@@ -74,6 +84,7 @@ class TfmKV_Main : public TfmCustomMultiWin {
 
   QAction* acRefreshData = nullptr;
   QAction* acSaveDXF = nullptr;
+  QAction* acPointFormat = nullptr;
   // The drawing of the object selected in the tree, in the pages area.
   TfrKV_Preview* frPreview = nullptr;
   // The bad lines of the point file selected in the tree, in the property area.

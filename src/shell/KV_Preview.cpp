@@ -58,17 +58,20 @@ QColor LayerColor(const TKV_DxfLayer* layer, std::int32_t place) {
   return cycle[static_cast<std::size_t>(place) % std::size(cycle)];
 }
 
-// The colours of a file's markers, name labels and height labels.
+// The colours of a file's (or a code's) markers, name labels, height labels and code labels.
 struct TFileColors {
-  QColor marker, name, height;
+  QColor marker, name, height, code;
 };
-TFileColors ColorsOf(const TKV_PreviewScene::TFile& file) {
-  if (file.markerColour)
-    return {PaletteColor(file.markerColour), PaletteColor(file.nameColour),
-            PaletteColor(file.heightColour)};
+TFileColors ColorsOf(const TKV_PreviewScene& scene, const TKV_PreviewScene::TItem& item) {
+  const TKV_PreviewScene::TFile& file = scene.Files()[item.file];
+  if (file.markerColour) {
+    const TKV_PreviewScene::TColours c = scene.ColoursOf(item);
+    return {PaletteColor(c.marker), PaletteColor(c.name), PaletteColor(c.height),
+            PaletteColor(c.code)};
+  }
   const QColor own =
       LayerColor(dynamic_cast<const TKV_DxfLayer*>(file.file->Container()), file.layer);
-  return {own, own, own};
+  return {own, own, own, own};
 }
 
 }  // namespace
@@ -144,7 +147,7 @@ void TfrKV_Preview::FitAll() {
   // Room for the labels right of and below the markers (about five characters).
   const double text = scene_.Layout().TextHeight();
   box.right += 3.5 * text;
-  box.bottom -= 1.5 * text;
+  box.bottom -= (scene_.Layout().CodeLabel() ? 3.0 : 1.5) * text;
   if (Scene().Bounds().Empty()) {
     scale_ = 1;
     centre_ = {};
@@ -254,9 +257,13 @@ void TfrKV_Preview::PaintDots(QPainter& painter, const TKV_PreviewScene::TBox& b
   const QSize size = this->size();
   if (dots_.size() != size) dots_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
   dots_.fill(Qt::transparent);
+  // A file's colour, unless its points have their codes' (see TKV_PreviewScene::TFile).
   std::vector<QRgb> colors;
-  for (const TKV_PreviewScene::TFile& file : scene_.Files())
-    colors.push_back(ColorsOf(file).marker.rgba());
+  bool byCode = false;
+  for (std::uint32_t f = 0; f < scene_.Files().size(); ++f) {
+    colors.push_back(ColorsOf(scene_, {{}, f, 0}).marker.rgba());
+    byCode = byCode || !scene_.Files()[f].pointSets.empty();
+  }
   auto* bits = reinterpret_cast<QRgb*>(dots_.bits());
   const qsizetype stride = dots_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
   const int w = size.width();
@@ -270,7 +277,8 @@ void TfrKV_Preview::PaintDots(QPainter& painter, const TKV_PreviewScene::TBox& b
     if (x < reach || y < reach || x >= w - reach || y >= h - reach) return;
     for (int dy = -reach; dy <= reach; ++dy)
       for (int dx = -reach; dx <= reach; ++dx)
-        bits[(y + dy) * stride + x + dx] = colors[item.file];
+        bits[(y + dy) * stride + x + dx] =
+            byCode ? ColorsOf(scene_, item).marker.rgba() : colors[item.file];
   });
   painter.drawImage(0, 0, dots_);
 }
@@ -294,9 +302,11 @@ void TfrKV_Preview::PaintMarkers(QPainter& painter, const TKV_PreviewScene::TBox
   TFileColors colors;
   TKV_PointGeometry g;
   scene_.ForEachIn(wide, [&](const TKV_PreviewScene::TItem& item) {
-    if (static_cast<std::int32_t>(item.file) != lastFile) {
+    // A file's colours, or each point's by its code.
+    if (static_cast<std::int32_t>(item.file) != lastFile ||
+        !scene_.Files()[item.file].pointSets.empty()) {
       lastFile = static_cast<std::int32_t>(item.file);
-      colors = ColorsOf(scene_.Files()[item.file]);
+      colors = ColorsOf(scene_, item);
     }
     painter.setPen(QPen(colors.marker, 1.2));
     painter.drawEllipse(ToScreen(item.pos), r, r);
@@ -304,9 +314,14 @@ void TfrKV_Preview::PaintMarkers(QPainter& painter, const TKV_PreviewScene::TBox
     layout.Place(scene_.PointOf(item), g);
     painter.setPen(colors.name);
     painter.drawText(ToScreen({g.NameX, g.NameY}), ui::ToQ(g.Name));
-    if (!g.HasHeightLabel) return;
-    painter.setPen(colors.height);
-    painter.drawText(ToScreen({g.HeightX, g.HeightY}), ui::ToQ(g.HeightText));
+    if (g.HasHeightLabel) {
+      painter.setPen(colors.height);
+      painter.drawText(ToScreen({g.HeightX, g.HeightY}), ui::ToQ(g.HeightText));
+    }
+    if (g.HasCodeLabel) {
+      painter.setPen(colors.code);
+      painter.drawText(ToScreen({g.CodeX, g.CodeY}), ui::ToQ(g.CodeText));
+    }
   });
 }
 

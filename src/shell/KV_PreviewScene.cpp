@@ -41,15 +41,20 @@ void TKV_PreviewScene::Build(const TMObject* object) {
     return project && l ? std::max(0, project->IndexOf(l)) : 0;
   };
 
+  auto add = [this](const TKV_PointFile* added, std::int32_t place) {
+    TFile& entry = files_.emplace_back();
+    entry.file = added;
+    entry.layer = place;
+  };
   if (file) {
-    files_.push_back({file, placeOf(layer)});
+    add(file, placeOf(layer));
   } else if (layer) {
     for (std::int32_t i = 0; i < layer->Count(); ++i)
-      files_.push_back({layer->PointFile(i), placeOf(layer)});
+      add(layer->PointFile(i), placeOf(layer));
   } else if (project && object == project) {
     for (std::int32_t l = 0; l < project->Count(); ++l)
       for (std::int32_t i = 0; i < project->Layer(l)->Count(); ++i)
-        files_.push_back({project->Layer(l)->PointFile(i), l});
+        add(project->Layer(l)->PointFile(i), l);
   }
 
   if (project && project->DrawOptions().LayerColours) Colour(*project);
@@ -71,22 +76,25 @@ void TKV_PreviewScene::Build(const TMObject* object) {
 }
 
 void TKV_PreviewScene::Colour(const TKV_Project& project) {
-  // The export's LAYER table: for every point file in export order its markers' layer, its
-  // labels' layers and (with point entities) its nodes' layer, each new name the next
-  // distinct colour.
+  // The export's LAYER table: for every point file in export order the layers its entities
+  // first use (its own, then those of its codes), each new name the next distinct colour.
   const TKV_DrawOptions& draw = project.DrawOptions();
   TDXFLayerTable table;
+  TKV_DrawingLayers drawing(draw);
+  if (draw.CodeLayers)
+    for (std::int32_t l = 0; l < project.Count(); ++l)
+      drawing.Of(project.Layer(l)->DrawingLayer());
+  std::unordered_map<const TKV_PointFile*, TKV_FileLayers> fileLayers;
   for (std::int32_t l = 0; l < project.Count(); ++l) {
     const TKV_DxfLayer& layer = *project.Layer(l);
     const std::string markers = layer.DrawingLayer();
-    const std::string names = markers + std::string(kKV_NameLayerSuffix);
-    const std::string heights = markers + std::string(kKV_HeightLayerSuffix);
     for (std::int32_t i = 0; i < layer.Count(); ++i) {
-      for (const std::string& name : {markers, names, heights})
-        table.AddLayer(name, DXFDistinctColour(table.Entries().size()));
-      if (draw.PointNodes)
-        table.AddLayer(markers + std::string(kKV_NodeLayerSuffix),
-                       DXFDistinctColour(table.Entries().size()));
+      const TKV_PointFile* file = layer.PointFile(i);
+      TKV_FileLayers layers = drawing.OfFile(file->Points(), markers);
+      for (const TKV_PointLayers& set : layers.sets)
+        for (const std::string* name : drawing.InOrder(set))
+          table.AddLayer(*name, DXFDistinctColour(table.Entries().size()));
+      fileLayers.emplace(file, std::move(layers));
     }
   }
   std::unordered_map<std::string, std::int32_t> colours;
@@ -96,14 +104,30 @@ void TKV_PreviewScene::Colour(const TKV_Project& project) {
     const auto found = colours.find(DxfBlockNameKey(name));
     return found == colours.end() ? std::int32_t{0} : found->second;
   };
+  auto coloursOf = [&](const TKV_PointLayers& set) {
+    return TColours{colourOf(set.markers), colourOf(set.names), colourOf(set.heights),
+                    colourOf(set.codes)};
+  };
   for (TFile& file : files_) {
-    auto* layer = dynamic_cast<const TKV_DxfLayer*>(file.file->Container());
-    if (!layer) continue;
-    const std::string markers = layer->DrawingLayer();
-    file.markerColour = colourOf(markers);
-    file.nameColour = colourOf(markers + std::string(kKV_NameLayerSuffix));
-    file.heightColour = colourOf(markers + std::string(kKV_HeightLayerSuffix));
+    const auto found = fileLayers.find(file.file);
+    if (found == fileLayers.end()) continue;
+    const TColours own = coloursOf(found->second.sets.front());
+    file.markerColour = own.marker;
+    file.nameColour = own.name;
+    file.heightColour = own.height;
+    file.codeColour = own.code;
+    if (found->second.pointSets.empty()) continue;
+    for (const TKV_PointLayers& set : found->second.sets)
+      file.codeSets.push_back(coloursOf(set));
+    file.pointSets = std::move(found->second.pointSets);
   }
+}
+
+TKV_PreviewScene::TColours TKV_PreviewScene::ColoursOf(const TItem& item) const {
+  const TFile& file = files_[item.file];
+  if (!file.pointSets.empty())
+    return file.codeSets[file.pointSets[static_cast<std::size_t>(item.index)]];
+  return {file.markerColour, file.nameColour, file.heightColour, file.codeColour};
 }
 
 const TKV_Point& TKV_PreviewScene::PointOf(const TItem& item) const {

@@ -26,12 +26,23 @@ class TKV_PreviewScene {
   // layers; 0 for a scene of one layer or file without a project).
   // The colours are those of the drawing's LAYER table (colour numbers of the palette), 0
   // when the drawing gives the layers none.
+  struct TColours {
+    std::int32_t marker = 0;
+    std::int32_t name = 0;
+    std::int32_t height = 0;
+    std::int32_t code = 0;
+  };
   struct TFile {
     const TKV_PointFile* file = nullptr;
     std::int32_t layer = 0;
     std::int32_t markerColour = 0;
     std::int32_t nameColour = 0;
     std::int32_t heightColour = 0;
+    std::int32_t codeColour = 0;
+    // With code layers and layer colours: the colours of each code's layers (the file's own
+    // first, as above), and which of them each point has (by its place in the file).
+    std::vector<TColours> codeSets;
+    std::vector<std::uint32_t> pointSets;
   };
   // A position in the drawing.
   struct TPos {
@@ -61,6 +72,8 @@ class TKV_PreviewScene {
   // The markers' extent; empty without points.
   const TBox& Bounds() const { return bounds_; }
   const TKV_Point& PointOf(const TItem& item) const;
+  // The colours of an item's layers: its code's, or else its file's.
+  TColours ColoursOf(const TItem& item) const;
   // How the drawing places the points' markers and labels.
   const TKV_PointLayout& Layout() const { return layout_; }
 

@@ -8,7 +8,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "points/KV_PointFile.h"
+#include "points/KV_LayerDuplicates.h"
+#include "points/KV_Project.h"
 #include "shell/KV_FileViewer.h"
 #include "ui/Desktop.h"
 #include "ui/MessageBoxes.h"
@@ -94,6 +95,16 @@ void TfrKV_Problems::ShowObject(TMObject* object) {
   file_ = dynamic_cast<TKV_PointFile*>(object);
   fileWatch_.Reset();
   pointsWatch_.Reset();
+  layerWatches_.clear();
+  if (auto* layer = file_ ? dynamic_cast<TKV_DxfLayer*>(file_->Container()) : nullptr) {
+    auto refill = [this](TBObject*, TObserverOperation op) {
+      if (op == opChanged) Fill();
+    };
+    layerWatches_.emplace_back(TObserved::Of(layer), refill);
+    for (std::int32_t i = 0; i < layer->Count(); ++i)
+      if (layer->PointFile(i) != file_)
+        layerWatches_.emplace_back(TObserved::Of(&layer->PointFile(i)->Points()), refill);
+  }
   if (file_) {
     fileWatch_ = TObservation(TObserved::Of(file_), [this](TBObject*, TObserverOperation op) {
       if (op == opFreeing) ShowObject(nullptr);
@@ -137,6 +148,11 @@ void TfrKV_Problems::Fill() {
   // lost or misread.
   for (const TKV_ReadNotice& notice : file_->Notices())
     add(notice.line, ui::ToQ(NoticeText(notice)), true);
+  // Then the names an earlier file of the layer has too.
+  if (auto* layer = dynamic_cast<const TKV_DxfLayer*>(file_->Container()))
+    for (const TKV_ReadNotice& notice :
+         FindLayerDuplicates(*layer).NoticesOf(*layer, layer->IndexOf(file_)))
+      add(notice.line, ui::ToQ(NoticeText(notice)), true);
   twProblems->addTopLevelItems(rows);
 }
 

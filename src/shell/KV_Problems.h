@@ -1,6 +1,7 @@
 // TfrKV_Problems: the bad lines of the point file selected in the tree, at a glance: one row
 // per problem the last read found, then one per notice (in another colour), with the line of
-// the file as an editor numbers it, the text of that line and the reason. A double click shows
+// the file as an editor numbers it, the text of that line and the reason; the names an
+// earlier point file of the same layer has too come last. A double click shows
 // the file in the program's viewer at that line (KV_FileViewer.h); the row's menu also hands the
 // file to the desktop's editor (ui/Desktop.h). The list follows the file when it is read again
 // and empties when it goes. A file that could not be read says above the list what is wrong,
@@ -10,6 +11,8 @@
 #include <QFrame>
 
 class QLabel;
+
+#include <vector>
 
 #include "model/Observers.h"
 
@@ -59,6 +62,8 @@ class TfrKV_Problems : public QFrame {
   TKV_PointFile* file_ = nullptr;
   TObservation fileWatch_;
   TObservation pointsWatch_;
+  // The layer and the points of its other files: the names they share follow them.
+  std::vector<TObservation> layerWatches_;
 };
 
 }  // namespace korvel::shell

@@ -96,7 +96,7 @@ TEST_F(CliReading, TheRightOptionsReadEveryFile) {
 TEST_F(CliReading, ValuesTheOptionsDoNotKnowAreUsageErrors) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--encoding", "koi8-r"},
                                                {"--separator", "pipe"},
-                                               {"--columns", "y,x"},
+                                               {"--columns", "y,y"},
                                                {"--skip-lines", "-1"},
                                                {"--skip-lines", "many"}}) {
     std::vector<std::string> all{"check"};

@@ -395,6 +395,10 @@ TEST(DrawOptions, PropertiesOfTheProject) {
        [](const auto& o) { return o.LayerColours; }},
       {pcKV_Extents, tcBoolean, [](auto& p) { p.Set(true); },
        [](const auto& o) { return o.Extents; }},
+      {pcKV_CodeLayers, tcBoolean, [](auto& p) { p.Set(true); },
+       [](const auto& o) { return o.CodeLayers; }},
+      {pcKV_CodeLabel, tcBoolean, [](auto& p) { p.Set(true); },
+       [](const auto& o) { return o.CodeLabel; }},
   };
   auto project = NewObject<TKV_Project>();
   TPropertyList list;

@@ -523,10 +523,10 @@ TEST(PointFile, SettingsAreStoredPropertiesAfterTheFileName) {
   std::vector<std::uint32_t> codes;
   for (std::size_t i = 0; i < list.Count(); ++i)
     codes.push_back(list.Item(i).Code);
-  EXPECT_EQ(
-      (std::vector<std::uint32_t>{pcGUID, pcFlags, pcName, pcComment, pcFileName, 65540, 65541,
-                                  65542, 65560, 65561, 65562, 65563, 65564, 65565, 65566}),
-      codes);
+  EXPECT_EQ((std::vector<std::uint32_t>{pcGUID, pcFlags, pcName, pcComment, pcFileName, 65540,
+                                        65541, 65542, 65560, 65561, 65562, 65563, 65564, 65565,
+                                        65566, pcKV_ColumnFields, pcKV_FormatName}),
+            codes);
   TPropertyItem& s1 = *list.FindByCode(65540);
   EXPECT_EQ(tcDouble, s1.TypeCode);
   EXPECT_EQ(0.25, s1.Get<double>());

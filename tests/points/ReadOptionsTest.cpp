@@ -100,6 +100,17 @@ const TKV_ReadOptions kUtf8 = With([](auto& o) { o.encoding = TKV_Encoding::Utf8
 
 const std::string kLine2 = "Ошибка в строке 1 - ";
 
+// A column order of fields, with a separator and without a count line when `count` is false.
+TKV_ReadOptions Fields(const char* columns, TKV_Separator separator = TKV_Separator::Space,
+                       bool count = true) {
+  TKV_ReadOptions o;
+  o.separator = separator;
+  o.countLine = count;
+  EXPECT_TRUE(ColumnsFromName(columns, o)) << columns;
+  EXPECT_EQ(TKV_Columns::Fields, o.columns) << columns;
+  return o;
+}
+
 const Case kCases[] = {
     // Separators.
     {"blanks and tabs", "2\nA\t1 \t2\nB 3\t4\t5\n", kWhitespace, {"A 1 2", "B 3 4 5"}, 0, {}, {}},
@@ -330,6 +341,71 @@ const Case kCases[] = {
      1,
      {"Ошибка считывания количества точек в первой строке"},
      {"Строка 1: похоже, в файле нет строки с количеством точек: укажите это"}},
+    // Columns in any order.
+    {"code before Y and X; an empty height and code",
+     "П1;опора;200;100;15\nП2;;201,5;101;\n",
+     Fields("name,code,y,x,h", TKV_Separator::Semicolon, false),
+     {"П1 100 200 15 #опора", "П2 101 201.5"},
+     0,
+     {},
+     {}},
+    {"the name last takes the rest of the line",
+     "1\n100 200 15 Рп 7\n",
+     Fields("x,y,h,name"),
+     {"Рп 7 100 200 15"},
+     0,
+     {},
+     {}},
+    {"a column passed over",
+     "1\nP1 xx 100 200 5\n",
+     Fields("name,skip,x,y,h"),
+     {"P1 100 200 5"},
+     0,
+     {},
+     {}},
+    {"a code right after Y, the rest passed over",
+     "1\nP1 100 200 K1 и ещё\n",
+     Fields("name,x,y,code,skip"),
+     {"P1 100 200 #K1"},
+     0,
+     {},
+     {}},
+    {"no name column: numbered, Y first",
+     "2\n200 100\n201 101 7\n",
+     Fields("y,x,h"),
+     {"1 100 200", "2 101 201 7"},
+     0,
+     {},
+     {}},
+    {"a height column first, empty",
+     "1\n;P1;1;2\n",
+     Fields("h,name,x,y", TKV_Separator::Semicolon),
+     {"P1 1 2"},
+     0,
+     {},
+     {}},
+    {"a line that ends before X, and one before Y",
+     "2\nP1 K 5\nP2 K\n",
+     Fields("name,code,y,x,h"),
+     {},
+     2,
+     {kLine2 + "нет значения X", "Ошибка в строке 2 - нет значения Y"},
+     {}},
+    {"more fields than columns after the last one, X",
+     "1\n200 100 5\n",
+     Fields("y,x"),
+     {},
+     1,
+     {kLine2 + "ошибка считывания значения X: 100 5"},
+     {"Строка 2: полей больше, чем столбцов (пробел в имени точки?): укажите разделитель или "
+      "столбцы"}},
+    {"the same name twice in a column order of fields",
+     "2\nK1 A 1 2\nK2 A 3 4\n",
+     Fields("code,name,x,y"),
+     {"A 1 2 #K1", "A 3 4 #K2"},
+     0,
+     {},
+     {"Строка 3: имя точки \"A\" уже было в строке 2"}},
     {"more fields than columns",
      "1\nР 7 10 20 30\n",
      kDefault,
@@ -451,30 +527,57 @@ TEST(PointFileOptions, NamesOfTheValues) {
   EXPECT_EQ(TKV_Encoding::Cp1251, EncodingFromName("Windows-1251"));
   EXPECT_FALSE(EncodingFromName("koi8-r"));
   EXPECT_FALSE(SeparatorFromName("pipe"));
+  // Today's values keep their meaning; any other order is a Fields layout, read as listed.
   struct ColumnsCase {
     const char* name;
-    bool ok;
+    TKV_ColumnsError error;
     TKV_Columns columns;
     bool code;
+    const char* stored;  // ColumnsName of the result
   };
-  for (const ColumnsCase& c :
-       {ColumnsCase{"name,x,y,h", true, TKV_Columns::NameXY, false},
-        ColumnsCase{"Name Y X", true, TKV_Columns::NameYX, false},
-        ColumnsCase{"x,y,h,code", true, TKV_Columns::XY, true},
-        ColumnsCase{"name,y,x,code", true, TKV_Columns::NameYX, true},
-        ColumnsCase{"y,x", false, {}, false}, ColumnsCase{"name,x", false, {}, false},
-        ColumnsCase{"", false, {}, false}}) {
-    TKV_Columns columns = TKV_Columns::NameXY;
-    bool code = false;
-    EXPECT_EQ(c.ok, ColumnsFromName(c.name, columns, code)) << c.name;
-    if (!c.ok) continue;
-    EXPECT_EQ(c.columns, columns) << c.name;
-    EXPECT_EQ(c.code, code) << c.name;
-    TKV_Columns again;
-    bool againCode;
-    EXPECT_TRUE(ColumnsFromName(ColumnsName(columns, code), again, againCode));
-    EXPECT_EQ(columns, again);
+  using E = TKV_ColumnsError;
+  using C = TKV_Columns;
+  for (const ColumnsCase& c : {
+           ColumnsCase{"name,x,y,h", E::None, C::NameXY, false, "name,x,y,h"},
+           ColumnsCase{"Name Y X", E::None, C::NameYX, false, "name,y,x,h"},
+           ColumnsCase{"x,y,h,code", E::None, C::XY, true, "x,y,h,code"},
+           ColumnsCase{"name,y,x,code", E::None, C::NameYX, true, "name,y,x,h,code"},
+           ColumnsCase{"y,x", E::None, C::Fields, false, "y,x"},
+           ColumnsCase{"name,code,y,x,h", E::None, C::Fields, true, "name,code,y,x,h"},
+           ColumnsCase{"X;Y;H;NAME", E::None, C::Fields, false, "x,y,h,name"},
+           ColumnsCase{"name,skip,x,y,h", E::None, C::Fields, false, "name,skip,x,y,h"},
+           ColumnsCase{"name,x,y,code,skip", E::None, C::Fields, true, "name,x,y,code,skip"},
+           ColumnsCase{"name,x", E::NoY, {}, false, ""},
+           ColumnsCase{"name,y,h", E::NoX, {}, false, ""},
+           ColumnsCase{"name,x,y,x", E::FieldTwice, {}, false, ""},
+           ColumnsCase{"name,x,y,z", E::UnknownField, {}, false, ""},
+           ColumnsCase{"", E::Empty, {}, false, ""},
+           ColumnsCase{" , ", E::Empty, {}, false, ""},
+       }) {
+    TKV_ReadOptions options;
+    options.skipLines = 4;  // nothing but the columns changes
+    const TKV_ColumnsResult result = ColumnsFromName(c.name, options);
+    EXPECT_EQ(c.error, result.error) << c.name;
+    EXPECT_EQ(4, options.skipLines);
+    if (!result) {
+      EXPECT_EQ(TKV_ReadOptions().columns, options.columns) << c.name;
+      EXPECT_FALSE(ColumnsErrorText(result).empty()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(c.columns, options.columns) << c.name;
+    EXPECT_EQ(c.code, HasCodeColumn(options)) << c.name;
+    EXPECT_EQ(c.stored, ColumnsName(options)) << c.name;
+    TKV_ReadOptions again;
+    EXPECT_TRUE(ColumnsFromName(ColumnsName(options), again));
+    again.skipLines = 4;
+    EXPECT_EQ(options, again) << c.name;
   }
+  // The word at fault is named.
+  TKV_ReadOptions options;
+  EXPECT_EQ("z", ColumnsFromName("name,x,y,z", options).word);
+  EXPECT_EQ("x", ColumnsFromName("name,x,y,x", options).word);
+  EXPECT_EQ(std::string("поле x указано дважды"),
+            ColumnsErrorText(ColumnsFromName("name,x,y,x", options)));
 }
 
 // A preview reads the first lines only; the count line is checked against the whole text and
@@ -528,7 +631,9 @@ class StoredOptions : public RegistryFixture {
 }  // namespace
 
 TEST_F(StoredOptions, RoundTripsThroughEveryFormat) {
-  for (const TKV_ReadOptions& options : {Unusual(), TKV_ReadOptions()}) {
+  TKV_ReadOptions fields = Unusual();
+  ASSERT_TRUE(ColumnsFromName("name,code,y,skip,x,h", fields));
+  for (const TKV_ReadOptions& options : {Unusual(), TKV_ReadOptions(), fields}) {
     auto project = ProjectWith(options);
     const std::string krv = dir_.Path("p.krv");
     project->SaveFile(krv);
@@ -548,6 +653,45 @@ TEST_F(StoredOptions, RoundTripsThroughEveryFormat) {
     fromRegistry->OpenRegistry(kTestKey + "\\Project", TRegistryRoot::CurrentUser);
     EXPECT_EQ(options, FirstFile(*fromRegistry).ReadOptions());
   }
+}
+
+// The name of the format the options came from is kept beside them, a hint only.
+TEST_F(StoredOptions, TheFormatNameIsKeptBesideTheOptions) {
+  auto project = ProjectWith(Unusual());
+  project->Layer(0)->PointFile(0)->SetFormatName("Тахеометр Leica");
+  const std::string krv = dir_.Path("p.krv");
+  project->SaveFile(krv);
+  auto fromFile = NewObject<TKV_Project>();
+  fromFile->OpenFile(krv);
+  EXPECT_EQ("Тахеометр Leica", FirstFile(*fromFile).FormatName());
+  EXPECT_EQ(Unusual(), FirstFile(*fromFile).ReadOptions());
+  pugi::xml_document document;
+  project->SaveXML(document);
+  auto fromXml = NewObject<TKV_Project>();
+  fromXml->OpenXML(document);
+  EXPECT_EQ("Тахеометр Leica", FirstFile(*fromXml).FormatName());
+}
+
+// A stored column order of fields that this build cannot use reads as name X Y.
+TEST(PointFileOptions, AColumnOrderThatCannotBeUsedReadsAsNameXY) {
+  auto file = NewObject<TKV_PointFile>();
+  TKV_ReadOptions options;
+  options.columns = TKV_Columns::Fields;  // and no fields
+  file->SetReadOptions(options);
+  file->ReadText("1\nP1 1 2\n");
+  EXPECT_EQ(Strings{"P1 1 2"}, Summary(file->Points()));
+}
+
+// The lines the points were read from, past skipped, comment and failing lines.
+TEST(PointFileOptions, TheLinesOfThePoints) {
+  auto file = NewObject<TKV_PointFile>();
+  TKV_ReadOptions options;
+  options.commentPrefix = "#";
+  options.skipLines = 1;
+  file->SetReadOptions(options);
+  file->ReadText("header\n4\nA 1 2\n# note\nB x 2\nC 1 2\nD 3 4\n");
+  ASSERT_EQ(3, file->Points().Count());
+  EXPECT_EQ((std::vector<std::size_t>{2, 5, 6}), file->PointLines());
 }
 
 // A build that does not know a property passes over its record: new options stored by a later

@@ -10,6 +10,7 @@
 
 #include "SettingsFixture.h"
 #include "points/KV_ClassFactory.h"
+#include "points/KV_Formats.h"
 #include "points/KV_Options.h"
 #include "settings/MClassFactory.h"
 #include "settings/Options.h"
@@ -76,15 +77,20 @@ TEST(OptionsTree, ShapeAndKeyPaths) {
   EXPECT_EQ(root.get(), user.Root());
   EXPECT_EQ(nullptr, user.Parent()) << "the user options are no child of the root";
   EXPECT_EQ(0, root->Children().Count());
-  ASSERT_EQ(1, user.Children().Count());
+  // The language, then the key of the named formats (no page of the dialog).
+  ASSERT_EQ(2, user.Children().Count());
   EXPECT_EQ(&user.LocaleOptions(), user.Children().Items(0));
-  EXPECT_NE(nullptr, dynamic_cast<TKV_UserOptions*>(&user));
+  auto* kvUser = dynamic_cast<TKV_UserOptions*>(&user);
+  ASSERT_NE(nullptr, kvUser);
+  EXPECT_EQ(&kvUser->Formats(), user.Children().Items(1));
+  EXPECT_FALSE(kvUser->Formats().ShowInDialog());
 
   // Without a factory the application name is the framework's.
   EXPECT_EQ("/Software/DOM_QRT/CustomApp", root->Path());
   EXPECT_EQ("/Software/DOM_QRT/CustomApp", user.Path());
   EXPECT_EQ("/Software/DOM_QRT/CustomApp/Locale", user.LocaleOptions().Path());
   EXPECT_EQ("/Software/DOM_QRT/CustomApp/OldFileList", user.FileList().Path());
+  EXPECT_EQ("/Software/DOM_QRT/CustomApp/Formats", kvUser->Formats().Path());
   EXPECT_EQ("/Software/VEZ/CustomApp", TOptionItem::CreateRoot<TOptions>()->Path());
   EXPECT_EQ("/Software", TOptionItem::CreateRoot<TUserOptions>()->Path()) << "without a root";
 }

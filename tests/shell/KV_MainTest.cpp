@@ -176,6 +176,7 @@ TEST_F(KVMain, ProjectEditorShowsAndSetsTheDrawingOptions) {
   options.TextHeight = 3.25;
   options.HeightDecimals = 3;
   options.LayerColours = true;
+  options.CodeLabel = true;
   project->SetDrawOptions(options);
   project->SetModified(false);
   shell::TfmKV_ProjectEditor editor(nullptr);
@@ -185,6 +186,8 @@ TEST_F(KVMain, ProjectEditorShowsAndSetsTheDrawingOptions) {
   EXPECT_EQ(editor.tsDrawing->edHeightDecimals->value(), 3);
   EXPECT_TRUE(editor.tsDrawing->cbLayerColours->isChecked());
   EXPECT_FALSE(editor.tsDrawing->cbPointNodes->isChecked());
+  EXPECT_TRUE(editor.tsDrawing->cbCodeLabel->isChecked());
+  EXPECT_FALSE(editor.tsDrawing->cbCodeLayers->isChecked());
   // Unchanged, the options stay as they were.
   editor.SaveToObject(project);
   EXPECT_EQ(project->DrawOptions(), options);
@@ -192,7 +195,11 @@ TEST_F(KVMain, ProjectEditorShowsAndSetsTheDrawingOptions) {
   editor.tsDrawing->edTextHeight->setValue(1.5);
   editor.tsDrawing->cbPointNodes->setChecked(true);
   editor.tsDrawing->cbLayerColours->setChecked(false);
+  editor.tsDrawing->cbCodeLayers->setChecked(true);
+  editor.tsDrawing->cbCodeLabel->setChecked(false);
   editor.SaveToObject(project);
+  EXPECT_TRUE(project->DrawOptions().CodeLayers);
+  EXPECT_FALSE(project->DrawOptions().CodeLabel);
   EXPECT_DOUBLE_EQ(project->DrawOptions().TextHeight, 1.5);
   EXPECT_TRUE(project->DrawOptions().PointNodes);
   EXPECT_FALSE(project->DrawOptions().LayerColours);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "points/KV_Project.h"
@@ -128,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(SwapAndOptions, PreviewGeometry,
                                   (std::get<1>(param.param) ? "OwnOptions" : "Defaults");
                          });
 
-// The colour of every LAYER table entry of a DXF file, by layer name.
-std::map<std::string, int> LayerColours(const std::string& path) {
+// The lines of a DXF file without their line ends and leading blanks.
+std::vector<std::string> DxfLines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) {
@@ -137,6 +138,12 @@ std::map<std::string, int> LayerColours(const std::string& path) {
     const auto first = line.find_first_not_of(' ');
     lines.push_back(first == std::string::npos ? line : line.substr(first));
   }
+  return lines;
+}
+
+// The colour of every LAYER table entry of a DXF file, by layer name.
+std::map<std::string, int> LayerColours(const std::string& path) {
+  const std::vector<std::string> lines = DxfLines(path);
   std::map<std::string, int> colours;
   std::string name;
   bool inLayer = false;
@@ -175,6 +182,57 @@ TEST(PreviewScene, TakesTheLayerColoursTheDrawingGives) {
   data.project->SetDrawOptions(TKV_DrawOptions());
   scene.Build(data.project.get());
   EXPECT_EQ(scene.Files()[0].markerColour, 0);
+}
+
+// The layers of the INSERT entities of a DXF file, in file order.
+std::vector<std::string> InsertLayers(const std::string& path) {
+  const std::vector<std::string> lines = DxfLines(path);
+  std::vector<std::string> layers;
+  bool insert = false;
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+    if (lines[i] == "0") insert = lines[i + 1] == "INSERT";
+    if (insert && lines[i] == "8") layers.push_back(lines[i + 1]);
+  }
+  return layers;
+}
+
+// With code layers every point takes the colours of its code's layers, as the drawing gives
+// them, its code label too.
+TEST(PreviewScene, TakesTheColoursOfTheCodesLayers) {
+  TPreviewProject data;
+  TKV_DxfLayer* coded = data.AddLayer("Коды");
+  auto file = NewObject<TKV_PointFile>(coded);
+  TKV_ReadOptions options;
+  options.codeColumn = true;
+  file->SetReadOptions(options);
+  file->ReadText("4\nK1 1 2 3 опора\nK2 4 5 6\nK3 7 8 9 колодец\nK4 9 9 9 опора\n");
+  coded->Add(std::move(file));
+  TKV_DrawOptions draw;
+  draw.LayerColours = true;
+  draw.CodeLayers = true;
+  draw.CodeLabel = true;
+  data.project->SetDrawOptions(draw);
+  QTemporaryDir folder;
+  const std::string dxf = folder.filePath("out.dxf").toStdString();
+  data.project->ExportToDxf(dxf);
+  const std::map<std::string, int> written = LayerColours(dxf);
+  const std::vector<std::string> inserts = InsertLayers(dxf);
+  ASSERT_EQ(inserts.size(), 9u);  // five points of the other layers first
+  TKV_PreviewScene scene;
+  scene.Build(coded);
+  ASSERT_EQ(scene.Count(), 4u);
+  std::set<int> markers;
+  for (const TKV_PreviewScene::TItem& item : scene.Items()) {
+    const std::string& layer = inserts[5 + static_cast<std::size_t>(item.index)];
+    SCOPED_TRACE(layer);
+    const TKV_PreviewScene::TColours colours = scene.ColoursOf(item);
+    EXPECT_EQ(colours.marker, written.at(layer));
+    EXPECT_EQ(colours.name, written.at(layer + "_Name"));
+    EXPECT_EQ(colours.height, written.at(layer + "_Height"));
+    EXPECT_EQ(colours.code, written.at(layer + "_Code"));
+    markers.insert(colours.marker);
+  }
+  EXPECT_EQ(markers.size(), 3u) << "the layer's own, опора's and колодец's";
 }
 
 TEST(PreviewScene, ShowsTheProjectALayerOrAFile) {

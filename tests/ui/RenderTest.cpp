@@ -38,11 +38,13 @@
 #include "base/CodePage1251.h"
 #include "base/Resources.h"
 #include "model/ObjectList.h"
+#include "points/KV_Formats.h"
 #include "points/KV_Project.h"
 #include "settings/Options.h"
 #include "shell/KV_DrawingPage.h"
 #include "shell/KV_Editors.h"
 #include "shell/KV_ExportCheck.h"
+#include "shell/KV_FormatDialogs.h"
 #include "shell/KV_FormatPage.h"
 #include "shell/KV_Main.h"
 #include "shell/KV_Preview.h"
@@ -56,6 +58,7 @@
 #include "ui/PropertyDialog.h"
 #include "ui/PropertyGrid.h"
 #include "ui/TableList.h"
+#include "ui/UiText.h"
 #include "users/User.h"
 #include "users/ui/LoginForm.h"
 #include "users/ui/UserEditor.h"
@@ -377,6 +380,86 @@ void SaveViews(const std::string& language) {
   Render(fileEditor, "point-file-format-page", language);
 }
 
+// The named formats: the format page with a saved format chosen, read in a column order of
+// its own with codes; its name dialog; one format for the files added to a layer and for
+// several files of a project; the drawing page with the codes' options, and the preview
+// that draws codes on layers of their own with their labels.
+void SaveFormats(const std::string& language) {
+  auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+  window->resize(1100, 720);
+  QTemporaryDir folder;
+  const QString csv = folder.filePath("съёмка.csv");
+  std::ofstream(csv.toStdString(), std::ios::binary)
+      << "Имя;Код;Y;X;H\nпп1021;опора;401876.234;6001234.512;152.418\n"
+         "к7;колодец;401880.10;6001239.95;151.07\nк8;колодец;401884.55;6001236.20;\n"
+         "Т5;;401872.40;6001231.05;150.92\nк9;опора;40188x.1;6001230.5;150.2\n";
+  TKV_Format format;
+  format.name = language == "ru" ? "Таблица Excel" : "Excel table";
+  format.options.separator = TKV_Separator::Semicolon;
+  format.options.skipLines = 1;
+  format.options.countLine = false;
+  ColumnsFromName("name,code,y,x,h", format.options);
+  KVFormats()->Save(format);
+  auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
+  layer->SetName("Съёмка");
+  auto file = NewObject<TKV_PointFile>(layer);
+  file->SetReadOptions(format.options);
+  file->SetFormatName(format.name);
+  file->OpenFile(csv.toStdString());
+  file->SetNameFromFile();
+  TKV_PointFile* added = layer->Add(std::move(file));
+
+  shell::TfmPointFileEditor editor(nullptr);
+  editor.resize(640, 600);
+  editor.SetObject(added);
+  editor.pcPages->setCurrentWidget(editor.tsFormat);
+  SaveScreenshot(editor, "point-file-format-named", language);
+  shell::TfmKV_FormatName name(nullptr, ui::ToQ(format.name));
+  SaveScreenshot(name, "format-name-dialog", language);
+  shell::TfmKV_PointFormat adding(nullptr);
+  adding.ShowAdd(*layer, {folder.filePath("съёмка-2.csv"), folder.filePath("съёмка-3.csv")});
+  SaveScreenshot(adding, "point-format-adding", language);
+  shell::TfmKV_PointFormat several(nullptr);
+  several.ShowFiles(*window->Project(), {added});
+  SaveScreenshot(several, "point-format-files", language);
+
+  TKV_DrawOptions draw;
+  draw.CodeLayers = true;
+  draw.CodeLabel = true;
+  draw.LayerColours = true;
+  draw.TextHeight = 0.6;
+  window->Project()->SetDrawOptions(draw);
+  shell::TfmKV_ProjectEditor projectEditor(nullptr);
+  projectEditor.SetObject(window->Project());
+  projectEditor.pcPages->setCurrentWidget(projectEditor.tsDrawing);
+  SaveScreenshot(projectEditor, "project-drawing-codes", language);
+  window->frmRootTreeView->RefreshTree(nullptr);
+  window->show();
+  window->frmRootTreeView->SelectObject(layer);
+  QApplication::processEvents();
+  window->frPreview->SetView({401879.5, 6001234}, 40);
+  QApplication::processEvents();
+  const QString path = QString(KORVEL_BINARY_DIR) + "/screenshots/preview-codes-" +
+                       QString::fromStdString(language) + ".png";
+  EXPECT_TRUE(window->frPreview->grab().save(path)) << path.toStdString();
+  // The next day's file of the layer measured к7 again: its notice among the bad lines.
+  const QString nextDay = folder.filePath("съёмка-2.csv");
+  std::ofstream(nextDay.toStdString(), std::ios::binary)
+      << "Имя;Код;Y;X;H\nк7;колодец;401880.16;6001239.90;151.07\nк10;опора;401890.2;6001241.7;150."
+         "9\n";
+  auto second = NewObject<TKV_PointFile>(layer);
+  second->SetReadOptions(format.options);
+  second->OpenFile(nextDay.toStdString());
+  second->SetNameFromFile();
+  TKV_PointFile* later = layer->Add(std::move(second));
+  window->frmRootTreeView->RefreshTree(nullptr);
+  window->frmRootTreeView->tvMObjTree->expandAll();
+  window->frmRootTreeView->SelectObject(later);
+  SaveScreenshot(*window, "problems-duplicates", language);
+  window->hide();
+  KVFormats()->Delete(format.name);
+}
+
 // A point file gone since it was read: its node marked, the property area saying why; and
 // the list the drawing command shows first.
 void SaveUnreadable(const std::string& language) {
@@ -403,6 +486,7 @@ TEST(Render, EveryDialogInBothLanguages) {
   for (const std::string language : {"ru", "en"}) {
     UseLanguage(language);
     SaveViews(language);
+    SaveFormats(language);
     SaveUnreadable(language);
     auto node = NewObject<TGridNode>();
     node->SetName("пп1021");
