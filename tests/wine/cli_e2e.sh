@@ -22,16 +22,8 @@ DIR="$OUT/Съёмка участка"
 mkdir -p "$DIR/linux" "$DIR/windows"
 cp -- "$SAMPLES"/*.txt "$DIR/"
 
-# 100,000 points with Cyrillic names, CR LF lines, the count line first.
-/usr/bin/python3 - "$DIR/пункты 100000.txt" <<'PY'
-import sys
-n = 100_000
-with open(sys.argv[1], "w", encoding="utf-8", newline="\r\n") as f:
-    f.write(f"{n}\n")
-    for i in range(n):
-        f.write(f"Пункт{i} {6000000 + (i * 7919) % 100000 / 10:.3f} "
-                f"{400000 + (i * 104729) % 100000 / 10:.3f} {150 + (i % 997) / 100:.2f}\n")
-PY
+# Points with Cyrillic names and CR LF lines, as a Windows editor writes them.
+/usr/bin/python3 "$(dirname -- "${BASH_SOURCE[0]}")/cyrillic_points.py" 100000 "$DIR/пункты 100000.txt"
 
 win() { winepath -w "$1" 2>/dev/null; }
 

@@ -38,15 +38,7 @@ DIR="$OUT/Съёмка участка"
 mkdir -p "$DIR" "$OUT/linux" "$OUT/drawing"
 cp -- "$SAMPLES"/*.txt "$DIR/"
 # Points with Cyrillic names and CR LF lines, as a Windows editor writes them.
-/usr/bin/python3 - "$DIR/пункты.txt" <<'PY'
-import sys
-n = 20_000
-with open(sys.argv[1], "w", encoding="utf-8", newline="\r\n") as f:
-    f.write(f"{n}\n")
-    for i in range(n):
-        f.write(f"Пункт{i} {6000000 + (i * 7919) % 100000 / 10:.3f} "
-                f"{400000 + (i * 104729) % 100000 / 10:.3f} {150 + (i % 997) / 100:.2f}\n")
-PY
+/usr/bin/python3 "$(dirname -- "${BASH_SOURCE[0]}")/cyrillic_points.py" 20000 "$DIR/пункты.txt"
 
 # The project, made by the Windows korvel-cli with Windows paths; the same project made and
 # exported on Linux is the drawing F9 must write.
