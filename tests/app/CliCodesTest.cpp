@@ -59,14 +59,9 @@ class CliCodes : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(kCli)) FAIL() << "korvel-cli is not built: " << kCli;
-    setenv("XDG_CONFIG_HOME", dir_.Path("config").c_str(), 1);
-    setenv("XDG_CONFIG_DIRS", dir_.Path("machine").c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_CONFIG_DIRS");
   }
   TempDir dir_;
+  FreshSettings settings_{dir_.Path("")};
 };
 
 }  // namespace
@@ -163,15 +158,19 @@ TEST_F(CliCodes, NamesTwoFilesOfALayerShare) {
             shown.out.find("    b (2)\n      замечание: Строка 2: точка \"P2\" (файл b.txt)"))
       << shown.out;
   const Result json = RunProgram(kCli, {"project", "show", "--json", project});
+  // The path as a JSON string has it (a Windows path's backslashes doubled).
+  std::string aJson;
+  for (char ch : a)
+    aJson += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
   EXPECT_NE(std::string::npos,
             json.out.find("\"notices\": [{\"line\": 2, \"kind\": \"duplicate_in_layer\", "
                           "\"detail\": \"P2\", \"other_file\": " +
-                          std::string("\"") + a +
+                          std::string("\"") + aJson +
                           "\", \"other_line\": 3, \"same_coordinates\": "
                           "true}, {\"line\": 3, \"kind\": "
                           "\"duplicate_in_layer\", \"detail\": \"P1\", "
                           "\"other_file\": \"" +
-                          a + "\", \"other_line\": 2, \"same_coordinates\": false}]"))
+                          aJson + "\", \"other_line\": 2, \"same_coordinates\": false}]"))
       << json.out;
   EXPECT_EQ("a (2)\nb (2)\n", RunProgram(kCli, {"check", a, b}).out);
 }
@@ -180,9 +179,13 @@ TEST_F(CliCodes, NamesTwoFilesOfALayerShare) {
 // is read or written, naming the layer that has it; export takes it twice as before.
 TEST_F(CliCodes, APointFileGivenTwiceToProjectCreateIsRefused) {
   const std::string a = dir_.Write("a.txt", "1\nP1 1 2\n");
-  std::filesystem::create_symlink(ToPath(a), ToPath(dir_.Path("link.txt")));
+  std::vector<std::string> agains{a, dir_.Path("./a.txt")};
+  // wine makes no symbolic links: there the case is left out.
+  std::error_code noLink;
+  std::filesystem::create_symlink(ToPath(a), ToPath(dir_.Path("link.txt")), noLink);
+  if (!noLink) agains.push_back(dir_.Path("link.txt"));
   const std::string project = dir_.Path("p.krv");
-  for (const std::string& again : {a, dir_.Path("./a.txt"), dir_.Path("link.txt")}) {
+  for (const std::string& again : agains) {
     const Result r = RunProgram(
         kCli, {"project", "create", project, "--layer", "Первый", a, "--layer", "Второй", again});
     EXPECT_EQ(2, r.status) << again;

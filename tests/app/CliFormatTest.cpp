@@ -33,14 +33,17 @@ class CliFormats : public ::testing::Test {
     yxh_ = dir_.Write("yxh.txt", kYXH);
   }
   void TearDown() override {
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_CONFIG_DIRS");
+    SetEnv("XDG_CONFIG_HOME", std::nullopt);
+    SetEnv("XDG_CONFIG_DIRS", std::nullopt);
+    FreshSettings::DeleteProgramKeys();
   }
 
-  // The settings of another computer (or user): a store of their own.
+  // The settings of another computer (or user): a store of their own (on Windows, where the
+  // registry is one, the programs' keys start empty again).
   void UseStore(const std::string& name) {
-    setenv("XDG_CONFIG_HOME", dir_.Path(name).c_str(), 1);
-    setenv("XDG_CONFIG_DIRS", dir_.Path(name + "-machine").c_str(), 1);
+    SetEnv("XDG_CONFIG_HOME", dir_.Path(name));
+    SetEnv("XDG_CONFIG_DIRS", dir_.Path(name + "-machine"));
+    FreshSettings::DeleteProgramKeys();
   }
 
   static Result Cli(const Args& args) { return RunProgram(kCli, args); }
@@ -225,6 +228,10 @@ TEST_F(CliFormats, SavedListedUsedOverriddenAndDeleted) {
 
 // A store that cannot be read: 3 and why, nothing else done.
 TEST_F(CliFormats, FormatsThatCannotBeReadAreSaid) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a store file that is a folder is the SQLite store's case; Windows keeps the "
+                  "settings in its registry";
+#endif
   const std::string store = TRegistry::StoreLocation(TRegistryRoot::CurrentUser);
   std::filesystem::create_directories(store);  // a folder where the file should be
   for (const Args& args : {Args{"format", "list"}, Args{"check", "--format", "Лист", sheet_},
