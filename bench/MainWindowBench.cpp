@@ -12,9 +12,9 @@
 #include <fstream>
 #include <memory>
 
+#include "korvel/ui/KV_Editors.h"
+#include "korvel/ui/KV_Main.h"
 #include "points/KV_Project.h"
-#include "shell/KV_Editors.h"
-#include "shell/KV_Main.h"
 #include "ui/ObjTreeView.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "korvel/ui/KV_Preview.h"
 #include "points/KV_Project.h"
-#include "shell/KV_Preview.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "korvel/ui/KV_Editors.h"
+#include "korvel/ui/KV_Main.h"
 #include "settings/ProcessPaths.h"
-#include "shell/Application.h"
-#include "shell/KV_Editors.h"
-#include "shell/KV_Main.h"
+#include "ui/Application.h"
 #include "ui/UiText.h"
 
 int main(int argc, char** argv) {

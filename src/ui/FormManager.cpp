@@ -1,6 +1,7 @@
 #include "ui/FormManager.h"
 
 #include <memory>
+#include <vector>
 
 #include "model/ObjectList.h"
 #include "settings/LocaleOptions.h"
@@ -15,9 +16,6 @@
 #include "ui/PropertyDialog.h"
 #include "ui/TableList.h"
 #include "ui/UiText.h"
-#include "users/User.h"
-#include "users/ui/LoginForm.h"
-#include "users/ui/UserEditor.h"
 
 namespace korvel::ui {
 namespace {
@@ -30,6 +28,20 @@ class TFormManagerMetaImpl : public TFormManagerMeta {
     return std::make_unique<TFormManager>();
   }
 };
+
+// The editors and the login dialog registered by the windows above the framework's.
+struct TRegisteredEditor {
+  TBObjectClass Class;
+  const QMetaObject* Form;
+};
+std::vector<TRegisteredEditor>& RegisteredEditors() {
+  static std::vector<TRegisteredEditor> editors;
+  return editors;
+}
+const QMetaObject*& RegisteredLoginForm() {
+  static const QMetaObject* form = nullptr;
+  return form;
+}
 
 // The dialog is freed when this goes, also when an error passes.
 template <class T>
@@ -51,14 +63,17 @@ const QMetaObject* TFormManager::GetOptionFrameClass(const TOptionItem& item) co
 }
 
 const QMetaObject* TFormManager::GetEditorFormClass(TBObjectClass cls, bool /*isNew*/) const {
-  if (cls && cls->InheritsFrom(TMUser::StaticClass()))
-    return &users::TfmMUserEditor::staticMetaObject;
-  return &TfmMObjectEditor::staticMetaObject;
+  const TRegisteredEditor* nearest = nullptr;
+  if (cls) {
+    for (const TRegisteredEditor& editor : RegisteredEditors())
+      if (cls->InheritsFrom(editor.Class) &&
+          (!nearest || editor.Class->InheritsFrom(nearest->Class)))
+        nearest = &editor;
+  }
+  return nearest ? nearest->Form : &TfmMObjectEditor::staticMetaObject;
 }
 
-const QMetaObject* TFormManager::GetLoginFormClass() const {
-  return &users::TfmLoginForm::staticMetaObject;
-}
+const QMetaObject* TFormManager::GetLoginFormClass() const { return RegisteredLoginForm(); }
 
 const QMetaObject* TFormManager::GetAboutFormClass() const { return &TfmAbout::staticMetaObject; }
 
@@ -180,5 +195,16 @@ void RegisterUiClasses() {
   RegisterGuiClass(formManagerClass);
   RegisterGuiClass(dataModuleClass);
 }
+
+void RegisterEditorForm(TBObjectClass cls, const QMetaObject& form) {
+  for (TRegisteredEditor& editor : RegisteredEditors())
+    if (editor.Class == cls) {
+      editor.Form = &form;
+      return;
+    }
+  RegisteredEditors().push_back({cls, &form});
+}
+
+void RegisterLoginForm(const QMetaObject& form) { RegisteredLoginForm() = &form; }
 
 }  // namespace korvel::ui

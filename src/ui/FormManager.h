@@ -37,10 +37,12 @@ class TFormManager : public TFormManagerBase {
   virtual const QMetaObject* GetTableFrameClass() const;
   // TfrmLocaleOptionItem for the language options, else TfrmOptionItem.
   virtual const QMetaObject* GetOptionFrameClass(const TOptionItem& item) const;
-  // The editor of an object class: TfmMUserEditor for users (TMUser and derived classes),
-  // else TfmMObjectEditor (`isNew` is not consulted).
+  // The editor of an object class: the one registered for the class or the nearest class
+  // it derives from (RegisterEditorForm; the users' windows register TfmMUserEditor for
+  // TMUser), else TfmMObjectEditor (`isNew` is not consulted).
   virtual const QMetaObject* GetEditorFormClass(TBObjectClass cls, bool isNew) const;
-  // The login dialog: TfmLoginForm.
+  // The login dialog registered (RegisterLoginForm; the users' windows register
+  // TfmLoginForm), else none.
   virtual const QMetaObject* GetLoginFormClass() const;
   virtual const QMetaObject* GetAboutFormClass() const;
   virtual const QMetaObject* GetOptionsFormClass() const;
@@ -88,5 +90,12 @@ TFormManager& ActiveFormManager();
 
 // Registers the GUI's classes ("TFormManager", "TdmCustomData") with the class factory.
 void RegisterUiClasses();
+
+// Windows from a layer above the framework's windows (the users' windows) make themselves
+// known here, for every form manager: objects of `cls` and of the classes derived from it
+// open in the editor `form` (registering a class again replaces its editor).
+void RegisterEditorForm(TBObjectClass cls, const QMetaObject& form);
+// The login dialog the form managers offer.
+void RegisterLoginForm(const QMetaObject& form);
 
 }  // namespace korvel::ui

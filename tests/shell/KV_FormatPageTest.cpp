@@ -21,11 +21,11 @@
 #include <sstream>
 
 #include "ShellTestUtil.h"
+#include "korvel/ui/KV_Editors.h"
+#include "korvel/ui/KV_FormatPage.h"
+#include "korvel/ui/KV_Main.h"
+#include "korvel/ui/KV_Problems.h"
 #include "points/KV_Project.h"
-#include "shell/KV_Editors.h"
-#include "shell/KV_FormatPage.h"
-#include "shell/KV_Main.h"
-#include "shell/KV_Problems.h"
 #include "ui/ObjTreeView.h"
 #include "ui/UiTestUtil.h"
 

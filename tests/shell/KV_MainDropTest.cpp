@@ -11,9 +11,9 @@
 #include <QUrl>
 
 #include "ShellTestUtil.h"
+#include "korvel/ui/KV_Editors.h"
+#include "korvel/ui/KV_Main.h"
 #include "points/KV_Project.h"
-#include "shell/KV_Editors.h"
-#include "shell/KV_Main.h"
 #include "ui/ObjTreeView.h"
 #include "ui/UiTestUtil.h"
 

@@ -10,10 +10,10 @@
 #include <set>
 #include <sstream>
 
+#include "korvel/ui/KV_Editors.h"
+#include "korvel/ui/KV_Main.h"
+#include "korvel/ui/KV_Preview.h"
 #include "points/KV_Project.h"
-#include "shell/KV_Editors.h"
-#include "shell/KV_Main.h"
-#include "shell/KV_Preview.h"
 #include "ui/ObjTreeView.h"
 
 namespace korvel::uitest {

@@ -8,11 +8,11 @@
 #include <QTreeWidget>
 
 #include "ShellTestUtil.h"
+#include "korvel/ui/KV_Editors.h"
+#include "korvel/ui/KV_FileViewer.h"
+#include "korvel/ui/KV_Main.h"
+#include "korvel/ui/KV_Problems.h"
 #include "points/KV_Project.h"
-#include "shell/KV_Editors.h"
-#include "shell/KV_FileViewer.h"
-#include "shell/KV_Main.h"
-#include "shell/KV_Problems.h"
 #include "ui/Desktop.h"
 #include "ui/ObjTreeView.h"
 

@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 
 #include "ShellTestUtil.h"
+#include "korvel/ui/KV_Editors.h"
+#include "korvel/ui/KV_Main.h"
+#include "korvel/ui/KV_Progress.h"
 #include "points/KV_Project.h"
-#include "shell/KV_Editors.h"
-#include "shell/KV_Main.h"
-#include "shell/KV_Progress.h"
 #include "ui/FileDialogs.h"
 #include "ui/UiText.h"
 

@@ -9,12 +9,12 @@
 #include <QTest>
 
 #include "ShellTestUtil.h"
+#include "korvel/ui/KV_Editors.h"
+#include "korvel/ui/KV_FileWatcher.h"
+#include "korvel/ui/KV_Main.h"
+#include "korvel/ui/KV_OptionPages.h"
 #include "points/KV_Options.h"
 #include "points/KV_Project.h"
-#include "shell/KV_Editors.h"
-#include "shell/KV_FileWatcher.h"
-#include "shell/KV_Main.h"
-#include "shell/KV_OptionPages.h"
 #include "ui/FileDialogs.h"
 #include "ui/FormManager.h"
 

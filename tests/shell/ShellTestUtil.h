@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "settings/MClassFactory.h"
-#include "shell/CustomMainFile.h"
+#include "ui/CustomMainFile.h"
 
 namespace korvel::uitest {
 

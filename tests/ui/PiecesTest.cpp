@@ -17,12 +17,12 @@
 #include <sstream>
 
 #include "UiTestUtil.h"
+#include "korvel/ui/KV_Editors.h"
+#include "korvel/ui/KV_Main.h"
 #include "model/ObjectList.h"
 #include "points/KV_Project.h"
 #include "settings/LocaleOptions.h"
 #include "settings/Options.h"
-#include "shell/KV_Editors.h"
-#include "shell/KV_Main.h"
 #include "ui/About.h"
 #include "ui/CustomData.h"
 #include "ui/FormManager.h"

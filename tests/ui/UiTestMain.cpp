@@ -11,6 +11,7 @@
 #include "ui/FormManager.h"
 #include "ui/MessageBoxes.h"
 #include "ui/OkCancelDialog.h"
+#include "users/ui/UserEditor.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", (folder.path() + "/user").toLocal8Bit());
   qputenv("XDG_CONFIG_DIRS", (folder.path() + "/machine").toLocal8Bit());
   korvel::ui::RegisterUiClasses();
+  korvel::users::RegisterUserWindows();
   // No test ever waits for a user: a box or dialog that a test did not answer fails it.
   korvel::ui::SetMsgResponder([](korvel::ui::TMsgKind, const QString& text) {
     ADD_FAILURE() << "unanswered message box: " << text.toStdString();

@@ -11,9 +11,9 @@
 #include <QLineEdit>
 
 #include "UiTestUtil.h"
+#include "korvel/ui/KV_Editors.h"
 #include "model/ObjectList.h"
 #include "platform/LoginName.h"
-#include "shell/KV_Editors.h"
 #include "ui/FormManager.h"
 #include "ui/ObjTreeView.h"
 #include "ui/PropertyDialog.h"

@@ -11,9 +11,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "ui/FormManager.h"
 #include "ui/MessageBoxes.h"
 #include "ui/UiText.h"
 #include "users/User.h"
+#include "users/ui/LoginForm.h"
 
 namespace korvel::users {
 
@@ -185,6 +187,11 @@ bool TfmMUserEditor::ValidateName() {
   passwordMasked_ = false;
   edPassword->setFocus();
   return false;
+}
+
+void RegisterUserWindows() {
+  ui::RegisterEditorForm(TMUser::StaticClass(), TfmMUserEditor::staticMetaObject);
+  ui::RegisterLoginForm(TfmLoginForm::staticMetaObject);
 }
 
 }  // namespace korvel::users

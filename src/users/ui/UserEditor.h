@@ -61,4 +61,8 @@ class TfmMUserEditor : public ui::TfmMObjectEditor {
   QDate loadedBirthDay_;
 };
 
+// Makes the users' windows known to the form managers: this editor for TMUser and the
+// classes derived from it, and the login dialog (TfmLoginForm).
+void RegisterUserWindows();
+
 }  // namespace korvel::users

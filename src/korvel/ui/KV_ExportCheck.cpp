@@ -1,4 +1,4 @@
-#include "shell/KV_ExportCheck.h"
+#include "korvel/ui/KV_ExportCheck.h"
 
 #include <QEvent>
 #include <QHeaderView>

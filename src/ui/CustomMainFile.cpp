@@ -1,4 +1,4 @@
-#include "shell/CustomMainFile.h"
+#include "ui/CustomMainFile.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "shell/KV_FormatPage.h"
+#include "korvel/ui/KV_FormatPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,10 +21,10 @@
 
 #include "base/Errors.h"
 #include "base/FileRead.h"
+#include "korvel/ui/KV_FormatDialogs.h"
 #include "points/KV_Point.h"
 #include "points/KV_PointReader.h"
 #include "points/TextLines.h"
-#include "shell/KV_FormatDialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/UiText.h"
 

@@ -1,4 +1,4 @@
-#include "shell/KV_Main.h"
+#include "korvel/ui/KV_Main.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -12,18 +12,18 @@
 #include <clocale>
 
 #include "base/FileTime.h"
+#include "korvel/ui/KV_Editors.h"
+#include "korvel/ui/KV_ExportCheck.h"
+#include "korvel/ui/KV_FileWatcher.h"
+#include "korvel/ui/KV_FindWindow.h"
+#include "korvel/ui/KV_FormatDialogs.h"
+#include "korvel/ui/KV_Preview.h"
+#include "korvel/ui/KV_Problems.h"
+#include "korvel/ui/KV_Progress.h"
 #include "points/KV_ClassFactory.h"
 #include "points/KV_Export.h"
 #include "points/KV_Options.h"
 #include "points/KV_Project.h"
-#include "shell/KV_Editors.h"
-#include "shell/KV_ExportCheck.h"
-#include "shell/KV_FileWatcher.h"
-#include "shell/KV_FindWindow.h"
-#include "shell/KV_FormatDialogs.h"
-#include "shell/KV_Preview.h"
-#include "shell/KV_Problems.h"
-#include "shell/KV_Progress.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ObjTreeView.h"

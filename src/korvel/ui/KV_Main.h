@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "shell/CustomMultiWin.h"
+#include "ui/CustomMultiWin.h"
 
 namespace korvel {
 class TKV_Project;

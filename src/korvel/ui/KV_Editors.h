@@ -94,7 +94,8 @@ class TKV_FormManager : public ui::TFormManager {
   const QMetaObject* GetOptionFrameClass(const TOptionItem& item) const override;
 };
 
-// Registers the tool's form manager ("TKV_FormManager") with the class factory.
+// Registers the tool's form manager ("TKV_FormManager") with the class factory, after the
+// framework's classes and the users' windows.
 void RegisterKVUiClasses();
 
 }  // namespace korvel::shell

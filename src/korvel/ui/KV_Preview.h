@@ -19,8 +19,8 @@
 #include <functional>
 #include <vector>
 
+#include "korvel/ui/KV_PreviewScene.h"
 #include "model/Observers.h"
-#include "shell/KV_PreviewScene.h"
 
 namespace korvel::shell {
 

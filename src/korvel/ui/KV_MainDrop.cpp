@@ -7,8 +7,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "korvel/ui/KV_Main.h"
 #include "points/KV_Project.h"
-#include "shell/KV_Main.h"
 #include "ui/ObjTreeView.h"
 #include "ui/UiText.h"
 

@@ -1,4 +1,4 @@
-#include "shell/KV_FormatDialogs.h"
+#include "korvel/ui/KV_FormatDialogs.h"
 
 #include <QComboBox>
 #include <QEvent>

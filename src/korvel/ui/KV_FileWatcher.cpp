@@ -1,4 +1,4 @@
-#include "shell/KV_FileWatcher.h"
+#include "korvel/ui/KV_FileWatcher.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>

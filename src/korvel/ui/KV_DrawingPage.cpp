@@ -1,4 +1,4 @@
-#include "shell/KV_DrawingPage.h"
+#include "korvel/ui/KV_DrawingPage.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

@@ -1,4 +1,4 @@
-#include "shell/Application.h"
+#include "ui/Application.h"
 
 #include <exception>
 

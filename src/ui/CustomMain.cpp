@@ -1,4 +1,4 @@
-#include "shell/CustomMain.h"
+#include "ui/CustomMain.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>

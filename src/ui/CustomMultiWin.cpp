@@ -1,4 +1,4 @@
-#include "shell/CustomMultiWin.h"
+#include "ui/CustomMultiWin.h"
 
 #include <QFrame>
 #include <QSplitter>

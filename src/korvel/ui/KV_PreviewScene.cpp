@@ -1,4 +1,4 @@
-#include "shell/KV_PreviewScene.h"
+#include "korvel/ui/KV_PreviewScene.h"
 
 #include <algorithm>
 #include <cmath>

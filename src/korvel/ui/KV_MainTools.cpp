@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "korvel/ui/KV_FindWindow.h"
+#include "korvel/ui/KV_Main.h"
+#include "korvel/ui/KV_Preview.h"
+#include "korvel/ui/KV_Print.h"
 #include "points/KV_Project.h"
-#include "shell/KV_FindWindow.h"
-#include "shell/KV_Main.h"
-#include "shell/KV_Preview.h"
-#include "shell/KV_Print.h"
 #include "ui/ObjTreeView.h"
 
 namespace korvel::shell {

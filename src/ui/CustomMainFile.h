@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "model/ManagedObject.h"
-#include "shell/CustomMain.h"
+#include "ui/CustomMain.h"
 
 class QToolButton;
 

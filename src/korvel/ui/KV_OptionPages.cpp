@@ -1,4 +1,4 @@
-#include "shell/KV_OptionPages.h"
+#include "korvel/ui/KV_OptionPages.h"
 
 #include <QCheckBox>
 

@@ -1,4 +1,4 @@
-#include "shell/KV_Progress.h"
+#include "korvel/ui/KV_Progress.h"
 
 #include <QApplication>
 #include <QProgressDialog>

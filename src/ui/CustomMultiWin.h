@@ -4,7 +4,7 @@
 // once it is set.
 #pragma once
 
-#include "shell/CustomMainFile.h"
+#include "ui/CustomMainFile.h"
 
 class QFrame;
 class QSplitter;

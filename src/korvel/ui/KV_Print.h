@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "shell/KV_PreviewScene.h"
+#include "korvel/ui/KV_PreviewScene.h"
 #include "ui/OkCancelDialog.h"
 
 class QPainter;

@@ -1,4 +1,4 @@
-#include "shell/KV_Problems.h"
+#include "korvel/ui/KV_Problems.h"
 
 #include <QAction>
 #include <QColor>
@@ -8,9 +8,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "korvel/ui/KV_FileViewer.h"
 #include "points/KV_LayerDuplicates.h"
 #include "points/KV_Project.h"
-#include "shell/KV_FileViewer.h"
 #include "ui/Desktop.h"
 #include "ui/MessageBoxes.h"
 #include "ui/UiText.h"

@@ -1,4 +1,4 @@
-#include "shell/KV_Preview.h"
+#include "korvel/ui/KV_Preview.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "shell/KV_Editors.h"
+#include "korvel/ui/KV_Editors.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -11,15 +11,16 @@
 #include <QVBoxLayout>
 
 #include "base/Errors.h"
+#include "korvel/ui/KV_DrawingPage.h"
+#include "korvel/ui/KV_FormatPage.h"
+#include "korvel/ui/KV_OptionPages.h"
 #include "points/KV_Formats.h"
 #include "points/KV_Options.h"
 #include "points/KV_Project.h"
-#include "shell/KV_DrawingPage.h"
-#include "shell/KV_FormatPage.h"
-#include "shell/KV_OptionPages.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/UiText.h"
+#include "users/ui/UserEditor.h"
 
 namespace korvel::shell {
 
@@ -275,6 +276,7 @@ const QMetaObject* TKV_FormManager::GetOptionFrameClass(const TOptionItem& item)
 
 void RegisterKVUiClasses() {
   ui::RegisterUiClasses();
+  users::RegisterUserWindows();
   static const TKV_FormManagerMeta formManagerClass;
   RegisterGuiClass(formManagerClass);
 }

@@ -1,4 +1,4 @@
-#include "shell/KV_FileViewer.h"
+#include "korvel/ui/KV_FileViewer.h"
 
 #include <QEvent>
 #include <QFileInfo>

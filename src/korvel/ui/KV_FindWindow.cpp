@@ -1,4 +1,4 @@
-#include "shell/KV_FindWindow.h"
+#include "korvel/ui/KV_FindWindow.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

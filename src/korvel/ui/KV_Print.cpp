@@ -1,4 +1,4 @@
-#include "shell/KV_Print.h"
+#include "korvel/ui/KV_Print.h"
 
 #include <QBuffer>
 #include <QEvent>
@@ -12,8 +12,8 @@
 #include <algorithm>
 
 #include "base/AtomicFile.h"
+#include "korvel/ui/KV_Preview.h"
 #include "model/ManagedObject.h"
-#include "shell/KV_Preview.h"
 #include "ui/FileDialogs.h"
 #include "ui/UiText.h"
 
