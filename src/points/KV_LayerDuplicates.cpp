@@ -1,12 +1,14 @@
 #include "points/KV_LayerDuplicates.h"
 
 #include <algorithm>
-#include <tuple>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "base/FileTime.h"
 #include "base/Resources.h"
-#include "points/KV_NameKeys.h"
 #include "points/KV_PointReader.h"
 #include "points/KV_Project.h"
 
@@ -21,6 +23,60 @@ bool SamePlace(const TKV_Point& a, const TKV_Point& b) {
 bool HasNames(const TKV_PointFile& file) {
   return LineFormatOf(file.ReadOptions(), file.ReadOptions().separator).HasNames();
 }
+
+// The first point of every name of the layer so far, in an open-addressing table of point
+// numbers with a byte of each name's hash beside them: about 6.4 bytes a point in all, where
+// the points themselves take well over a hundred. `nameAt(number)` gives a point's name.
+template <class NameAt>
+class TNameTable {
+ public:
+  TNameTable(std::size_t points, NameAt nameAt)
+      : nameAt_(std::move(nameAt)),
+        slots_(points + points / 4 + 1, 0),
+        tags_(slots_.size(), 0),
+        hit_(slots_.size(), false) {}
+
+  // Looks the name of point `number` up (the points of a file come one after the other, from
+  // `fileStart` on). Gives the first point of the name when that is in an earlier file and
+  // this is the first point of the name in its own file; otherwise nothing (a new name is
+  // added).
+  std::optional<std::size_t> FindOrAdd(std::size_t number, std::size_t fileStart) {
+    const std::string name = nameAt_(number);
+    const std::size_t hash = std::hash<std::string_view>{}(name);
+    const auto tag = static_cast<std::uint8_t>(hash);
+    std::size_t slot = static_cast<std::size_t>(
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(hash >> 32 ^ hash)) *
+         slots_.size()) >>
+        32);
+    for (;; slot = slot + 1 == slots_.size() ? 0 : slot + 1) {
+      if (slots_[slot] == 0) {
+        slots_[slot] = static_cast<std::uint32_t>(number + 1);
+        tags_[slot] = tag;
+        return std::nullopt;
+      }
+      if (tags_[slot] == tag && nameAt_(slots_[slot] - 1) == name) break;
+    }
+    const std::size_t earlier = slots_[slot] - 1;
+    if (earlier >= fileStart || hit_[slot]) return std::nullopt;
+    hit_[slot] = true;
+    hits_.push_back(static_cast<std::uint32_t>(slot));
+    return earlier;
+  }
+
+  // The points to come are those of the next file.
+  void NextFile() {
+    for (const std::uint32_t slot : hits_)
+      hit_[slot] = false;
+    hits_.clear();
+  }
+
+ private:
+  NameAt nameAt_;
+  std::vector<std::uint32_t> slots_;  // point number + 1, or 0 for none
+  std::vector<std::uint8_t> tags_;    // the lowest byte of the name's hash
+  std::vector<bool> hit_;             // the current file has had the name already
+  std::vector<std::uint32_t> hits_;   // where hit_ is set
+};
 
 }  // namespace
 
@@ -56,47 +112,31 @@ TKV_LayerDuplicates FindLayerDuplicates(const TKV_DxfLayer& layer) {
     return *layer.PointFile(f)->Points().Point(
         static_cast<std::int32_t>(number - first[static_cast<std::size_t>(f)]));
   };
-  TKV_NameKeys keys;
-  for (std::size_t number = 0; number < first.back(); ++number)
-    keys.Add(pointOf(number).GetName(), number);
-
   // (file, earlier point, point) for the points whose name an earlier file has; a file's
   // later points of one name are its own notices already, so only its first one counts.
   struct TPair {
     std::int32_t file;
     std::size_t earlier, number;
   };
-  std::vector<TPair> pairs;
-  keys.Duplicates([&](std::size_t number) { return pointOf(number).GetName(); },
-                  [&](std::size_t number, std::size_t earlier) {
-                    if (fileOf(number) != fileOf(earlier))
-                      pairs.push_back({fileOf(number), earlier, number});
-                  });
-  std::sort(pairs.begin(), pairs.end(), [](const TPair& a, const TPair& b) {
-    return std::tie(a.file, a.earlier, a.number) < std::tie(b.file, b.earlier, b.number);
-  });
-  pairs.erase(std::unique(pairs.begin(), pairs.end(),
-                          [](const TPair& a, const TPair& b) {
-                            return a.file == b.file && a.earlier == b.earlier;
-                          }),
-              pairs.end());
-  // In the order of the points, which is that of the lines.
-  std::sort(pairs.begin(), pairs.end(),
-            [](const TPair& a, const TPair& b) { return a.number < b.number; });
-  // The duplicates kept, at most kMaxMessages per file; the others counted.
-  std::vector<const TPair*> kept;
+  std::vector<TPair> kept;
   std::vector<std::int64_t> keptOf(static_cast<std::size_t>(files), 0);
-  for (const TPair& pair : pairs) {
-    const auto f = static_cast<std::size_t>(pair.file);
-    if (keptOf[f] >= TKV_ReadReport::kMaxMessages)
-      ++result.leftOut[f];
-    else
-      ++keptOf[f], kept.push_back(&pair);
+  TNameTable table(first.back(), [&](std::size_t number) { return pointOf(number).GetName(); });
+  for (std::int32_t f = 0; f < files; ++f) {
+    const auto fileIndex = static_cast<std::size_t>(f);
+    for (std::size_t number = first[fileIndex]; number < first[fileIndex + 1]; ++number) {
+      const std::optional<std::size_t> earlier = table.FindOrAdd(number, first[fileIndex]);
+      if (!earlier) continue;
+      if (keptOf[fileIndex] >= TKV_ReadReport::kMaxMessages)
+        ++result.leftOut[fileIndex];
+      else
+        ++keptOf[fileIndex], kept.push_back({f, *earlier, number});
+    }
+    table.NextFile();
   }
   // Their lines: each file concerned read again up to the last point needed of it.
   std::vector<std::size_t> needed(static_cast<std::size_t>(files), 0);
-  for (const TPair* pair : kept)
-    for (const std::size_t number : {pair->number, pair->earlier}) {
+  for (const TPair& pair : kept)
+    for (const std::size_t number : {pair.number, pair.earlier}) {
       const auto f = static_cast<std::size_t>(fileOf(number));
       needed[f] = std::max(needed[f], number - first[f] + 1);
     }
@@ -109,11 +149,11 @@ TKV_LayerDuplicates FindLayerDuplicates(const TKV_DxfLayer& layer) {
     const std::size_t index = number - first[f];
     return index < lines[f].size() ? static_cast<std::int64_t>(lines[f][index]) + 1 : 0;
   };
-  for (const TPair* pair : kept) {
-    const TKV_Point& point = pointOf(pair->number);
-    const TKV_Point& before = pointOf(pair->earlier);
-    result.found.push_back({pair->file, lineOf(pair->number), fileOf(pair->earlier),
-                            lineOf(pair->earlier), point.GetName(), SamePlace(point, before)});
+  for (const TPair& pair : kept) {
+    const TKV_Point& point = pointOf(pair.number);
+    const TKV_Point& before = pointOf(pair.earlier);
+    result.found.push_back({pair.file, lineOf(pair.number), fileOf(pair.earlier),
+                            lineOf(pair.earlier), point.GetName(), SamePlace(point, before)});
   }
   return result;
 }

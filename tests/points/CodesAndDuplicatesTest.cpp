@@ -2,6 +2,7 @@
 // the code label) and the names two point files of one layer share.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -163,10 +164,56 @@ TEST(LayerDuplicates, NamesAnEarlierFileOfTheLayerHas) {
                 {noNames, noNames},
                 {}},
            Case{"letter case tells names apart", {"1\nA 1 2\n", "1\na 1 2\n"}, {}, {}},
+           Case{"a name twice in each file: against the first line of the first file",
+                {"2\nA 1 2\nA 3 4\n", "2\nA 1 2\nA 1 2\n", "1\nA 3 4\n"},
+                {},
+                {"1:2=0:2 A same", "2:2=0:2 A other"}},
+           Case{"a name that comes first in a middle file",
+                {"1\nB 1 2\n", "2\nA 1 2\nA 1 2\n", "1\nA 1 2\n"},
+                {},
+                {"2:2=1:2 A same"}},
        }) {
     auto project = LayerOf(dir, c.texts, c.options);
     EXPECT_EQ(c.found, Summary(FindLayerDuplicates(*project->Layer(0)))) << c.what;
   }
+}
+
+// Many names, some shared by several files and some repeated within a file, against what
+// comparing every pair of points finds.
+TEST(LayerDuplicates, ManyNamesAsEveryPairComparedFindsThem) {
+  TempDir dir;
+  Strings texts;
+  std::vector<std::vector<std::string>> names(4);
+  for (std::size_t f = 0; f < names.size(); ++f) {
+    for (std::size_t i = 0; i < 3000; ++i)
+      names[f].push_back("P" + std::to_string((i * (2 * f + 3) + f * 211) % 5000));
+    std::string text = std::to_string(names[f].size()) + "\n";
+    for (const std::string& name : names[f])
+      text += name + " 1 2\n";
+    texts.push_back(text);
+  }
+  Strings expected;
+  std::vector<int> perFile(names.size(), 0);
+  for (std::size_t f = 1; f < names.size(); ++f)
+    for (std::size_t i = 0; i < names[f].size(); ++i) {
+      const std::string& name = names[f][i];
+      if (std::find(names[f].begin(), names[f].begin() + static_cast<std::ptrdiff_t>(i), name) !=
+          names[f].begin() + static_cast<std::ptrdiff_t>(i))
+        continue;
+      for (std::size_t e = 0; e < f; ++e)
+        if (auto at = std::find(names[e].begin(), names[e].end(), name); at != names[e].end()) {
+          if (perFile[f]++ < TKV_ReadReport::kMaxMessages)
+            expected.push_back(std::to_string(f) + ":" + std::to_string(i + 2) + "=" +
+                               std::to_string(e) + ":" + std::to_string(at - names[e].begin() + 2) +
+                               " " + name + " same");
+          break;
+        }
+    }
+  auto project = LayerOf(dir, texts);
+  const TKV_LayerDuplicates found = FindLayerDuplicates(*project->Layer(0));
+  EXPECT_EQ(expected, Summary(found));
+  for (std::size_t f = 0; f < names.size(); ++f)
+    EXPECT_EQ(std::max(0, perFile[f] - TKV_ReadReport::kMaxMessages), found.leftOut[f]) << f;
 }
 
 // The notices name both files and lines and say whether the coordinates are the same; the
