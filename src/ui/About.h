@@ -26,12 +26,6 @@ class TfmAbout : public QDialog {
   QLabel* lbTrademark = nullptr;
   QLabel* lbCopyright = nullptr;
   QPushButton* btnOk = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
-
- private:
-  void ApplyTexts();
 };
 
 }  // namespace korvel::ui

@@ -44,10 +44,8 @@ class TfmClassSelect : public TfmOkCancelDialog {
 
  protected:
   void BeforeExecute() override;
-  void changeEvent(QEvent* event) override;
 
  private:
-  void ApplyTexts();
   void FillLists();
   void AddClassEntry(TBObjectClass cls);
   void SelectFirst();

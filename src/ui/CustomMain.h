@@ -10,8 +10,10 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 #include "settings/MClassFactory.h"
+#include "ui/ImageNumbers.h"
 
 class QAction;
 class QLabel;
@@ -97,10 +99,12 @@ class TfmCustomMain : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
-  // A new action with the resource texts, picture and shortcut; `hint` is the status tip
-  // and tool tip.
-  QAction* MakeAction(const char* name, int image, const QKeySequence& shortcut);
-  // Re-applies the texts of the window's own controls (at start and on a language change).
+  // A new action with its picture (none: no picture) and shortcut; the window binds its
+  // texts.
+  QAction* MakeAction(const char* name, std::optional<ui::TActionImage> image,
+                      const QKeySequence& shortcut);
+  // The texts the window computes (the caption), at start and on a language change; the
+  // plain texts are bound (ui/TextBinder.h).
   virtual void ApplyTexts();
 
  private:

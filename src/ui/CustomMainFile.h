@@ -73,7 +73,6 @@ class TfmCustomMainFile : public TfmCustomMain {
 
  protected:
   TfmCustomMainFile();
-  void ApplyTexts() override;
   // Replaces the document (the window owns it).
   void SetDocument(std::unique_ptr<TMObject> document);
   void SetDocumentFileName(const QString& fileName) { documentFileName_ = fileName; }

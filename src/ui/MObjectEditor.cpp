@@ -15,6 +15,8 @@
 #include "base/Guid.h"
 #include "model/ManagedObject.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TextBinder.h"
+#include "ui/TextKinds.h"
 #include "ui/UiText.h"
 
 namespace korvel::ui {
@@ -68,22 +70,15 @@ TfmMObjectEditor::TfmMObjectEditor(QWidget* owner) : TfmOkCancelDialog(owner, "f
   connect(lbNameObject, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { pm->popup(lbNameObject->mapToGlobal(at)); });
 
-  ApplyTexts();
+  TTextBinder::Of(this)
+      .Text(lbNameObject, RS::rsuinamelabel)
+      .Tab(pcPages, tsProperty, RS::rsuigeneralpage)
+      .Text(lbComment, RS::rsuicommentlabel)
+      .Text(miCopyGUID, RS::rsuicopyguid)
+      // Computed: the caption names the object edited.
+      .Computed([this] { ApplyCaption(); });
   if (QWidget* first = FirstPage()) pcPages->setCurrentWidget(first);
   isNew_ = false;
-}
-
-void TfmMObjectEditor::ApplyTexts() {
-  lbNameObject->setText(Tr(RS::rsuinamelabel));
-  pcPages->setTabText(pcPages->indexOf(tsProperty), Tr(RS::rsuigeneralpage));
-  lbComment->setText(Tr(RS::rsuicommentlabel));
-  miCopyGUID->setText(Tr(RS::rsuicopyguid));
-  ApplyCaption();
-}
-
-void TfmMObjectEditor::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
-  TfmOkCancelDialog::changeEvent(event);
 }
 
 bool TfmMObjectEditor::event(QEvent* event) {
@@ -95,9 +90,10 @@ void TfmMObjectEditor::ApplyCaption() {
   if (!editedObject_) {
     setWindowTitle(Tr(RS::rsuieditobjectcaption));
   } else if (isNew_) {
-    setWindowTitle(TrFormat(RS::rsuinewobjectcaption, editedObject_->MClass()->TextTemplate(1)));
+    setWindowTitle(TrFormat(RS::rsuinewobjectcaption,
+                            FromQ(TextTemplate(editedObject_->MClass(), TCommandKind::ClassName))));
   } else {
-    setWindowTitle(Tr(RS::rsuieditprefix) + ToQ(editedObject_->DisplayText(6)));
+    setWindowTitle(Tr(RS::rsuieditprefix) + DisplayText(*editedObject_, TDisplayKind::Caption));
   }
 }
 

@@ -62,14 +62,11 @@ class TfmMObjectEditor : public TfmOkCancelDialog {
   // Closing with OK: the name check, then SaveToObject, AfterSaveToObject and the object's
   // change notification; false keeps the dialog open.
   bool CanClose(int result) override;
-  void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
   // The caption for the object shown ("Создание объекта ..." / "Редактирование ...").
   void ApplyCaption();
 
  private:
-  void ApplyTexts();
-
   TMObject* editedObject_ = nullptr;
   bool isNew_ = false;
 };

@@ -60,9 +60,6 @@ class TfrmMObject : public TfrmCustomMObject {
   QWidget* pnlName = nullptr;
   QLineEdit* edName = nullptr;
   QWidget* pnlData = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
 };
 
 }  // namespace korvel::ui

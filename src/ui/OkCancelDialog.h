@@ -56,11 +56,9 @@ class TfmOkCancelDialog : public QDialog {
   QVBoxLayout* ClientLayout() const { return client_; }
   // Asked when the dialog is about to close with `result`; false keeps it open.
   virtual bool CanClose(int /*result*/) { return true; }
-  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
-  void ApplyTexts();
   // The creation steps that ask virtual operations: the help button and the first focus.
   void FinishCreate();
   void RestoreSize();

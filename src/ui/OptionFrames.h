@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QLabel;
+class QVBoxLayout;
 
 namespace korvel::ui {
 
@@ -34,12 +35,12 @@ class TfrmOptionItem : public QFrame, public TOptionPage {
   QLabel* lbOptionName = nullptr;
 
  protected:
-  void changeEvent(QEvent* event) override;
-  // The header keeps the frame's width (anchored left and right).
-  void resizeEvent(QResizeEvent* event) override;
+  // The layout below the header, where a page puts its controls, top to bottom.
+  QVBoxLayout* PageLayout() const { return body_; }
 
  private:
   TOptionItem* item_ = nullptr;
+  QVBoxLayout* body_ = nullptr;
 };
 
 class TfrmLocaleOptionItem : public TfrmOptionItem {
@@ -60,7 +61,7 @@ class TfrmLocaleOptionItem : public TfrmOptionItem {
   // order the folder lists them; files whose names are no language code are skipped.
   static QStringList LanguageEntries(const QString& folder);
 
-  QLabel* Label1 = nullptr;
+  QLabel* lbLanguage = nullptr;  // "Язык: "
   QComboBox* cbxSelectLanguage = nullptr;
   QStringList LanguageFiles;
 

@@ -33,11 +33,8 @@ class TfmMObjectProperties : public TfmOkCancelDialog {
  protected:
   // OK: the copy takes the frame's values, the object takes the copy's; the copy is freed.
   void Apply() override;
-  void changeEvent(QEvent* event) override;
 
  private:
-  void ApplyTexts();
-
   TMObject* object_ = nullptr;
   std::unique_ptr<TBObject> copy_;
 };

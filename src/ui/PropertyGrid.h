@@ -77,10 +77,8 @@ class TfrmMObjectProperties : public TfrmCustomMObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
-  void ApplyTexts();
   void ShowRows();
   // Inserts the sub-rows of `item` at `at` (and of its unfolded sub-descriptors, one level
   // deeper each); answers the position after them.

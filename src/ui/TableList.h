@@ -68,11 +68,7 @@ class TfrmTableList : public QFrame {
               *btCopy = nullptr, *btCut = nullptr, *btPaste = nullptr;
   QTableView* dgTable = nullptr;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void ApplyTexts();
   void UpdateButtons();
 
   std::vector<std::unique_ptr<TPropertyList>> rows_;

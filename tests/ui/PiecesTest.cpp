@@ -46,9 +46,9 @@ std::map<TImageSet, std::set<int>> TableNumbers() {
   std::string line;
   while (std::getline(table, line)) {
     std::istringstream fields(line);
-    std::string list, icon;
+    std::string list, name, icon;
     int number = -1;
-    if (line.empty() || line[0] == '#' || !(fields >> list >> number >> icon)) continue;
+    if (line.empty() || line[0] == '#' || !(fields >> list >> number >> name >> icon)) continue;
     EXPECT_TRUE(sets.count(list)) << line;
     if (sets.count(list)) numbers[sets.at(list)].insert(number);
   }
@@ -137,6 +137,31 @@ TEST(Images, EveryNumberTheWindowsUseIsInTheTable) {
     }
   EXPECT_FALSE(ui::HasImage(TImageSet::Actions, 999));
   EXPECT_TRUE(ui::ImageIcon(TImageSet::Actions, 999).isNull());
+}
+
+// The names of the pictures name the numbers the classes give: a name put on the wrong line
+// of the table shows here.
+TEST(Images, TheNamesOfThePicturesAreTheNumbersTheClassesGive) {
+  const auto object = NewObject<TMObject>();
+  const auto list = NewObject<TMObjectList>();
+  const auto user = NewObject<TMUser>();
+  const auto options = TOptionItem::CreateRoot<TOptions>();
+  const struct {
+    const char* what;
+    int given;
+    int named;
+  } cases[] = {
+      {"object", object->NodeImageIndex(), ui::ImageNumber(ui::TTreeImage::Object)},
+      {"list", list->NodeImageIndex(), ui::ImageNumber(ui::TTreeImage::List)},
+      {"user", user->NodeImageIndex(), ui::ImageNumber(ui::TTreeImage::User)},
+      {"option item", options->ImageIndex(), ui::ImageNumber(ui::TOptionImage::Options)},
+      {"locale options", options->UserOptions().LocaleOptions().ImageIndex(),
+       ui::ImageNumber(ui::TOptionImage::Locale)},
+      {"user options", options->UserOptions().ImageIndex(),
+       ui::ImageNumber(ui::TOptionImage::User)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.given, c.named) << c.what;
 }
 
 class RecordingData : public ui::TdmCustomData {

@@ -30,18 +30,14 @@ class TfmLoginForm : public ui::TfmOkCancelDialog {
   QLabel* lbVersionInfo = nullptr;
   QLabel* lbDateVersion = nullptr;
   QLabel* lblInfo = nullptr;
-  QLabel* Label1 = nullptr;
+  QLabel* lbLogin = nullptr;  // object name "Label1"
   QLineEdit* edLogin = nullptr;
-  QLabel* Label2 = nullptr;
+  QLabel* lbPassword = nullptr;  // object name "Label2"
   QLineEdit* edPassword = nullptr;
   QCheckBox* cbxSavePassword = nullptr;
 
  protected:
-  void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
-
- private:
-  void ApplyTexts();
 };
 
 }  // namespace korvel::users

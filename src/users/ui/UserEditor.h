@@ -45,14 +45,10 @@ class TfmMUserEditor : public ui::TfmMObjectEditor {
   QCheckBox* chPassView = nullptr;
   QLabel* lbExtCode = nullptr;
   QLineEdit* edExtCode = nullptr;
-  QLabel* lbLogin1 = nullptr;
+  QLabel* lbBirthDay = nullptr;  // object name "lbLogin1"
   QDateEdit* deBirthDay = nullptr;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void ApplyTexts();
   void ShowPasswordCharacters();
 
   // edPassword still holds the mask it was loaded with: the password stays as it is.
