@@ -1,6 +1,5 @@
 #include "ui/TableList.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QPalette>
 #include <QTableView>

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -89,6 +90,10 @@ TTextBinder& TTextBinder::Tab(QTabWidget* tabs, QWidget* page, RS id) {
   return Bind({TKind::Tab, tabs, id, page, {}, {}});
 }
 
+TTextBinder& TTextBinder::Items(QComboBox* list, std::vector<RS> ids) {
+  return Bind({TKind::Items, list, RS{}, {}, std::move(ids), {}});
+}
+
 TTextBinder& TTextBinder::Headers(QTreeWidget* tree, std::vector<RS> ids) {
   return Bind({TKind::Headers, tree, RS{}, {}, std::move(ids), {}});
 }
@@ -118,6 +123,11 @@ void TTextBinder::ApplyOne(const TBinding& binding) {
         const int index = tabs->indexOf(binding.Page);
         if (index >= 0) tabs->setTabText(index, Tr(binding.Id));
       }
+      break;
+    case TKind::Items:
+      if (auto* list = qobject_cast<QComboBox*>(target))
+        for (int i = 0; i < list->count() && i < static_cast<int>(binding.Ids.size()); ++i)
+          list->setItemText(i, Tr(binding.Ids[static_cast<std::size_t>(i)]));
       break;
     case TKind::Headers:
       if (auto* tree = qobject_cast<QTreeWidget*>(target)) {

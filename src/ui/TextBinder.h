@@ -18,6 +18,7 @@
 #include "base/Resources.h"
 
 class QAction;
+class QComboBox;
 class QTabWidget;
 class QTreeWidget;
 class QWidget;
@@ -44,6 +45,8 @@ class TTextBinder : public QObject {
   TTextBinder& Action(QAction* action, RS caption, RS hint);
   // The tab text of `page` in `tabs` (the page's index is looked up when applied).
   TTextBinder& Tab(QTabWidget* tabs, QWidget* page, RS id);
+  // The entries of a drop-down list, from the first on (the list has them already).
+  TTextBinder& Items(QComboBox* list, std::vector<RS> ids);
   // The column titles of a tree view, from the first column on.
   TTextBinder& Headers(QTreeWidget* tree, std::vector<RS> ids);
   // A text the owner computes: `apply` runs now and on every language change (it binds
@@ -59,13 +62,13 @@ class TTextBinder : public QObject {
  private:
   explicit TTextBinder(QWidget* owner);
 
-  enum class TKind { Text, ToolTip, StatusTip, WindowTitle, Tab, Headers, Computed };
+  enum class TKind { Text, ToolTip, StatusTip, WindowTitle, Tab, Items, Headers, Computed };
   struct TBinding {
     TKind Kind;
     QPointer<QObject> Target;
     RS Id;
     QPointer<QWidget> Page;          // Tab: the page whose tab shows the text
-    std::vector<RS> Ids;             // Headers: the columns' texts
+    std::vector<RS> Ids;             // Items, Headers: the entries' or columns' texts
     std::function<void()> Callback;  // Computed
   };
   TTextBinder& Bind(TBinding binding);

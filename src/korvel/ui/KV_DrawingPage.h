@@ -38,11 +38,7 @@ class TfrKV_DrawingOptions : public QWidget {
   QCheckBox* cbCodeLayers = nullptr;
   QCheckBox* cbCodeLabel = nullptr;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void ApplyTexts();
 };
 
 }  // namespace korvel::shell

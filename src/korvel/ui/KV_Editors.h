@@ -39,12 +39,6 @@ class TfmKV_ProjectEditor : public ui::TfmMObjectEditor {
   QCheckBox* cbUseHeightData = nullptr;
   // The page "Оформление": the drawing options.
   TfrKV_DrawingOptions* tsDrawing = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
-
- private:
-  void ApplyTexts();
 };
 
 class TfmPointFileEditor : public ui::TfmMObjectEditor {
@@ -69,13 +63,14 @@ class TfmPointFileEditor : public ui::TfmMObjectEditor {
   TfrKV_ReadFormat* tsFormat = nullptr;
 
  protected:
-  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void ApplyTexts();
   void ShowFile(TKV_PointFile& file);
-  QLabel* captions_[3] = {};
+  // The captions of the file, of the number of points and of the number of errors.
+  QLabel* lbFileCaption = nullptr;
+  QLabel* lbCountCaption = nullptr;
+  QLabel* lbErrorsCaption = nullptr;
 };
 
 // Remembers `name` as the format the user chose last (a proposal for the next files added);

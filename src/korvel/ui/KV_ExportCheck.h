@@ -37,11 +37,7 @@ class TfmKV_ExportCheck : public ui::TfmOkCancelDialog {
 
   QTreeWidget* twFiles = nullptr;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void ApplyTexts();
   std::vector<TKV_PointFile*> files_;
 };
 

@@ -39,11 +39,10 @@ class TfmKV_FileViewer : public QDialog {
   QPlainTextEdit* mmText = nullptr;
   QLabel* lbLine = nullptr;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void ApplyTexts();
+  // Computed texts: the caption and the line above the text name the file, the line and
+  // the reason it is shown.
+  void ShowTitles();
   QString path_;
   QString reason_;
   long long line_ = 0;

@@ -49,11 +49,7 @@ class TfmKV_FormatName : public ui::TfmOkCancelDialog {
   QLabel* lbName = nullptr;
   QLineEdit* edName = nullptr;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void ApplyTexts();
 };
 
 class TfmKV_PointFormat : public ui::TfmOkCancelDialog {
@@ -91,9 +87,6 @@ class TfmKV_PointFormat : public ui::TfmOkCancelDialog {
   QLabel* lbFormat = nullptr;
   QComboBox* cbFormat = nullptr;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
   // An entry: the default options, those of a file of the layer, or a saved format.
   enum class TKind { Defaults, AsFile, Saved };
@@ -102,7 +95,9 @@ class TfmKV_PointFormat : public ui::TfmOkCancelDialog {
     std::string fileName;  // AsFile: the file's name in the tree
     TKV_Format format;     // its options, and the name it keeps (empty: none)
   };
-  void ApplyTexts();
+  // Computed texts: what the files line says (adding how many, or choosing) and the entries
+  // (the defaults, "as file X", the saved formats' names).
+  void ShowChoiceTexts();
   // The entries: the defaults, "as file X" when `asFile` is given, every saved format; then
   // the entry of `proposed` (a saved format's name; empty: "as file" or else the defaults).
   void Fill(const TKV_PointFile* asFile, const std::string& proposed);

@@ -88,11 +88,7 @@ class TfrKV_ReadFormat : public QWidget {
   QLabel* lbSummary = nullptr;  // the counts of the whole file
   QLabel* lbNotices = nullptr;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void ApplyTexts();
   // Shows `options` in the controls, without a preview.
   void ShowOptions(const TKV_ReadOptions& options);
   // An option changed: the format chosen stays only while the options are its own; then the
@@ -114,7 +110,9 @@ class TfrKV_ReadFormat : public QWidget {
   // Shows more lines when the list is scrolled to its end.
   void ScrolledTo(int value);
 
-  QLabel* captions_[7] = {};
+  // The captions of the controls.
+  QLabel *lbEncoding = nullptr, *lbSeparator = nullptr, *lbColumns = nullptr,
+         *lbSkipLines = nullptr, *lbComment = nullptr, *lbPreview = nullptr, *lbFormat = nullptr;
   std::string bytes_;
   // The formats in the list (by their place after "без имени"), and a name not saved here.
   std::vector<TKV_Format> formats_;

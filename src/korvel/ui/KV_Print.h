@@ -67,11 +67,7 @@ class TfmKV_Print : public ui::TfmOkCancelDialog {
   QRadioButton* rbPreview = nullptr;
   QRadioButton* rbPdf = nullptr;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void ApplyTexts();
   TKV_PrintJob Job() const;
   TfrKV_Preview* preview_;
   TMObject* project_;

@@ -52,11 +52,7 @@ class TfrKV_Problems : public QFrame {
   QAction* acViewLine = nullptr;
   QAction* acOpenInEditor = nullptr;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void ApplyTexts();
   void Fill();
 
   TKV_PointFile* file_ = nullptr;
