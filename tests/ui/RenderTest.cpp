@@ -556,6 +556,10 @@ TEST(Render, EveryDialogInBothLanguages) {
     window->frmRootTreeView->RefreshTree(nullptr);
     window->frmRootTreeView->tvMObjTree->expandAll();
     Render(*window, "main-window", language);
+    QWidget generalPanel;
+    generalPanel.resize(440, 270);
+    ui::ActiveFormManager().CreateOptionFrame(*Options(), &generalPanel, &generalPanel);
+    Render(generalPanel, "general-page", language);
     ui::TfmOptions dialog(window.get());
     dialog.SelectPage(3);
     Render(dialog, "options-dialog", language);
