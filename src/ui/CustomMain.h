@@ -72,17 +72,6 @@ class TfmCustomMain : public QMainWindow {
   void acAboutExecute();
   void acOptionsExecute();
 
-  QAction* acExit = nullptr;
-  QAction* acAbout = nullptr;
-  QAction* acOptions = nullptr;
-  QMenu* miFileGroup = nullptr;
-  QMenu* miService = nullptr;
-  QMenu* miHelpGroup = nullptr;
-  QAction* miExit = nullptr;
-  QToolBar* tbMain = nullptr;
-  QToolBar* tbTools = nullptr;
-  ui::TdmImages* dmImages = nullptr;
-
   TMClassFactory* ClassFactoryObject() const { return factory_.get(); }
   QObject* DataModule() const { return dataModule_; }
 
@@ -115,6 +104,19 @@ class TfmCustomMain : public QMainWindow {
   QObject* dataModule_ = nullptr;
   QLabel* panels_[4] = {};
   bool destroyed_ = false;
+
+ protected:
+  // The controls; tests reach them by their object names.
+  QAction* acExit = nullptr;
+  QAction* acAbout = nullptr;
+  QAction* acOptions = nullptr;
+  QMenu* miFileGroup = nullptr;
+  QMenu* miService = nullptr;
+  QMenu* miHelpGroup = nullptr;
+  QAction* miExit = nullptr;
+  QToolBar* tbMain = nullptr;
+  QToolBar* tbTools = nullptr;
+  ui::TdmImages* dmImages = nullptr;
 };
 
 }  // namespace korvel::shell

@@ -64,13 +64,6 @@ class TfmCustomMainFile : public TfmCustomMain {
   bool SaveDocumentAs();
   void AddRecentFile(const QString& fileName);
 
-  QAction* acNew = nullptr;
-  QAction* acOpen = nullptr;
-  QAction* acSave = nullptr;
-  QAction* acSaveAs = nullptr;
-  QToolButton* tbOpenObject = nullptr;
-  QMenu* pmOldFiles = nullptr;
-
  protected:
   TfmCustomMainFile();
   // Replaces the document (the window owns it).
@@ -84,6 +77,15 @@ class TfmCustomMainFile : public TfmCustomMain {
   std::unique_ptr<TMObject> document_;
   QString documentFileName_;
   bool lastSaveDone_ = false;  // whether the last Save As wrote the document
+
+ protected:
+  // The controls; tests reach them by their object names.
+  QAction* acNew = nullptr;
+  QAction* acOpen = nullptr;
+  QAction* acSave = nullptr;
+  QAction* acSaveAs = nullptr;
+  QToolButton* tbOpenObject = nullptr;
+  QMenu* pmOldFiles = nullptr;
 };
 
 }  // namespace korvel::shell

@@ -47,17 +47,6 @@ class TfmMObjectEditor : public TfmOkCancelDialog {
   // Puts the edited object's GUID on the clipboard ("{XXXXXXXX-...}").
   void CopyGUID();
 
-  QWidget* pnlName = nullptr;
-  QLabel* lbNameObject = nullptr;
-  QLineEdit* edNameObject = nullptr;
-  QWidget* Panel1 = nullptr;
-  QTabWidget* pcPages = nullptr;
-  QWidget* tsProperty = nullptr;
-  QLabel* lbComment = nullptr;
-  QPlainTextEdit* meComment = nullptr;
-  QMenu* pm = nullptr;
-  QAction* miCopyGUID = nullptr;
-
  protected:
   // Closing with OK: the name check, then SaveToObject, AfterSaveToObject and the object's
   // change notification; false keeps the dialog open.
@@ -69,6 +58,19 @@ class TfmMObjectEditor : public TfmOkCancelDialog {
  private:
   TMObject* editedObject_ = nullptr;
   bool isNew_ = false;
+
+ protected:
+  // The controls; tests reach them by their object names.
+  QWidget* pnlName = nullptr;
+  QLabel* lbNameObject = nullptr;
+  QLineEdit* edNameObject = nullptr;
+  QWidget* Panel1 = nullptr;
+  QTabWidget* pcPages = nullptr;
+  QWidget* tsProperty = nullptr;
+  QLabel* lbComment = nullptr;
+  QPlainTextEdit* meComment = nullptr;
+  QMenu* pm = nullptr;
+  QAction* miCopyGUID = nullptr;
 };
 
 }  // namespace korvel::ui

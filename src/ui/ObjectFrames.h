@@ -57,6 +57,8 @@ class TfrmMObject : public TfrmCustomMObject {
   void LoadFromObject(TMObject* object) override;
   void SaveToObject() override;
 
+ protected:
+  // The controls; tests reach them by their object names.
   QWidget* pnlName = nullptr;
   QLineEdit* edName = nullptr;
   QWidget* pnlData = nullptr;

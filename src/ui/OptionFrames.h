@@ -32,8 +32,6 @@ class TfrmOptionItem : public QFrame, public TOptionPage {
   void SetOptionItem(TOptionItem* item);
   TOptionItem* OptionItem() const { return item_; }
 
-  QLabel* lbOptionName = nullptr;
-
  protected:
   // The layout below the header, where a page puts its controls, top to bottom.
   QVBoxLayout* PageLayout() const { return body_; }
@@ -41,6 +39,10 @@ class TfrmOptionItem : public QFrame, public TOptionPage {
  private:
   TOptionItem* item_ = nullptr;
   QVBoxLayout* body_ = nullptr;
+
+ protected:
+  // The controls; tests reach them by their object names.
+  QLabel* lbOptionName = nullptr;
 };
 
 class TfrmLocaleOptionItem : public TfrmOptionItem {
@@ -61,13 +63,16 @@ class TfrmLocaleOptionItem : public TfrmOptionItem {
   // order the folder lists them; files whose names are no language code are skipped.
   static QStringList LanguageEntries(const QString& folder);
 
-  QLabel* lbLanguage = nullptr;  // "Язык: "
-  QComboBox* cbxSelectLanguage = nullptr;
   QStringList LanguageFiles;
 
  private:
   void FillLanguages();
   int loadedIndex_ = 0;  // the entry selected when the page was loaded
+
+ private:
+  // The controls; tests reach them by their object names.
+  QLabel* lbLanguage = nullptr;  // "Язык: "
+  QComboBox* cbxSelectLanguage = nullptr;
 };
 
 }  // namespace korvel::ui

@@ -44,9 +44,6 @@ class TfmOptions : public TfmOkCancelDialog {
 
   void done(int result) override;
 
-  QTreeWidget* tvPages = nullptr;
-  QFrame* pnlPages = nullptr;
-
  protected:
   // OK: every shown page stores into its item, then the XML settings files are saved.
   void Apply() override;
@@ -63,6 +60,11 @@ class TfmOptions : public TfmOkCancelDialog {
   TOptionItem* currentItem_ = nullptr;
   TfrmOptionItem* currentFrame_ = nullptr;
   QVBoxLayout* pageLayout_ = nullptr;
+
+ private:
+  // The controls; tests reach them by their object names.
+  QTreeWidget* tvPages = nullptr;
+  QFrame* pnlPages = nullptr;
 };
 
 }  // namespace korvel::ui

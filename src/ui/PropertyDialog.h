@@ -28,8 +28,6 @@ class TfmMObjectProperties : public TfmOkCancelDialog {
   // The copy the frame edits, while it has one.
   TMObject* Copy() const;
 
-  TfrmMObjectProperties* frmMObjectProperties = nullptr;
-
  protected:
   // OK: the copy takes the frame's values, the object takes the copy's; the copy is freed.
   void Apply() override;
@@ -37,6 +35,10 @@ class TfmMObjectProperties : public TfmOkCancelDialog {
  private:
   TMObject* object_ = nullptr;
   std::unique_ptr<TBObject> copy_;
+
+ private:
+  // The controls; tests reach them by their object names.
+  TfrmMObjectProperties* frmMObjectProperties = nullptr;
 };
 
 }  // namespace korvel::ui

@@ -292,7 +292,7 @@ TEST(About, DateOfTheProgramFileAtTwoSecondResolution) {
   EXPECT_EQ(ui::TfmAbout::ProgramDateText(folder.filePath("missing")), "");
   // The box opens in any case.
   ui::TfmAbout about(nullptr);
-  EXPECT_FALSE(about.lbDateVersion->text().isEmpty());
+  EXPECT_FALSE(Child<QLabel>(about, "lbDateVersion")->text().isEmpty());
   EXPECT_EQ(about.windowTitle(), "О программе");
 }
 
@@ -310,12 +310,12 @@ TEST(TableList, ColumnsAreTheUnionOfTheItemsProperties) {
   const TPropertyList& columns = *table.Columns();
   ASSERT_GT(columns.Count(), 0u);
   EXPECT_NE(columns.FindByCode(pcUserCode + 1), nullptr);
-  auto* model = table.dgTable->model();
+  auto* model = Child<QTableView>(table, "dgTable")->model();
   EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "№");
   EXPECT_EQ(model->data(model->index(1, 0)).toInt(), 2);
 
   table.SetReadOnly(true);
-  EXPECT_FALSE(table.btAdd->isEnabled());
+  EXPECT_FALSE(Child<QToolButton>(table, "btAdd")->isEnabled());
   table.SetAllowEditing(true);
   EXPECT_FALSE(table.AllowEditing());
   table.SetObjectList(nullptr);
@@ -343,7 +343,7 @@ TEST(OptionPages, PageAndItemUnlinkInEitherOrder) {
     ui::TfrmOptionItem* page = manager.CreateOptionFrame(locale, &panel, &panel);
     ASSERT_NE(qobject_cast<ui::TfrmLocaleOptionItem*>(page), nullptr);
     EXPECT_EQ(locale.Page(), page);
-    EXPECT_EQ(page->lbOptionName->text(), " выбор языка интерфейса");
+    EXPECT_EQ(Child<QLabel>(page, "lbOptionName")->text(), " выбор языка интерфейса");
     delete page;  // the page goes first: the item is unlinked
     EXPECT_EQ(locale.Page(), nullptr);
   }

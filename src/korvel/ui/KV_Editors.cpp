@@ -181,7 +181,7 @@ bool TfmPointFileEditor::Validate() {
   const std::string problem = tsFormat->ColumnsProblem();
   if (problem.empty()) return TfmMObjectEditor::Validate();
   pcPages->setCurrentWidget(tsFormat);
-  tsFormat->edColumns->setFocus();
+  tsFormat->FocusColumns();
   ui::WarningBox(ui::TrFormat(RS::rskv_fmtbadcolumns, problem));
   return false;
 }

@@ -35,6 +35,8 @@ class TfmKV_ProjectEditor : public ui::TfmMObjectEditor {
   void LoadFromObject(TMObject* object) override;
   void SaveToObject(TMObject* object) override;
 
+ private:
+  // The controls; tests reach them by their object names.
   QCheckBox* cbSwapXtoY = nullptr;
   QCheckBox* cbUseHeightData = nullptr;
   // The page "Оформление": the drawing options.
@@ -55,13 +57,6 @@ class TfmPointFileEditor : public ui::TfmMObjectEditor {
   // another point file of the project has is refused, naming its layer.
   void btSelectPointFileClick();
 
-  QLabel* lbPointFileName = nullptr;
-  QToolButton* btSelectPointFile = nullptr;
-  QLabel* lbPointCount = nullptr;
-  QLabel* lbErrorCount = nullptr;
-  // The page "Формат": the read options with a preview of the file read with them.
-  TfrKV_ReadFormat* tsFormat = nullptr;
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -71,6 +66,15 @@ class TfmPointFileEditor : public ui::TfmMObjectEditor {
   QLabel* lbFileCaption = nullptr;
   QLabel* lbCountCaption = nullptr;
   QLabel* lbErrorsCaption = nullptr;
+
+ private:
+  // The controls; tests reach them by their object names.
+  QLabel* lbPointFileName = nullptr;
+  QToolButton* btSelectPointFile = nullptr;
+  QLabel* lbPointCount = nullptr;
+  QLabel* lbErrorCount = nullptr;
+  // The page "Формат": the read options with a preview of the file read with them.
+  TfrKV_ReadFormat* tsFormat = nullptr;
 };
 
 // Remembers `name` as the format the user chose last (a proposal for the next files added);

@@ -46,10 +46,11 @@ class TfmKV_FormatName : public ui::TfmOkCancelDialog {
   bool Validate() override;
   QWidget* InitialControl() override;
 
+ private:
+ private:
+  // The controls; tests reach them by their object names.
   QLabel* lbName = nullptr;
   QLineEdit* edName = nullptr;
-
- private:
 };
 
 class TfmKV_PointFormat : public ui::TfmOkCancelDialog {
@@ -82,11 +83,6 @@ class TfmKV_PointFormat : public ui::TfmOkCancelDialog {
   // With ShowFiles, at least one file must be ticked.
   bool Validate() override;
 
-  QLabel* lbFiles = nullptr;
-  QTreeWidget* twFiles = nullptr;
-  QLabel* lbFormat = nullptr;
-  QComboBox* cbFormat = nullptr;
-
  private:
   // An entry: the default options, those of a file of the layer, or a saved format.
   enum class TKind { Defaults, AsFile, Saved };
@@ -106,6 +102,13 @@ class TfmKV_PointFormat : public ui::TfmOkCancelDialog {
   std::vector<TKV_PointFile*> files_;  // ShowFiles: the rows' files
   bool adding_ = false;
   int count_ = 0;  // ShowAdd: the files about to be added
+
+ private:
+  // The controls; tests reach them by their object names.
+  QLabel* lbFiles = nullptr;
+  QTreeWidget* twFiles = nullptr;
+  QLabel* lbFormat = nullptr;
+  QComboBox* cbFormat = nullptr;
 };
 
 }  // namespace korvel::shell

@@ -208,6 +208,8 @@ TfrKV_ReadFormat::TfrKV_ReadFormat(QWidget* parent) : QWidget(parent) {
       });
 }
 
+void TfrKV_ReadFormat::FocusColumns() { edColumns->setFocus(); }
+
 TfrKV_ReadFormat::~TfrKV_ReadFormat() {
   disconnect(tbPreview->verticalScrollBar(), nullptr, this, nullptr);
 }

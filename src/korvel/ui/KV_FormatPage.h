@@ -61,6 +61,8 @@ class TfrKV_ReadFormat : public QWidget {
   std::string FormatName() const;
   // Why the column order typed in cannot be used; empty when it can.
   std::string ColumnsProblem() const;
+  // Puts the focus on the column order (after its problem was said).
+  void FocusColumns();
 
   // "Сохранить как...": asks for a name (proposing the format chosen, or the one chosen last
   // before an option changed) and saves the options
@@ -71,22 +73,6 @@ class TfrKV_ReadFormat : public QWidget {
   void DeleteFormat();
   // Reads the list of formats anew, keeping the choice.
   void ReloadFormats();
-
-  QComboBox* cbFormat = nullptr;
-  QPushButton* btSaveFormat = nullptr;
-  QPushButton* btDeleteFormat = nullptr;
-  QComboBox* cbEncoding = nullptr;
-  QComboBox* cbSeparator = nullptr;
-  QComboBox* cbColumns = nullptr;
-  // The fields of a column order in any order; used with cbColumns' last entry.
-  QLineEdit* edColumns = nullptr;
-  QCheckBox* cbCodeColumn = nullptr;
-  QSpinBox* edSkipLines = nullptr;
-  QLineEdit* edComment = nullptr;
-  QCheckBox* cbCountLine = nullptr;
-  QTableWidget* tbPreview = nullptr;
-  QLabel* lbSummary = nullptr;  // the counts of the whole file
-  QLabel* lbNotices = nullptr;
 
  private:
   // Shows `options` in the controls, without a preview.
@@ -127,6 +113,24 @@ class TfrKV_ReadFormat : public QWidget {
   TTextLines lines_;
   TKV_ReadReport report_;
   std::size_t shownLines_ = kPreviewLines;
+
+ private:
+  // The controls; tests reach them by their object names.
+  QComboBox* cbFormat = nullptr;
+  QPushButton* btSaveFormat = nullptr;
+  QPushButton* btDeleteFormat = nullptr;
+  QComboBox* cbEncoding = nullptr;
+  QComboBox* cbSeparator = nullptr;
+  QComboBox* cbColumns = nullptr;
+  // The fields of a column order in any order; used with cbColumns' last entry.
+  QLineEdit* edColumns = nullptr;
+  QCheckBox* cbCodeColumn = nullptr;
+  QSpinBox* edSkipLines = nullptr;
+  QLineEdit* edComment = nullptr;
+  QCheckBox* cbCountLine = nullptr;
+  QTableWidget* tbPreview = nullptr;
+  QLabel* lbSummary = nullptr;  // the counts of the whole file
+  QLabel* lbNotices = nullptr;
 };
 
 }  // namespace korvel::shell

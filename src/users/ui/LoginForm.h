@@ -26,6 +26,11 @@ class TfmLoginForm : public ui::TfmOkCancelDialog {
   // The dialog is made active before it runs.
   void BeforeExecute() override;
 
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  // The controls; tests reach them by their object names.
   QLabel* imgSplash = nullptr;
   QLabel* lbVersionInfo = nullptr;
   QLabel* lbDateVersion = nullptr;
@@ -35,9 +40,6 @@ class TfmLoginForm : public ui::TfmOkCancelDialog {
   QLabel* lbPassword = nullptr;  // object name "Label2"
   QLineEdit* edPassword = nullptr;
   QCheckBox* cbxSavePassword = nullptr;
-
- protected:
-  bool event(QEvent* event) override;
 };
 
 }  // namespace korvel::users
