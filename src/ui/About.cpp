@@ -78,16 +78,16 @@ TfmAbout::TfmAbout(QWidget* owner) : QDialog(owner) {
   imgSplash->setPixmap(ImageIcon(TActionImage::ExportDrawing).pixmap(160, 160));
   layout->addWidget(imgSplash, 1);
 
-  auto* Panel1 = new QWidget(this);
-  Panel1->setObjectName("Panel1");
-  Panel1->setFixedHeight(26);
-  auto* bottom = new QHBoxLayout(Panel1);
+  auto* pnBottom = new QWidget(this);
+  pnBottom->setObjectName("Panel1");
+  pnBottom->setFixedHeight(26);
+  auto* bottom = new QHBoxLayout(pnBottom);
   bottom->setContentsMargins(8, 0, 8, 0);
-  lbTrademark = InfoLabel(Panel1, "lbTrademark", Qt::AlignLeft);
-  lbCopyright = InfoLabel(Panel1, "lbCopyright", Qt::AlignRight);
+  lbTrademark = InfoLabel(pnBottom, "lbTrademark", Qt::AlignLeft);
+  lbCopyright = InfoLabel(pnBottom, "lbCopyright", Qt::AlignRight);
   bottom->addWidget(lbTrademark, 1);
   bottom->addWidget(lbCopyright, 1);
-  layout->addWidget(Panel1);
+  layout->addWidget(pnBottom);
 
   auto* pnlButtons = new QFrame(this);
   pnlButtons->setObjectName("pnlButtons");

@@ -37,11 +37,11 @@ TfmMObjectEditor::TfmMObjectEditor(QWidget* owner) : TfmOkCancelDialog(owner, "f
   nameRow->addWidget(edNameObject, 1);
   ClientLayout()->addWidget(pnlName);
 
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName("Panel1");
-  auto* panelLayout = new QVBoxLayout(Panel1);
+  pnlClient = new QWidget(this);
+  pnlClient->setObjectName("Panel1");
+  auto* panelLayout = new QVBoxLayout(pnlClient);
   panelLayout->setContentsMargins(0, 0, 0, 0);
-  pcPages = new QTabWidget(Panel1);
+  pcPages = new QTabWidget(pnlClient);
   pcPages->setObjectName("pcPages");
   tsProperty = new QWidget();
   tsProperty->setObjectName("tsProperty");
@@ -58,17 +58,17 @@ TfmMObjectEditor::TfmMObjectEditor(QWidget* owner) : TfmOkCancelDialog(owner, "f
   pageLayout->addWidget(meComment);
   pcPages->addTab(tsProperty, QString());
   panelLayout->addWidget(pcPages);
-  ClientLayout()->addWidget(Panel1, 1);
+  ClientLayout()->addWidget(pnlClient, 1);
 
   // A right click on the name label offers to copy the object's GUID.
-  pm = new QMenu(this);
-  pm->setObjectName("pm");
-  miCopyGUID = pm->addAction(QString());
+  pmName = new QMenu(this);
+  pmName->setObjectName("pm");
+  miCopyGUID = pmName->addAction(QString());
   miCopyGUID->setObjectName("miCopyGUID");
   connect(miCopyGUID, &QAction::triggered, this, &TfmMObjectEditor::CopyGUID);
   lbNameObject->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lbNameObject, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { pm->popup(lbNameObject->mapToGlobal(at)); });
+          [this](const QPoint& at) { pmName->popup(lbNameObject->mapToGlobal(at)); });
 
   TTextBinder::Of(this)
       .Text(lbNameObject, RS::rsuinamelabel)

@@ -64,12 +64,12 @@ class TfmMObjectEditor : public TfmOkCancelDialog {
   QWidget* pnlName = nullptr;
   QLabel* lbNameObject = nullptr;
   QLineEdit* edNameObject = nullptr;
-  QWidget* Panel1 = nullptr;
+  QWidget* pnlClient = nullptr;  // object name "Panel1": the pages
   QTabWidget* pcPages = nullptr;
   QWidget* tsProperty = nullptr;
   QLabel* lbComment = nullptr;
   QPlainTextEdit* meComment = nullptr;
-  QMenu* pm = nullptr;
+  QMenu* pmName = nullptr;  // object name "pm": the name label's menu
   QAction* miCopyGUID = nullptr;
 };
 
