@@ -21,7 +21,7 @@ TfrmOptionItem::TfrmOptionItem(QWidget* owner) : QFrame(owner) {
   // The header across the page's top, the page's own controls below it.
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 5, 4);
-  layout->setSpacing(8);
+  layout->setSpacing(0);
   lbOptionName = new QLabel(this);
   lbOptionName->setObjectName("lbOptionName");
   lbOptionName->setMinimumHeight(19);
@@ -35,7 +35,7 @@ TfrmOptionItem::TfrmOptionItem(QWidget* owner) : QFrame(owner) {
   lbOptionName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   layout->addWidget(lbOptionName);
   body_ = new QVBoxLayout();
-  body_->setContentsMargins(5, 4, 0, 0);
+  body_->setContentsMargins(5, 13, 0, 0);  // the first control a line below the header
   layout->addLayout(body_);
   layout->addStretch(1);
   // Computed: the header is the item's title; without an item the page's own.
@@ -77,6 +77,7 @@ TfrmLocaleOptionItem::TfrmLocaleOptionItem(QWidget* owner) : TfrmOptionItem(owne
   row->setSpacing(6);
   row->addWidget(lbLanguage);
   row->addWidget(cbxSelectLanguage, 1);
+  PageLayout()->addSpacing(16);  // the language row stands apart from the header
   PageLayout()->addLayout(row);
   TTextBinder::Of(this).Text(lbLanguage, RS::rsuilanguagelabel);
 }
