@@ -1,7 +1,6 @@
 #include "ui/About.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -10,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/Images.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 #ifndef KORVEL_VERSION
@@ -75,19 +75,19 @@ TfmAbout::TfmAbout(QWidget* owner) : QDialog(owner) {
   imgSplash = new QLabel(this);
   imgSplash->setObjectName("imgSplash");
   imgSplash->setAlignment(Qt::AlignCenter);
-  imgSplash->setPixmap(ImageIcon(TImageSet::Actions, 32).pixmap(160, 160));
+  imgSplash->setPixmap(ImageIcon(TActionImage::ExportDrawing).pixmap(160, 160));
   layout->addWidget(imgSplash, 1);
 
-  auto* Panel1 = new QWidget(this);
-  Panel1->setObjectName("Panel1");
-  Panel1->setFixedHeight(26);
-  auto* bottom = new QHBoxLayout(Panel1);
+  auto* pnBottom = new QWidget(this);
+  pnBottom->setObjectName("Panel1");
+  pnBottom->setFixedHeight(26);
+  auto* bottom = new QHBoxLayout(pnBottom);
   bottom->setContentsMargins(8, 0, 8, 0);
-  lbTrademark = InfoLabel(Panel1, "lbTrademark", Qt::AlignLeft);
-  lbCopyright = InfoLabel(Panel1, "lbCopyright", Qt::AlignRight);
+  lbTrademark = InfoLabel(pnBottom, "lbTrademark", Qt::AlignLeft);
+  lbCopyright = InfoLabel(pnBottom, "lbCopyright", Qt::AlignRight);
   bottom->addWidget(lbTrademark, 1);
   bottom->addWidget(lbCopyright, 1);
-  layout->addWidget(Panel1);
+  layout->addWidget(pnBottom);
 
   auto* pnlButtons = new QFrame(this);
   pnlButtons->setObjectName("pnlButtons");
@@ -109,22 +109,18 @@ TfmAbout::TfmAbout(QWidget* owner) : QDialog(owner) {
   layout->addWidget(pnlButtons);
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
 
-  ApplyTexts();
-}
-
-void TfmAbout::ApplyTexts() {
-  setWindowTitle(Tr(RS::rsuiaboutcaption));
-  lbProgramName->setText(Tr(RS::rsuiaboutprogramname));
-  lbNomVersion->setText(TrFormat(RS::rsuiaboutversion, std::string(KORVEL_VERSION)));
-  const QString date = ProgramDateText(QApplication::applicationFilePath());
-  lbDateVersion->setText(date.isEmpty() ? Tr(RS::rsuiaboutnodate) : date);
-  lbTrademark->setText(Tr(RS::rsuiabouttrademark));
-  lbCopyright->setText(Tr(RS::rsuiaboutcopyright));
-}
-
-void TfmAbout::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
-  QDialog::changeEvent(event);
+  TTextBinder::Of(this)
+      .WindowTitle(this, RS::rsuiaboutcaption)
+      .Text(lbProgramName, RS::rsuiaboutprogramname)
+      .Text(lbTrademark, RS::rsuiabouttrademark)
+      .Text(lbCopyright, RS::rsuiaboutcopyright)
+      // Computed: the version is formatted into its text, and the date is the program
+      // file's, with a text of its own only when it cannot be read.
+      .Computed([this] {
+        lbNomVersion->setText(TrFormat(RS::rsuiaboutversion, std::string(KORVEL_VERSION)));
+        const QString date = ProgramDateText(QApplication::applicationFilePath());
+        lbDateVersion->setText(date.isEmpty() ? Tr(RS::rsuiaboutnodate) : date);
+      });
 }
 
 }  // namespace korvel::ui

@@ -19,6 +19,8 @@ class TfmAbout : public QDialog {
   // resolution of packed file dates, "dd.mm.yyyy"; empty when it cannot be read.
   static QString ProgramDateText(const QString& programFile);
 
+ private:
+  // The controls; tests reach them by their object names.
   QLabel* lbProgramName = nullptr;
   QLabel* lbNomVersion = nullptr;
   QLabel* lbDateVersion = nullptr;
@@ -26,12 +28,6 @@ class TfmAbout : public QDialog {
   QLabel* lbTrademark = nullptr;
   QLabel* lbCopyright = nullptr;
   QPushButton* btnOk = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
-
- private:
-  void ApplyTexts();
 };
 
 }  // namespace korvel::ui

@@ -1,6 +1,5 @@
 #include "ui/ClassSelect.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -10,6 +9,8 @@
 #include "model/ClassList.h"
 #include "model/ObjectList.h"
 #include "ui/Images.h"
+#include "ui/TextBinder.h"
+#include "ui/TextKinds.h"
 #include "ui/UiText.h"
 
 namespace korvel::ui {
@@ -48,26 +49,18 @@ TfmClassSelect::TfmClassSelect(QWidget* owner) : TfmOkCancelDialog(owner, "fmCla
   bar->insertWidget(bar->indexOf(btOk), btNext);
   connect(btNext, &QPushButton::clicked, this, &TfmClassSelect::NextClick);
   connect(btPrev, &QPushButton::clicked, this, &TfmClassSelect::PrevClick);
+  btPrev->setText("<<");  // the same in every language
+  btNext->setText(">>");
   btPrev->hide();
   btNext->hide();
-  ApplyTexts();
-}
-
-void TfmClassSelect::ApplyTexts() {
-  setWindowTitle(Tr(RS::rsuiclassselectcaption));
-  lvClassList->setHeaderLabels({Tr(RS::rsuiclasscolumn)});
-  btPrev->setText("<<");
-  btNext->setText(">>");
-}
-
-void TfmClassSelect::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
-  TfmOkCancelDialog::changeEvent(event);
+  TTextBinder::Of(this)
+      .WindowTitle(this, RS::rsuiclassselectcaption)
+      .Headers(lvClassList, {RS::rsuiclasscolumn});
 }
 
 void TfmClassSelect::AddClassEntry(TBObjectClass cls) {
   auto mcls = static_cast<TMObjectClass>(cls);
-  auto* entry = new QTreeWidgetItem(lvClassList, {ToQ(mcls->TextTemplate(0))});
+  auto* entry = new QTreeWidgetItem(lvClassList, {TextTemplate(mcls, TCommandKind::DefaultName)});
   entry->setIcon(0, TdmImages::ilTreeObjects.Icon(mcls->ImageIndex()));
   entry->setData(0, kClassRole, QVariant::fromValue(static_cast<const void*>(cls)));
 }
@@ -91,7 +84,7 @@ void TfmClassSelect::SetSubItemLists(const TMSubItemList& lists) {
   lvClassList->clear();
   for (std::size_t i = 0; i < lists.Count(); ++i) {
     TMObject* list = lists.Item(i);
-    auto* entry = new QTreeWidgetItem(lvClassList, {ToQ(list->DisplayText(0))});
+    auto* entry = new QTreeWidgetItem(lvClassList, {DisplayText(*list, TDisplayKind::Node)});
     entry->setIcon(0, TdmImages::ilTreeObjects.Icon(list->MClass()->ImageIndex()));
     entry->setData(0, kListRole, QVariant::fromValue(static_cast<void*>(list)));
   }

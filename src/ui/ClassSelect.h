@@ -38,16 +38,10 @@ class TfmClassSelect : public TfmOkCancelDialog {
   void NextClick();
   void PrevClick();
 
-  QTreeWidget* lvClassList = nullptr;
-  QPushButton* btPrev = nullptr;
-  QPushButton* btNext = nullptr;
-
  protected:
   void BeforeExecute() override;
-  void changeEvent(QEvent* event) override;
 
  private:
-  void ApplyTexts();
   void FillLists();
   void AddClassEntry(TBObjectClass cls);
   void SelectFirst();
@@ -58,6 +52,12 @@ class TfmClassSelect : public TfmOkCancelDialog {
   const TMSubItemList* lists_ = nullptr;
   TMObjectList* selectedList_ = nullptr;
   bool twoStep_ = false;
+
+ private:
+  // The controls; tests reach them by their object names.
+  QTreeWidget* lvClassList = nullptr;
+  QPushButton* btPrev = nullptr;
+  QPushButton* btNext = nullptr;
 };
 
 }  // namespace korvel::ui

@@ -21,6 +21,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/OkCancelDialog.h"
 #include "ui/QtTranslations.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 #include "ui/WindowState.h"
 
@@ -41,12 +42,9 @@ TfmCustomMain::TfmCustomMain() {
   setObjectName("fmCustomMain");
   resize(767, 538);
 
-  acExit = MakeAction("acExit", 0, QKeySequence(Qt::ALT | Qt::Key_X));
-  acAbout = MakeAction("acAbout", 22, {});
-  acOptions = MakeAction("acOptions", 15, {});
-  acExit->setProperty("category", "Файл");
-  acAbout->setProperty("category", "Misc");
-  acOptions->setProperty("category", "Сервис");
+  acExit = MakeAction("acExit", ui::TActionImage::Exit, QKeySequence(Qt::ALT | Qt::Key_X));
+  acAbout = MakeAction("acAbout", ui::TActionImage::About, {});
+  acOptions = MakeAction("acOptions", ui::TActionImage::Options, {});
   connect(acExit, &QAction::triggered, this, &TfmCustomMain::acExitExecute);
   connect(acAbout, &QAction::triggered, this, &TfmCustomMain::acAboutExecute);
   connect(acOptions, &QAction::triggered, this, &TfmCustomMain::acOptionsExecute);
@@ -79,7 +77,19 @@ TfmCustomMain::TfmCustomMain() {
   tbTools->hide();
 
   BuildStatusBar();
-  ApplyTexts();
+  ui::TTextBinder::Of(this)
+      .Action(acExit, RS::rstexitcaption, RS::rstexithint)
+      .Action(acAbout, RS::rstaboutcaption, RS::rstabouthint)
+      .Action(acOptions, RS::rstoptionscaption, RS::rstoptionshint)
+      .Text(miFileGroup, RS::rstfilegroupcaption)
+      .StatusTip(miFileGroup->menuAction(), RS::rstfilegrouphint)
+      .Text(miService, RS::rstservicecaption)
+      .StatusTip(miService->menuAction(), RS::rstservicehint)
+      .Text(miHelpGroup, RS::rsthelpgroupcaption)
+      .StatusTip(miHelpGroup->menuAction(), RS::rsthelpgrouphint)
+      // Computed: the caption names the document; windows that still set texts of their
+      // own by hand do it in their ApplyTexts.
+      .Computed([this] { ApplyTexts(); });
 
   // The actions' enabled state follows the program's state whenever it is about to wait.
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
@@ -95,11 +105,12 @@ TfmCustomMain::~TfmCustomMain() {
   }
 }
 
-QAction* TfmCustomMain::MakeAction(const char* name, int image, const QKeySequence& shortcut) {
+QAction* TfmCustomMain::MakeAction(const char* name, std::optional<ui::TActionImage> image,
+                                   const QKeySequence& shortcut) {
   auto* action = new QAction(this);
   action->setObjectName(name);
-  action->setIcon(ui::TdmImages::ilActBreeze24.Icon(image));
-  action->setProperty("imageIndex", image);
+  if (image) action->setIcon(ui::TdmImages::ilActBreeze24.Icon(*image));
+  action->setProperty("imageIndex", image ? ui::ImageNumber(*image) : -1);
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
   return action;
 }
@@ -143,21 +154,9 @@ void TfmCustomMain::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
 }
 
-void TfmCustomMain::ApplyTexts() {
-  ui::SetActionTexts(acExit, RS::rstexitcaption, RS::rstexithint);
-  ui::SetActionTexts(acAbout, RS::rstaboutcaption, RS::rstabouthint);
-  ui::SetActionTexts(acOptions, RS::rstoptionscaption, RS::rstoptionshint);
-  miFileGroup->setTitle(Tr(RS::rstfilegroupcaption));
-  miFileGroup->menuAction()->setStatusTip(Tr(RS::rstfilegrouphint));
-  miService->setTitle(Tr(RS::rstservicecaption));
-  miService->menuAction()->setStatusTip(Tr(RS::rstservicehint));
-  miHelpGroup->setTitle(Tr(RS::rsthelpgroupcaption));
-  miHelpGroup->menuAction()->setStatusTip(Tr(RS::rsthelpgrouphint));
-  UpdateCaption();
-}
+void TfmCustomMain::ApplyTexts() { UpdateCaption(); }
 
 void TfmCustomMain::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
     UpdateCaption();
     AfterActivate();
@@ -182,7 +181,6 @@ void TfmCustomMain::FormCreate() {
 void TfmCustomMain::InitMainForm() {
   dmImages = new ui::TdmImages(this);
   FitStatusPanels();
-  ui::SetActionTexts(acExit, RS::rstexitcaption, RS::rstexithint);
 
   factory_.reset();
   factory_ = ClassFactoryClass()();

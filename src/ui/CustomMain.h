@@ -10,8 +10,10 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 #include "settings/MClassFactory.h"
+#include "ui/ImageNumbers.h"
 
 class QAction;
 class QLabel;
@@ -70,17 +72,6 @@ class TfmCustomMain : public QMainWindow {
   void acAboutExecute();
   void acOptionsExecute();
 
-  QAction* acExit = nullptr;
-  QAction* acAbout = nullptr;
-  QAction* acOptions = nullptr;
-  QMenu* miFileGroup = nullptr;
-  QMenu* miService = nullptr;
-  QMenu* miHelpGroup = nullptr;
-  QAction* miExit = nullptr;
-  QToolBar* tbMain = nullptr;
-  QToolBar* tbTools = nullptr;
-  ui::TdmImages* dmImages = nullptr;
-
   TMClassFactory* ClassFactoryObject() const { return factory_.get(); }
   QObject* DataModule() const { return dataModule_; }
 
@@ -97,10 +88,12 @@ class TfmCustomMain : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
-  // A new action with the resource texts, picture and shortcut; `hint` is the status tip
-  // and tool tip.
-  QAction* MakeAction(const char* name, int image, const QKeySequence& shortcut);
-  // Re-applies the texts of the window's own controls (at start and on a language change).
+  // A new action with its picture (none: no picture) and shortcut; the window binds its
+  // texts.
+  QAction* MakeAction(const char* name, std::optional<ui::TActionImage> image,
+                      const QKeySequence& shortcut);
+  // The texts the window computes (the caption), at start and on a language change; the
+  // plain texts are bound (ui/TextBinder.h).
   virtual void ApplyTexts();
 
  private:
@@ -111,6 +104,19 @@ class TfmCustomMain : public QMainWindow {
   QObject* dataModule_ = nullptr;
   QLabel* panels_[4] = {};
   bool destroyed_ = false;
+
+ protected:
+  // The controls; tests reach them by their object names.
+  QAction* acExit = nullptr;
+  QAction* acAbout = nullptr;
+  QAction* acOptions = nullptr;
+  QMenu* miFileGroup = nullptr;
+  QMenu* miService = nullptr;
+  QMenu* miHelpGroup = nullptr;
+  QAction* miExit = nullptr;
+  QToolBar* tbMain = nullptr;
+  QToolBar* tbTools = nullptr;
+  ui::TdmImages* dmImages = nullptr;
 };
 
 }  // namespace korvel::shell

@@ -16,6 +16,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/FormManager.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 namespace korvel::shell {
@@ -45,12 +46,10 @@ int DisplayType() { return Options() ? Options()->DisplayType() : 1; }
 
 TfmCustomMainFile::TfmCustomMainFile() {
   setObjectName("fmCustomMainFile");
-  acNew = MakeAction("acNew", 2, QKeySequence(Qt::CTRL | Qt::Key_N));
-  acOpen = MakeAction("acOpen", 19, QKeySequence(Qt::CTRL | Qt::Key_O));
-  acSave = MakeAction("acSave", 20, QKeySequence(Qt::CTRL | Qt::Key_S));
-  acSaveAs = MakeAction("acSaveAs", -1, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
-  for (QAction* action : {acNew, acOpen, acSave, acSaveAs})
-    action->setProperty("category", "Файл");
+  acNew = MakeAction("acNew", ui::TActionImage::New, QKeySequence(Qt::CTRL | Qt::Key_N));
+  acOpen = MakeAction("acOpen", ui::TActionImage::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
+  acSave = MakeAction("acSave", ui::TActionImage::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
+  acSaveAs = MakeAction("acSaveAs", std::nullopt, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
   connect(acNew, &QAction::triggered, this, &TfmCustomMainFile::acNewExecute);
   connect(acOpen, &QAction::triggered, this, &TfmCustomMainFile::acOpenExecute);
   connect(acSave, &QAction::triggered, this, &TfmCustomMainFile::acSaveExecute);
@@ -77,21 +76,17 @@ TfmCustomMainFile::TfmCustomMainFile() {
   tbOpenObject->setPopupMode(QToolButton::MenuButtonPopup);
   tbMain->insertWidget(first, tbOpenObject);
   tbMain->insertAction(first, acSave);
-  ApplyTexts();
+  ui::TTextBinder::Of(this)
+      .Action(acNew, RS::rstnewcaption, RS::rstnewhint)
+      .Action(acOpen, RS::rstopencaption, RS::rstopenhint)
+      .Action(acSave, RS::rstsavecaption, RS::rstsavehint)
+      .Action(acSaveAs, RS::rstsaveascaption, RS::rstsaveashint)
+      // A window with documents keeps its options for the document's work.
+      .ToolTip(acOptions, RS::rstoptionsfilehint)
+      .StatusTip(acOptions, RS::rstoptionsfilehint);
 }
 
 TfmCustomMainFile::~TfmCustomMainFile() = default;
-
-void TfmCustomMainFile::ApplyTexts() {
-  TfmCustomMain::ApplyTexts();
-  if (!acNew) return;
-  ui::SetActionTexts(acNew, RS::rstnewcaption, RS::rstnewhint);
-  ui::SetActionTexts(acOpen, RS::rstopencaption, RS::rstopenhint);
-  ui::SetActionTexts(acSave, RS::rstsavecaption, RS::rstsavehint);
-  ui::SetActionTexts(acSaveAs, RS::rstsaveascaption, RS::rstsaveashint);
-  acOptions->setToolTip(Tr(RS::rstoptionsfilehint));
-  acOptions->setStatusTip(Tr(RS::rstoptionsfilehint));
-}
 
 TMObjectClass TfmCustomMainFile::DocumentClass() const {
   return static_cast<TMObjectClass>(TMObject::StaticClass());

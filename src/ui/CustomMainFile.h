@@ -64,16 +64,8 @@ class TfmCustomMainFile : public TfmCustomMain {
   bool SaveDocumentAs();
   void AddRecentFile(const QString& fileName);
 
-  QAction* acNew = nullptr;
-  QAction* acOpen = nullptr;
-  QAction* acSave = nullptr;
-  QAction* acSaveAs = nullptr;
-  QToolButton* tbOpenObject = nullptr;
-  QMenu* pmOldFiles = nullptr;
-
  protected:
   TfmCustomMainFile();
-  void ApplyTexts() override;
   // Replaces the document (the window owns it).
   void SetDocument(std::unique_ptr<TMObject> document);
   void SetDocumentFileName(const QString& fileName) { documentFileName_ = fileName; }
@@ -85,6 +77,15 @@ class TfmCustomMainFile : public TfmCustomMain {
   std::unique_ptr<TMObject> document_;
   QString documentFileName_;
   bool lastSaveDone_ = false;  // whether the last Save As wrote the document
+
+ protected:
+  // The controls; tests reach them by their object names.
+  QAction* acNew = nullptr;
+  QAction* acOpen = nullptr;
+  QAction* acSave = nullptr;
+  QAction* acSaveAs = nullptr;
+  QToolButton* tbOpenObject = nullptr;
+  QMenu* pmOldFiles = nullptr;
 };
 
 }  // namespace korvel::shell

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include "ui/ImageNumbers.h"
+
 namespace korvel::ui {
 
 // The picture sets of images.table.
@@ -18,12 +20,30 @@ QIcon ImageIcon(TImageSet set, int index);
 // Whether the set has a picture for the number.
 bool HasImage(TImageSet set, int index);
 
+// The number of a named picture.
+template <class TImage>
+constexpr int ImageNumber(TImage image) {
+  return static_cast<int>(image);
+}
+// The picture of a named number, in the set the name belongs to.
+inline QIcon ImageIcon(TActionImage image) {
+  return ImageIcon(TImageSet::Actions, ImageNumber(image));
+}
+inline QIcon ImageIcon(TTreeImage image) { return ImageIcon(TImageSet::Tree, ImageNumber(image)); }
+inline QIcon ImageIcon(TOptionImage image) {
+  return ImageIcon(TImageSet::Options, ImageNumber(image));
+}
+
 // One image list: its name, its picture size and the picture set it draws from.
 struct TImageList {
   const char* Name;
   QSize Size;
   TImageSet Set;
   QIcon Icon(int index) const { return ImageIcon(Set, index); }
+  template <class TImage>
+  QIcon Icon(TImage image) const {
+    return ImageIcon(Set, ImageNumber(image));
+  }
 };
 
 // The image lists the windows name (created by the main window, owned by it).

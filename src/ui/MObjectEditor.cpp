@@ -15,6 +15,8 @@
 #include "base/Guid.h"
 #include "model/ManagedObject.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TextBinder.h"
+#include "ui/TextKinds.h"
 #include "ui/UiText.h"
 
 namespace korvel::ui {
@@ -35,11 +37,11 @@ TfmMObjectEditor::TfmMObjectEditor(QWidget* owner) : TfmOkCancelDialog(owner, "f
   nameRow->addWidget(edNameObject, 1);
   ClientLayout()->addWidget(pnlName);
 
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName("Panel1");
-  auto* panelLayout = new QVBoxLayout(Panel1);
+  pnlClient = new QWidget(this);
+  pnlClient->setObjectName("Panel1");
+  auto* panelLayout = new QVBoxLayout(pnlClient);
   panelLayout->setContentsMargins(0, 0, 0, 0);
-  pcPages = new QTabWidget(Panel1);
+  pcPages = new QTabWidget(pnlClient);
   pcPages->setObjectName("pcPages");
   tsProperty = new QWidget();
   tsProperty->setObjectName("tsProperty");
@@ -56,34 +58,27 @@ TfmMObjectEditor::TfmMObjectEditor(QWidget* owner) : TfmOkCancelDialog(owner, "f
   pageLayout->addWidget(meComment);
   pcPages->addTab(tsProperty, QString());
   panelLayout->addWidget(pcPages);
-  ClientLayout()->addWidget(Panel1, 1);
+  ClientLayout()->addWidget(pnlClient, 1);
 
   // A right click on the name label offers to copy the object's GUID.
-  pm = new QMenu(this);
-  pm->setObjectName("pm");
-  miCopyGUID = pm->addAction(QString());
+  pmName = new QMenu(this);
+  pmName->setObjectName("pm");
+  miCopyGUID = pmName->addAction(QString());
   miCopyGUID->setObjectName("miCopyGUID");
   connect(miCopyGUID, &QAction::triggered, this, &TfmMObjectEditor::CopyGUID);
   lbNameObject->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lbNameObject, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { pm->popup(lbNameObject->mapToGlobal(at)); });
+          [this](const QPoint& at) { pmName->popup(lbNameObject->mapToGlobal(at)); });
 
-  ApplyTexts();
+  TTextBinder::Of(this)
+      .Text(lbNameObject, RS::rsuinamelabel)
+      .Tab(pcPages, tsProperty, RS::rsuigeneralpage)
+      .Text(lbComment, RS::rsuicommentlabel)
+      .Text(miCopyGUID, RS::rsuicopyguid)
+      // Computed: the caption names the object edited.
+      .Computed([this] { ApplyCaption(); });
   if (QWidget* first = FirstPage()) pcPages->setCurrentWidget(first);
   isNew_ = false;
-}
-
-void TfmMObjectEditor::ApplyTexts() {
-  lbNameObject->setText(Tr(RS::rsuinamelabel));
-  pcPages->setTabText(pcPages->indexOf(tsProperty), Tr(RS::rsuigeneralpage));
-  lbComment->setText(Tr(RS::rsuicommentlabel));
-  miCopyGUID->setText(Tr(RS::rsuicopyguid));
-  ApplyCaption();
-}
-
-void TfmMObjectEditor::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
-  TfmOkCancelDialog::changeEvent(event);
 }
 
 bool TfmMObjectEditor::event(QEvent* event) {
@@ -95,9 +90,10 @@ void TfmMObjectEditor::ApplyCaption() {
   if (!editedObject_) {
     setWindowTitle(Tr(RS::rsuieditobjectcaption));
   } else if (isNew_) {
-    setWindowTitle(TrFormat(RS::rsuinewobjectcaption, editedObject_->MClass()->TextTemplate(1)));
+    setWindowTitle(TrFormat(RS::rsuinewobjectcaption,
+                            FromQ(TextTemplate(editedObject_->MClass(), TCommandKind::ClassName))));
   } else {
-    setWindowTitle(Tr(RS::rsuieditprefix) + ToQ(editedObject_->DisplayText(6)));
+    setWindowTitle(Tr(RS::rsuieditprefix) + DisplayText(*editedObject_, TDisplayKind::Caption));
   }
 }
 

@@ -47,31 +47,30 @@ class TfmMObjectEditor : public TfmOkCancelDialog {
   // Puts the edited object's GUID on the clipboard ("{XXXXXXXX-...}").
   void CopyGUID();
 
-  QWidget* pnlName = nullptr;
-  QLabel* lbNameObject = nullptr;
-  QLineEdit* edNameObject = nullptr;
-  QWidget* Panel1 = nullptr;
-  QTabWidget* pcPages = nullptr;
-  QWidget* tsProperty = nullptr;
-  QLabel* lbComment = nullptr;
-  QPlainTextEdit* meComment = nullptr;
-  QMenu* pm = nullptr;
-  QAction* miCopyGUID = nullptr;
-
  protected:
   // Closing with OK: the name check, then SaveToObject, AfterSaveToObject and the object's
   // change notification; false keeps the dialog open.
   bool CanClose(int result) override;
-  void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
   // The caption for the object shown ("Создание объекта ..." / "Редактирование ...").
   void ApplyCaption();
 
  private:
-  void ApplyTexts();
-
   TMObject* editedObject_ = nullptr;
   bool isNew_ = false;
+
+ protected:
+  // The controls; tests reach them by their object names.
+  QWidget* pnlName = nullptr;
+  QLabel* lbNameObject = nullptr;
+  QLineEdit* edNameObject = nullptr;
+  QWidget* pnlClient = nullptr;  // object name "Panel1": the pages
+  QTabWidget* pcPages = nullptr;
+  QWidget* tsProperty = nullptr;
+  QLabel* lbComment = nullptr;
+  QPlainTextEdit* meComment = nullptr;
+  QMenu* pmName = nullptr;  // object name "pm": the name label's menu
+  QAction* miCopyGUID = nullptr;
 };
 
 }  // namespace korvel::ui

@@ -19,6 +19,7 @@
 #include "ui/FormManager.h"
 #include "ui/Images.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TextKinds.h"
 #include "ui/UiText.h"
 
 namespace korvel::ui {
@@ -117,7 +118,7 @@ TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)
   row->addWidget(pnlMObjTreeTools);
 
   const TImageList& images = TdmImages::ilActBreeze20;
-  auto action = [&](const char* name, int image, const QKeySequence& key) {
+  auto action = [&](const char* name, TActionImage image, const QKeySequence& key) {
     auto* made = new QAction(this);
     made->setObjectName(name);
     made->setIcon(images.Icon(image));
@@ -126,14 +127,15 @@ TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)
     addAction(made);
     return made;
   };
-  actObjAdd = action("actObjAdd", 2, QKeySequence(Qt::Key_Insert));
-  actObjEdit = action("actObjEdit", 3, QKeySequence(Qt::Key_F4));
-  actObjUp = action("actObjUp", 24, {});
-  actObjDown = action("actObjDown", 23, {});
-  actObjDelete = action("actObjDelete", 4, QKeySequence(Qt::CTRL | Qt::Key_Delete));
-  actObjFind = action("actObjFind", 33, {});
-  actObjPrint = action("actObjPrint", 6, {});
-  actRefresh = action("actRefresh", 7, {});
+  actObjAdd = action("actObjAdd", TActionImage::New, QKeySequence(Qt::Key_Insert));
+  actObjEdit = action("actObjEdit", TActionImage::Edit, QKeySequence(Qt::Key_F4));
+  actObjUp = action("actObjUp", TActionImage::Up, {});
+  actObjDown = action("actObjDown", TActionImage::Down, {});
+  actObjDelete =
+      action("actObjDelete", TActionImage::Delete, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  actObjFind = action("actObjFind", TActionImage::Search, {});
+  actObjPrint = action("actObjPrint", TActionImage::Print, {});
+  actRefresh = action("actRefresh", TActionImage::Refresh, {});
   connect(actObjAdd, &QAction::triggered, this, &TfrmMObjTreeView::actObjAddExecute);
   connect(actObjEdit, &QAction::triggered, this, &TfrmMObjTreeView::actObjEditExecute);
   connect(actObjDelete, &QAction::triggered, this, &TfrmMObjTreeView::actObjDeleteExecute);
@@ -400,7 +402,8 @@ void TfrmMObjTreeView::RefreshNode(QTreeWidgetItem* node, bool recurse) {
   TMObject* object = ObjectOf(node);
   if (!object) return;
   node->setIcon(0, TdmImages::ilTreeObjects.Icon(object->NodeImageIndex()));
-  node->setText(0, ToQ(object->DisplayText(info_->VisibleOnly ? 2 : 3)));
+  node->setText(0, DisplayText(*object, info_->VisibleOnly ? TDisplayKind::VisibleCount
+                                                           : TDisplayKind::AllCount));
   if (!recurse) return;
   const bool wasExpanded = node->isExpanded();
   tvMObjTree->setUpdatesEnabled(false);
@@ -521,7 +524,7 @@ void TfrmMObjTreeView::actObjEditExecute() {
 void TfrmMObjTreeView::actObjDeleteExecute() {
   TMObject* object = SelectedObject();
   if (!object || object == root_ || !object->CanDelete()) return;
-  if (!ConfirmBox(ToQ(object->CommandText(5)))) return;
+  if (!ConfirmBox(CommandText(*object, TCommandKind::DeleteQuestion))) return;
   QTreeWidgetItem* node = FindNode(object);
   if (node) {
     QTreeWidgetItem* parent = node->parent();

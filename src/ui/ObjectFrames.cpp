@@ -1,11 +1,11 @@
 #include "ui/ObjectFrames.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "model/ManagedObject.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 namespace korvel::ui {
@@ -55,6 +55,10 @@ TfrmMObject::TfrmMObject(QWidget* owner) : TfrmCustomMObject(owner) {
   connect(edName, &QLineEdit::textChanged, this, [this] {
     if (Loaded() && AutoApply()) ApplyObject();
   });
+  // Computed: without an object the name box says so; with one it shows the object's name.
+  TTextBinder::Of(this).Computed([this] {
+    if (!EditedObject()) LoadFromObject(nullptr);
+  });
 }
 
 void TfrmMObject::LoadFromObject(TMObject* object) {
@@ -72,11 +76,6 @@ void TfrmMObject::SaveToObject() {
   TMObject* object = EditedObject();
   if (object && object->CanEditName()) object->SetName(FromQ(edName->text()));
   if (OnObjectChanged) OnObjectChanged(object);
-}
-
-void TfrmMObject::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange && !EditedObject()) LoadFromObject(nullptr);
-  TfrmCustomMObject::changeEvent(event);
 }
 
 }  // namespace korvel::ui

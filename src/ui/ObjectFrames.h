@@ -57,12 +57,11 @@ class TfrmMObject : public TfrmCustomMObject {
   void LoadFromObject(TMObject* object) override;
   void SaveToObject() override;
 
+ protected:
+  // The controls; tests reach them by their object names.
   QWidget* pnlName = nullptr;
   QLineEdit* edName = nullptr;
   QWidget* pnlData = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
 };
 
 }  // namespace korvel::ui

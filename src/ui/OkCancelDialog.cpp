@@ -1,6 +1,5 @@
 #include "ui/OkCancelDialog.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -8,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "settings/ProcessPaths.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 namespace korvel::ui {
@@ -78,21 +78,13 @@ TfmOkCancelDialog::TfmOkCancelDialog(QWidget* owner, const QString& name) : QDia
   connect(btOk, &QPushButton::clicked, this, &TfmOkCancelDialog::OkClick);
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btHelp, &QPushButton::clicked, this, &TfmOkCancelDialog::HelpClick);
-  ApplyTexts();
+  TTextBinder::Of(this)
+      .Text(btOk, RS::rsuiok)
+      .Text(btCancel, RS::rsuicancel)
+      .Text(btHelp, RS::rsuihelp);
 }
 
 TfmOkCancelDialog::~TfmOkCancelDialog() = default;
-
-void TfmOkCancelDialog::ApplyTexts() {
-  btOk->setText(Tr(RS::rsuiok));
-  btCancel->setText(Tr(RS::rsuicancel));
-  btHelp->setText(Tr(RS::rsuihelp));
-}
-
-void TfmOkCancelDialog::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
-  QDialog::changeEvent(event);
-}
 
 void TfmOkCancelDialog::FinishCreate() {
   if (created_) return;

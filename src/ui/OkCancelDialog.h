@@ -46,21 +46,14 @@ class TfmOkCancelDialog : public QDialog {
   // Whether the dialog was closed (by OK, Cancel or the close box) since it was created.
   bool Closed() const { return closed_; }
 
-  QFrame* pnlControl = nullptr;
-  QPushButton* btOk = nullptr;
-  QPushButton* btCancel = nullptr;
-  QPushButton* btHelp = nullptr;
-
  protected:
   // The area above the button bar, where derived dialogs put their controls.
   QVBoxLayout* ClientLayout() const { return client_; }
   // Asked when the dialog is about to close with `result`; false keeps it open.
   virtual bool CanClose(int /*result*/) { return true; }
-  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
-  void ApplyTexts();
   // The creation steps that ask virtual operations: the help button and the first focus.
   void FinishCreate();
   void RestoreSize();
@@ -71,6 +64,13 @@ class TfmOkCancelDialog : public QDialog {
   QVBoxLayout* client_ = nullptr;
   bool created_ = false;
   bool closed_ = false;
+
+ protected:
+  // The controls; tests reach them by their object names.
+  QFrame* pnlControl = nullptr;
+  QPushButton* btOk = nullptr;
+  QPushButton* btCancel = nullptr;
+  QPushButton* btHelp = nullptr;
 };
 
 // Replaces the modal run of every dialog: the runner gets the dialog, ready to be shown,

@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include "settings/LocaleOptions.h"
 #include "settings/Translations.h"
+#include "ui/TextBinder.h"
+#include "ui/TextKinds.h"
 #include "ui/UiText.h"
 
 namespace korvel::ui {
@@ -15,9 +18,13 @@ namespace korvel::ui {
 TfrmOptionItem::TfrmOptionItem(QWidget* owner) : QFrame(owner) {
   setObjectName(FrameName());
   resize(436, 268);
+  // The header across the page's top, the page's own controls below it.
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 5, 4);
+  layout->setSpacing(0);
   lbOptionName = new QLabel(this);
   lbOptionName->setObjectName("lbOptionName");
-  lbOptionName->setGeometry(4, 4, 427, 19);
+  lbOptionName->setMinimumHeight(19);
   lbOptionName->setAutoFillBackground(true);
   QPalette palette = lbOptionName->palette();
   palette.setColor(QPalette::Window, QColor(0xC0, 0xDC, 0xC0));  // money green
@@ -26,7 +33,18 @@ TfrmOptionItem::TfrmOptionItem(QWidget* owner) : QFrame(owner) {
   bold.setBold(true);
   lbOptionName->setFont(bold);
   lbOptionName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  lbOptionName->setText(Tr(RS::rsuioptionsheader));
+  layout->addWidget(lbOptionName);
+  body_ = new QVBoxLayout();
+  body_->setContentsMargins(5, 13, 0, 0);  // the first control a line below the header
+  layout->addLayout(body_);
+  layout->addStretch(1);
+  // Computed: the header is the item's title; without an item the page's own.
+  TTextBinder::Of(this).Computed([this] {
+    if (item_)
+      LoadItem();
+    else
+      lbOptionName->setText(Tr(RS::rsuioptionsheader));
+  });
 }
 
 void TfrmOptionItem::SetOptionItem(TOptionItem* item) {
@@ -37,33 +55,31 @@ void TfrmOptionItem::SetOptionItem(TOptionItem* item) {
 }
 
 void TfrmOptionItem::LoadItem() {
-  if (item_) lbOptionName->setText(" " + ToQ(item_->Title(7)));
-}
-
-void TfrmOptionItem::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) LoadItem();
-  QFrame::changeEvent(event);
-}
-
-void TfrmOptionItem::resizeEvent(QResizeEvent* event) {
-  lbOptionName->resize(width() - 9, lbOptionName->height());
-  QFrame::resizeEvent(event);
+  if (item_) lbOptionName->setText(" " + Title(*item_, TTitleKind::InSentence));
 }
 
 TfrmLocaleOptionItem::TfrmLocaleOptionItem(QWidget* owner) : TfrmOptionItem(owner) {
   setObjectName(FrameName());
   resize(358, 240);
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
-  Label1->setGeometry(9, 54, 80, 20);
-  Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Label1->setAutoFillBackground(true);
-  Label1->setPalette(lbOptionName->palette());
-  Label1->setText(Tr(RS::rsuilanguagelabel));
+  lbLanguage = new QLabel(this);
+  lbLanguage->setObjectName("Label1");
+  lbLanguage->setMinimumSize(80, 20);
+  lbLanguage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lbLanguage->setAutoFillBackground(true);
+  lbLanguage->setPalette(lbOptionName->palette());
   cbxSelectLanguage = new QComboBox(this);
   cbxSelectLanguage->setObjectName("cbxSelectLanguage");
-  cbxSelectLanguage->setGeometry(95, 52, 252, 24);
+  cbxSelectLanguage->setMinimumWidth(252);
   cbxSelectLanguage->addItems({Tr(RS::rsrulong), Tr(RS::rsenlong)});
+  lbLanguage->setBuddy(cbxSelectLanguage);
+  // The label and the list in one row; the list takes the width the page has.
+  auto* row = new QHBoxLayout();
+  row->setSpacing(6);
+  row->addWidget(lbLanguage);
+  row->addWidget(cbxSelectLanguage, 1);
+  PageLayout()->addSpacing(16);  // the language row stands apart from the header
+  PageLayout()->addLayout(row);
+  TTextBinder::Of(this).Text(lbLanguage, RS::rsuilanguagelabel);
 }
 
 QStringList TfrmLocaleOptionItem::LanguageEntries(const QString& folder) {
@@ -97,7 +113,6 @@ void TfrmLocaleOptionItem::FillLanguages() {
 
 void TfrmLocaleOptionItem::LoadItem() {
   TfrmOptionItem::LoadItem();
-  Label1->setText(Tr(RS::rsuilanguagelabel));
   auto* locale = dynamic_cast<TLocaleOptions*>(OptionItem());
   if (!locale) return;
   FillLanguages();

@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QLabel;
+class QVBoxLayout;
 
 namespace korvel::ui {
 
@@ -31,15 +32,17 @@ class TfrmOptionItem : public QFrame, public TOptionPage {
   void SetOptionItem(TOptionItem* item);
   TOptionItem* OptionItem() const { return item_; }
 
-  QLabel* lbOptionName = nullptr;
-
  protected:
-  void changeEvent(QEvent* event) override;
-  // The header keeps the frame's width (anchored left and right).
-  void resizeEvent(QResizeEvent* event) override;
+  // The layout below the header, where a page puts its controls, top to bottom.
+  QVBoxLayout* PageLayout() const { return body_; }
 
  private:
   TOptionItem* item_ = nullptr;
+  QVBoxLayout* body_ = nullptr;
+
+ protected:
+  // The controls; tests reach them by their object names.
+  QLabel* lbOptionName = nullptr;
 };
 
 class TfrmLocaleOptionItem : public TfrmOptionItem {
@@ -60,13 +63,16 @@ class TfrmLocaleOptionItem : public TfrmOptionItem {
   // order the folder lists them; files whose names are no language code are skipped.
   static QStringList LanguageEntries(const QString& folder);
 
-  QLabel* Label1 = nullptr;
-  QComboBox* cbxSelectLanguage = nullptr;
   QStringList LanguageFiles;
 
  private:
   void FillLanguages();
   int loadedIndex_ = 0;  // the entry selected when the page was loaded
+
+ private:
+  // The controls; tests reach them by their object names.
+  QLabel* lbLanguage = nullptr;  // "Язык: "
+  QComboBox* cbxSelectLanguage = nullptr;
 };
 
 }  // namespace korvel::ui

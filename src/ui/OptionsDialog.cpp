@@ -1,16 +1,18 @@
 #include "ui/OptionsDialog.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
 
 #include "settings/MClassFactory.h"
 #include "settings/Options.h"
 #include "ui/FormManager.h"
 #include "ui/Images.h"
 #include "ui/OptionFrames.h"
+#include "ui/TextBinder.h"
+#include "ui/TextKinds.h"
 #include "ui/UiText.h"
 
 namespace korvel::ui {
@@ -68,26 +70,25 @@ void TfmOptions::Build() {
   pnlPages->setObjectName("pnlPages");
   pnlPages->setFrameShape(QFrame::Panel);
   pnlPages->setFrameShadow(QFrame::Sunken);
-  pnlPages->installEventFilter(this);
+  // The page shown fills the panel; the hidden ones take no room.
+  pageLayout_ = new QVBoxLayout(pnlPages);
+  pageLayout_->setContentsMargins(4, 4, 4, 4);
   row->addWidget(tvPages);
   row->addWidget(pnlPages, 1);
   ClientLayout()->addLayout(row, 1);
-  setWindowTitle(Tr(RS::rsuioptionscaption));
-}
-
-void TfmOptions::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) {
-    setWindowTitle(Tr(RS::rsuioptionscaption));
-    for (QTreeWidgetItemIterator it(tvPages); *it; ++it)
-      if (TOptionItem* item = ItemOf(*it)) (*it)->setText(0, ToQ(item->Title(0)));
-  }
-  TfmOkCancelDialog::changeEvent(event);
+  TTextBinder::Of(this)
+      .WindowTitle(this, RS::rsuioptionscaption)
+      // Computed: the tree's entries are the items' titles.
+      .Computed([this] {
+        for (QTreeWidgetItemIterator it(tvPages); *it; ++it)
+          if (TOptionItem* item = ItemOf(*it)) (*it)->setText(0, Title(*item, TTitleKind::Tree));
+      });
 }
 
 void TfmOptions::AddNode(TOptionItem& item, QTreeWidgetItem* parent) {
   if (!item.ShowInDialog()) return;
   auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvPages);
-  node->setText(0, ToQ(item.Title(0)));
+  node->setText(0, Title(item, TTitleKind::Tree));
   node->setIcon(0, TdmImages::ilOptions.Icon(item.ImageIndex()));
   node->setData(0, kItemRole, QVariant::fromValue(static_cast<void*>(&item)));
   for (const auto& child : item.Children())
@@ -120,13 +121,8 @@ QTreeWidgetItem* TfmOptions::NodeOf(const TOptionItem* item) const {
 }
 
 void TfmOptions::FitFrame() {
-  if (currentFrame_)
-    currentFrame_->setGeometry(4, 4, pnlPages->width() - 8, pnlPages->height() - 8);
-}
-
-bool TfmOptions::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == pnlPages && event->type() == QEvent::Resize) FitFrame();
-  return TfmOkCancelDialog::eventFilter(watched, event);
+  if (currentFrame_ && pageLayout_->indexOf(currentFrame_) < 0)
+    pageLayout_->addWidget(currentFrame_, 1);
 }
 
 void TfmOptions::ShowPage(QTreeWidgetItem* node) {

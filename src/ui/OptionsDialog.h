@@ -8,6 +8,7 @@
 class QFrame;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 namespace korvel {
 class TOptionItem;
@@ -43,25 +44,27 @@ class TfmOptions : public TfmOkCancelDialog {
 
   void done(int result) override;
 
-  QTreeWidget* tvPages = nullptr;
-  QFrame* pnlPages = nullptr;
-
  protected:
   // OK: every shown page stores into its item, then the XML settings files are saved.
   void Apply() override;
-  void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Build();
   void FillPages();
   void AddNode(TOptionItem& item, QTreeWidgetItem* parent);
+  // Puts the page shown into the panel's layout (once).
   void FitFrame();
   QTreeWidgetItem* NodeOf(const TOptionItem* item) const;
 
   TOptions* root_ = nullptr;
   TOptionItem* currentItem_ = nullptr;
   TfrmOptionItem* currentFrame_ = nullptr;
+  QVBoxLayout* pageLayout_ = nullptr;
+
+ private:
+  // The controls; tests reach them by their object names.
+  QTreeWidget* tvPages = nullptr;
+  QFrame* pnlPages = nullptr;
 };
 
 }  // namespace korvel::ui

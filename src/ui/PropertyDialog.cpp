@@ -1,11 +1,10 @@
 #include "ui/PropertyDialog.h"
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 #include "model/ManagedObject.h"
 #include "ui/PropertyGrid.h"
-#include "ui/UiText.h"
+#include "ui/TextBinder.h"
 
 namespace korvel::ui {
 
@@ -13,20 +12,13 @@ TfmMObjectProperties::TfmMObjectProperties(QWidget* owner)
     : TfmOkCancelDialog(owner, "fmMObjectProperties") {
   frmMObjectProperties = new TfrmMObjectProperties(this);
   ClientLayout()->addWidget(frmMObjectProperties, 1);
-  ApplyTexts();
+  TTextBinder::Of(this).WindowTitle(this, RS::rsuipropertiescaption);
 }
 
 // The frame goes before the copy it may still show.
 TfmMObjectProperties::~TfmMObjectProperties() {
   delete frmMObjectProperties;
   frmMObjectProperties = nullptr;
-}
-
-void TfmMObjectProperties::ApplyTexts() { setWindowTitle(Tr(RS::rsuipropertiescaption)); }
-
-void TfmMObjectProperties::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
-  TfmOkCancelDialog::changeEvent(event);
 }
 
 TMObject* TfmMObjectProperties::Copy() const { return dynamic_cast<TMObject*>(copy_.get()); }

@@ -28,18 +28,17 @@ class TfmMObjectProperties : public TfmOkCancelDialog {
   // The copy the frame edits, while it has one.
   TMObject* Copy() const;
 
-  TfrmMObjectProperties* frmMObjectProperties = nullptr;
-
  protected:
   // OK: the copy takes the frame's values, the object takes the copy's; the copy is freed.
   void Apply() override;
-  void changeEvent(QEvent* event) override;
 
  private:
-  void ApplyTexts();
-
   TMObject* object_ = nullptr;
   std::unique_ptr<TBObject> copy_;
+
+ private:
+  // The controls; tests reach them by their object names.
+  TfrmMObjectProperties* frmMObjectProperties = nullptr;
 };
 
 }  // namespace korvel::ui

@@ -14,6 +14,7 @@
 #include "base/Errors.h"
 #include "model/ManagedObject.h"
 #include "model/Properties.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 namespace korvel::ui {
@@ -151,20 +152,13 @@ TfrmMObjectProperties::TfrmMObjectProperties(QWidget* owner) : TfrmCustomMObject
   mComment->setObjectName("mComment");
   commentLayout->addWidget(mComment);
   layout->addWidget(gbComment);
-  ApplyTexts();
+  TTextBinder::Of(this)
+      .Text(gbComment, RS::rsuicommentgroup)
+      // The column titles are the model's: it is told they changed.
+      .Computed([this] { model_->headerDataChanged(Qt::Horizontal, 0, 1); });
 }
 
 TfrmMObjectProperties::~TfrmMObjectProperties() { model_->SetRows(nullptr); }
-
-void TfrmMObjectProperties::ApplyTexts() { gbComment->setTitle(Tr(RS::rsuicommentgroup)); }
-
-void TfrmMObjectProperties::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) {
-    ApplyTexts();
-    model_->headerDataChanged(Qt::Horizontal, 0, 1);
-  }
-  TfrmCustomMObject::changeEvent(event);
-}
 
 void TfrmMObjectProperties::LoadFromObject(TMObject* /*object*/) { FillProperties(); }
 

@@ -71,16 +71,10 @@ class TfrmMObjectProperties : public TfrmCustomMObject {
   TPropertyList* PropertyList() const { return propertyList_.get(); }
   const std::vector<TPropertyItem*>& Rows() const { return rows_; }
 
-  QTableView* drgObjProperties = nullptr;
-  QGroupBox* gbComment = nullptr;
-  QPlainTextEdit* mComment = nullptr;
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
-  void ApplyTexts();
   void ShowRows();
   // Inserts the sub-rows of `item` at `at` (and of its unfolded sub-descriptors, one level
   // deeper each); answers the position after them.
@@ -89,6 +83,12 @@ class TfrmMObjectProperties : public TfrmCustomMObject {
   std::unique_ptr<TPropertyList> propertyList_;
   std::vector<TPropertyItem*> rows_;
   TPropertyRowsModel* model_ = nullptr;
+
+ private:
+  // The controls; tests reach them by their object names.
+  QTableView* drgObjProperties = nullptr;
+  QGroupBox* gbComment = nullptr;
+  QPlainTextEdit* mComment = nullptr;
 };
 
 }  // namespace korvel::ui

@@ -1,6 +1,5 @@
 #include "ui/TableList.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QPalette>
 #include <QTableView>
@@ -12,6 +11,7 @@
 #include "model/ObjectList.h"
 #include "model/Properties.h"
 #include "ui/Images.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 namespace korvel::ui {
@@ -114,7 +114,7 @@ TfrmTableList::TfrmTableList(QWidget* owner) : QFrame(owner) {
   tbTableControl = new QToolBar(this);
   tbTableControl->setObjectName("tbTableControl");
   tbTableControl->setIconSize(TdmImages::ilActBreeze24.Size);
-  auto button = [this](const char* name, int image) {
+  auto button = [this](const char* name, TActionImage image) {
     auto* made = new QToolButton(tbTableControl);
     made->setObjectName(name);
     made->setFixedSize(30, 30);
@@ -123,21 +123,21 @@ TfrmTableList::TfrmTableList(QWidget* owner) : QFrame(owner) {
     tbTableControl->addWidget(made);
     return made;
   };
-  btAdd = button("btAdd", 2);
-  btEdit = button("btEdit", 3);
-  btDel = button("btDel", 4);
+  btAdd = button("btAdd", TActionImage::New);
+  btEdit = button("btEdit", TActionImage::Edit);
+  btDel = button("btDel", TActionImage::Delete);
   tbTableControl->addSeparator();
   tbTableControl->addSeparator();
-  btUp = button("btUp", 24);
-  btDown = button("btDown", 23);
+  btUp = button("btUp", TActionImage::Up);
+  btDown = button("btDown", TActionImage::Down);
   tbTableControl->addSeparator();
-  btPrint = button("btPrint", 6);
-  btFind = button("btFind", 8);
-  btRefresh = button("btRefresh", 7);
+  btPrint = button("btPrint", TActionImage::Print);
+  btFind = button("btFind", TActionImage::Find);
+  btRefresh = button("btRefresh", TActionImage::Refresh);
   tbTableControl->addSeparator();
-  btCopy = button("btCopy", 11);
-  btCut = button("btCut", 10);
-  btPaste = button("btPaste", 12);
+  btCopy = button("btCopy", TActionImage::Copy);
+  btCut = button("btCut", TActionImage::Cut);
+  btPaste = button("btPaste", TActionImage::Paste);
   tbTableControl->addSeparator();
   layout->addWidget(tbTableControl);
 
@@ -149,31 +149,24 @@ TfrmTableList::TfrmTableList(QWidget* owner) : QFrame(owner) {
   dgTable->verticalHeader()->setDefaultSectionSize(26);
   dgTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   layout->addWidget(dgTable, 1);
-  ApplyTexts();
+  TTextBinder::Of(this)
+      .ToolTip(btAdd, RS::rsuiaddhint)
+      .ToolTip(btDel, RS::rsuidelhint)
+      .ToolTip(btUp, RS::rsuiuphint)
+      .ToolTip(btDown, RS::rsuidownhint)
+      .ToolTip(btPrint, RS::rsuiprinthint)
+      .ToolTip(btFind, RS::rsuifindhint)
+      .ToolTip(btRefresh, RS::rsuirefreshhint)
+      .ToolTip(btCopy, RS::rsuicopyhint)
+      .ToolTip(btCut, RS::rsuicuthint)
+      // The column titles are the model's: it is told they changed.
+      .Computed([this] {
+        if (model_->columnCount() > 0) model_->headerDataChanged(Qt::Horizontal, 0, 0);
+      });
   UpdateButtons();
 }
 
 TfrmTableList::~TfrmTableList() = default;
-
-void TfrmTableList::ApplyTexts() {
-  btAdd->setToolTip(Tr(RS::rsuiaddhint));
-  btDel->setToolTip(Tr(RS::rsuidelhint));
-  btUp->setToolTip(Tr(RS::rsuiuphint));
-  btDown->setToolTip(Tr(RS::rsuidownhint));
-  btPrint->setToolTip(Tr(RS::rsuiprinthint));
-  btFind->setToolTip(Tr(RS::rsuifindhint));
-  btRefresh->setToolTip(Tr(RS::rsuirefreshhint));
-  btCopy->setToolTip(Tr(RS::rsuicopyhint));
-  btCut->setToolTip(Tr(RS::rsuicuthint));
-}
-
-void TfrmTableList::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) {
-    ApplyTexts();
-    if (model_->columnCount() > 0) model_->headerDataChanged(Qt::Horizontal, 0, 0);
-  }
-  QFrame::changeEvent(event);
-}
 
 void TfrmTableList::UpdateButtons() {
   for (QToolButton* button : {btAdd, btEdit, btDel, btUp, btDown})

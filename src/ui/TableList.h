@@ -62,17 +62,7 @@ class TfrmTableList : public QFrame {
   const TPropertyList* Columns() const { return columns_.get(); }
   const std::vector<TMObject*>& ShownItems() const { return shown_; }
 
-  QToolBar* tbTableControl = nullptr;
-  QToolButton *btAdd = nullptr, *btEdit = nullptr, *btDel = nullptr, *btUp = nullptr,
-              *btDown = nullptr, *btPrint = nullptr, *btFind = nullptr, *btRefresh = nullptr,
-              *btCopy = nullptr, *btCut = nullptr, *btPaste = nullptr;
-  QTableView* dgTable = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void ApplyTexts();
   void UpdateButtons();
 
   std::vector<std::unique_ptr<TPropertyList>> rows_;
@@ -83,6 +73,14 @@ class TfrmTableList : public QFrame {
   bool readOnly_ = false;
   bool allowEditing_ = false;
   bool visibleOnly_ = true;
+
+ private:
+  // The controls; tests reach them by their object names.
+  QToolBar* tbTableControl = nullptr;
+  QTableView* dgTable = nullptr;
+  QToolButton *btAdd = nullptr, *btEdit = nullptr, *btDel = nullptr, *btUp = nullptr,
+              *btDown = nullptr, *btPrint = nullptr, *btFind = nullptr, *btRefresh = nullptr,
+              *btCopy = nullptr, *btCut = nullptr, *btPaste = nullptr;
 };
 
 }  // namespace korvel::ui

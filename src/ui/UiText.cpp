@@ -1,6 +1,5 @@
 #include "ui/UiText.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -8,12 +7,6 @@
 namespace korvel::ui {
 
 QString Tr(RS id) { return QString::fromStdString(Str(id)); }
-
-void SetActionTexts(QAction* action, RS caption, RS hint) {
-  action->setText(Tr(caption));
-  action->setToolTip(Tr(hint));
-  action->setStatusTip(Tr(hint));
-}
 
 Qt::Alignment CellAlignment(std::int32_t alignment) {
   const Qt::Alignment horizontal = alignment == 1   ? Qt::AlignRight

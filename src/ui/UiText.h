@@ -9,8 +9,6 @@
 
 #include "base/Resources.h"
 
-class QAction;
-
 namespace korvel::ui {
 
 // The current text of a resource string.
@@ -26,16 +24,13 @@ inline QString ToQ(std::string_view text) {
 }
 inline std::string FromQ(const QString& text) { return text.toStdString(); }
 
-// An action's caption and hint (its tool tip and status tip) from resource strings.
-void SetActionTexts(QAction* action, RS caption, RS hint);
-
 // The alignment of a cell for an alignment value of the property descriptors (0 left,
 // 1 right, 2 centre), at the top of the cell.
 Qt::Alignment CellAlignment(std::int32_t alignment);
 
 // Sends QEvent::LanguageChange to every top-level window (and so, through Qt, to every
-// widget in it): call after the translations were replaced. Windows re-apply their texts in
-// changeEvent.
+// widget in it): call after the translations were replaced. The windows' text binders
+// (ui/TextBinder.h) re-apply their texts then.
 void NotifyLanguageChanged();
 
 }  // namespace korvel::ui

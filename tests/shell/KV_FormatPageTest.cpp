@@ -37,10 +37,10 @@ using shell::TfrKV_ReadFormat;
 // The preview's rows: the file line and the other cells joined by '|'.
 std::vector<QString> PreviewRows(const TfrKV_ReadFormat& page) {
   std::vector<QString> rows;
-  for (int r = 0; r < page.tbPreview->rowCount(); ++r) {
+  for (int r = 0; r < Child<QTableWidget>(page, "tbPreview")->rowCount(); ++r) {
     QStringList cells;
-    for (int c = 0; c < page.tbPreview->columnCount(); ++c) {
-      const QTableWidgetItem* item = page.tbPreview->item(r, c);
+    for (int c = 0; c < Child<QTableWidget>(page, "tbPreview")->columnCount(); ++c) {
+      const QTableWidgetItem* item = Child<QTableWidget>(page, "tbPreview")->item(r, c);
       cells << (item ? item->text() : QString());
     }
     rows.push_back(cells.join('|'));
@@ -96,21 +96,24 @@ TEST_F(FormatPage, TabChosenThePreviewReadsTheLinesAndOkReadsTheFileAgain) {
   // Edited as the tree's edit command edits it.
   DialogScript script([&](ui::TfmOkCancelDialog& dialog) {
     auto& editor = dynamic_cast<shell::TfmPointFileEditor&>(dialog);
-    TfrKV_ReadFormat& page = *editor.tsFormat;
-    EXPECT_EQ(editor.pcPages->tabText(editor.pcPages->indexOf(&page)), "Формат");
+    TfrKV_ReadFormat& page = *Child<shell::TfrKV_ReadFormat>(editor, "tsFormat");
+    EXPECT_EQ(Child<QTabWidget>(editor, "pcPages")
+                  ->tabText(Child<QTabWidget>(editor, "pcPages")->indexOf(&page)),
+              "Формат");
     // Spaces: both lines fail, in red, the reason spanning the row.
     std::vector<QString> rows = PreviewRows(page);
     EXPECT_EQ(rows.size(), 2u);
     EXPECT_TRUE(!rows.empty() && rows[0].startsWith("2|"));
-    EXPECT_EQ(page.tbPreview->item(0, 1)->foreground().color(), QColor(0xC0, 0, 0));
-    EXPECT_EQ(page.tbPreview->columnSpan(0, 1), 5);
-    EXPECT_TRUE(page.lbNotices->text().contains("табуляцией"));
+    EXPECT_EQ(Child<QTableWidget>(page, "tbPreview")->item(0, 1)->foreground().color(),
+              QColor(0xC0, 0, 0));
+    EXPECT_EQ(Child<QTableWidget>(page, "tbPreview")->columnSpan(0, 1), 5);
+    EXPECT_TRUE(Child<QLabel>(page, "lbNotices")->text().contains("табуляцией"));
 
-    Choose(page.cbSeparator, static_cast<int>(TKV_Separator::Tab));
+    Choose(Child<QComboBox>(page, "cbSeparator"), static_cast<int>(TKV_Separator::Tab));
     EXPECT_EQ(PreviewRows(page),
               (std::vector<QString>{"2|p1|1.000|2.000|3.000|", "3|p2|4.000|5.000||"}));
-    EXPECT_EQ(page.tbPreview->columnSpan(0, 1), 1);
-    EXPECT_TRUE(page.lbNotices->text().isEmpty());
+    EXPECT_EQ(Child<QTableWidget>(page, "tbPreview")->columnSpan(0, 1), 1);
+    EXPECT_TRUE(Child<QLabel>(page, "lbNotices")->text().isEmpty());
     EXPECT_EQ(file->Points().Count(), 0);  // nothing applied yet
     return ClickOk(dialog);
   });
@@ -141,12 +144,14 @@ TEST_F(FormatPage, ShowsEveryOptionAndUnchangedKeepsTheFileUnmodified) {
   file->SetModified(false);
   shell::TfmPointFileEditor editor(nullptr);
   editor.SetObject(file);
-  const TfrKV_ReadFormat& page = *editor.tsFormat;
-  EXPECT_EQ(page.cbSeparator->currentData().toInt(), static_cast<int>(TKV_Separator::Semicolon));
-  EXPECT_EQ(page.cbColumns->currentData().toInt(), static_cast<int>(TKV_Columns::NameYX));
-  EXPECT_EQ(page.edSkipLines->value(), 1);
-  EXPECT_EQ(page.edComment->text(), "#");
-  EXPECT_FALSE(page.cbCountLine->isChecked());
+  const TfrKV_ReadFormat& page = *Child<shell::TfrKV_ReadFormat>(editor, "tsFormat");
+  EXPECT_EQ(Child<QComboBox>(page, "cbSeparator")->currentData().toInt(),
+            static_cast<int>(TKV_Separator::Semicolon));
+  EXPECT_EQ(Child<QComboBox>(page, "cbColumns")->currentData().toInt(),
+            static_cast<int>(TKV_Columns::NameYX));
+  EXPECT_EQ(Child<QSpinBox>(page, "edSkipLines")->value(), 1);
+  EXPECT_EQ(Child<QLineEdit>(page, "edComment")->text(), "#");
+  EXPECT_FALSE(Child<QCheckBox>(page, "cbCountLine")->isChecked());
   EXPECT_EQ(page.Options(), options);
   // Line 2 is skipped; line 3 is Y, X and a code.
   const std::vector<QString> rows = PreviewRows(page);
@@ -162,9 +167,11 @@ TEST_F(FormatPage, CancelChangesNothing) {
   TKV_PointFile* file = AddFile("2\np1\t1\t2\np2\t4\t5\n");
   shell::TfmPointFileEditor editor(nullptr);
   editor.SetObject(file);
-  Choose(editor.tsFormat->cbSeparator, static_cast<int>(TKV_Separator::Tab));
-  editor.tsFormat->edSkipLines->setValue(3);
-  editor.tsFormat->cbCountLine->setChecked(false);
+  Choose(Child<QComboBox>(Child<shell::TfrKV_ReadFormat>(editor, "tsFormat"), "cbSeparator"),
+         static_cast<int>(TKV_Separator::Tab));
+  Child<QSpinBox>(Child<shell::TfrKV_ReadFormat>(editor, "tsFormat"), "edSkipLines")->setValue(3);
+  Child<QCheckBox>(Child<shell::TfrKV_ReadFormat>(editor, "tsFormat"), "cbCountLine")
+      ->setChecked(false);
   EXPECT_EQ(ClickCancel(editor), QDialog::Rejected);
   EXPECT_EQ(file->ReadOptions(), TKV_ReadOptions());
   EXPECT_EQ(file->Points().Count(), 0);
@@ -175,16 +182,16 @@ TEST_F(FormatPage, CancelChangesNothing) {
 TEST_F(FormatPage, TheEncodingChosenDecidesTheNamesInThePreview) {
   TfrKV_ReadFormat page(nullptr);
   page.LoadBytes(TKV_ReadOptions(), FixtureBytes("cp1251.txt"));
-  ASSERT_EQ(page.tbPreview->rowCount(), 3);
-  EXPECT_EQ(page.tbPreview->item(0, 1)->text(), "пп1021");
-  EXPECT_EQ(page.tbPreview->item(2, 1)->text(), "Т5-ёж");
-  EXPECT_TRUE(page.lbNotices->text().contains("Windows-1251"));
-  Choose(page.cbEncoding, static_cast<int>(TKV_Encoding::Utf8));
-  ASSERT_EQ(page.tbPreview->rowCount(), 3);
-  EXPECT_NE(page.tbPreview->item(0, 1)->text(), "пп1021");
-  EXPECT_FALSE(page.lbNotices->text().contains("Windows-1251"));
-  Choose(page.cbEncoding, static_cast<int>(TKV_Encoding::Cp1251));
-  EXPECT_EQ(page.tbPreview->item(0, 1)->text(), "пп1021");
+  ASSERT_EQ(Child<QTableWidget>(page, "tbPreview")->rowCount(), 3);
+  EXPECT_EQ(Child<QTableWidget>(page, "tbPreview")->item(0, 1)->text(), "пп1021");
+  EXPECT_EQ(Child<QTableWidget>(page, "tbPreview")->item(2, 1)->text(), "Т5-ёж");
+  EXPECT_TRUE(Child<QLabel>(page, "lbNotices")->text().contains("Windows-1251"));
+  Choose(Child<QComboBox>(page, "cbEncoding"), static_cast<int>(TKV_Encoding::Utf8));
+  ASSERT_EQ(Child<QTableWidget>(page, "tbPreview")->rowCount(), 3);
+  EXPECT_NE(Child<QTableWidget>(page, "tbPreview")->item(0, 1)->text(), "пп1021");
+  EXPECT_FALSE(Child<QLabel>(page, "lbNotices")->text().contains("Windows-1251"));
+  Choose(Child<QComboBox>(page, "cbEncoding"), static_cast<int>(TKV_Encoding::Cp1251));
+  EXPECT_EQ(Child<QTableWidget>(page, "tbPreview")->item(0, 1)->text(), "пп1021");
 }
 
 TEST_F(FormatPage, AFileThatCannotBeReadShowsItsErrorAndTheOptionsStillApply) {
@@ -192,9 +199,14 @@ TEST_F(FormatPage, AFileThatCannotBeReadShowsItsErrorAndTheOptionsStillApply) {
   ASSERT_TRUE(QFile::remove(path));
   shell::TfmPointFileEditor editor(nullptr);
   editor.SetObject(file);
-  EXPECT_EQ(editor.tsFormat->tbPreview->rowCount(), 0);
-  EXPECT_TRUE(editor.tsFormat->lbNotices->text().contains("pts.txt"));
-  Choose(editor.tsFormat->cbSeparator, static_cast<int>(TKV_Separator::Whitespace));
+  EXPECT_EQ(Child<QTableWidget>(Child<shell::TfrKV_ReadFormat>(editor, "tsFormat"), "tbPreview")
+                ->rowCount(),
+            0);
+  EXPECT_TRUE(Child<QLabel>(Child<shell::TfrKV_ReadFormat>(editor, "tsFormat"), "lbNotices")
+                  ->text()
+                  .contains("pts.txt"));
+  Choose(Child<QComboBox>(Child<shell::TfrKV_ReadFormat>(editor, "tsFormat"), "cbSeparator"),
+         static_cast<int>(TKV_Separator::Whitespace));
   EXPECT_EQ(ClickOk(editor), QDialog::Accepted);
   // The options are kept; the file is gone, so no points of it stay.
   EXPECT_EQ(file->ReadOptions().separator, TKV_Separator::Whitespace);
@@ -213,21 +225,27 @@ TEST_F(FormatPage, TheSummaryCountsTheWholeFileAndScrollingReachesItsEnd) {
   TKV_ReadOptions options;
   options.countLine = false;
   page.LoadBytes(options, text);
-  EXPECT_EQ(page.lbSummary->text().toStdString(), "Весь файл: точек 999, ошибок 2, замечаний 1");
-  EXPECT_EQ(page.tbPreview->rowCount(), static_cast<int>(TfrKV_ReadFormat::kPreviewLines));
-  QScrollBar* bar = page.tbPreview->verticalScrollBar();
-  for (int step = 0; step < 10 && page.tbPreview->rowCount() < 1001; ++step) {
+  EXPECT_EQ(Child<QLabel>(page, "lbSummary")->text().toStdString(),
+            "Весь файл: точек 999, ошибок 2, замечаний 1");
+  EXPECT_EQ(Child<QTableWidget>(page, "tbPreview")->rowCount(),
+            static_cast<int>(TfrKV_ReadFormat::kPreviewLines));
+  QScrollBar* bar = Child<QTableWidget>(page, "tbPreview")->verticalScrollBar();
+  for (int step = 0; step < 10 && Child<QTableWidget>(page, "tbPreview")->rowCount() < 1001;
+       ++step) {
     QApplication::processEvents();
     bar->setValue(bar->maximum());
   }
-  ASSERT_EQ(page.tbPreview->rowCount(), 1001);
-  EXPECT_EQ(page.tbPreview->item(949, 0)->text(), "950");
-  EXPECT_EQ(page.tbPreview->item(949, 1)->foreground().color(), QColor(0xC0, 0, 0));
-  EXPECT_EQ(page.tbPreview->item(999, 1)->text(), "p1000");
+  ASSERT_EQ(Child<QTableWidget>(page, "tbPreview")->rowCount(), 1001);
+  EXPECT_EQ(Child<QTableWidget>(page, "tbPreview")->item(949, 0)->text(), "950");
+  EXPECT_EQ(Child<QTableWidget>(page, "tbPreview")->item(949, 1)->foreground().color(),
+            QColor(0xC0, 0, 0));
+  EXPECT_EQ(Child<QTableWidget>(page, "tbPreview")->item(999, 1)->text(), "p1000");
   // The separator chosen: the summary follows, the list starts at the top again.
-  Choose(page.cbSeparator, static_cast<int>(TKV_Separator::Semicolon));
-  EXPECT_EQ(page.lbSummary->text().toStdString(), "Весь файл: точек 0, ошибок 1000, замечаний 0");
-  EXPECT_EQ(page.tbPreview->rowCount(), static_cast<int>(TfrKV_ReadFormat::kPreviewLines));
+  Choose(Child<QComboBox>(page, "cbSeparator"), static_cast<int>(TKV_Separator::Semicolon));
+  EXPECT_EQ(Child<QLabel>(page, "lbSummary")->text().toStdString(),
+            "Весь файл: точек 0, ошибок 1000, замечаний 0");
+  EXPECT_EQ(Child<QTableWidget>(page, "tbPreview")->rowCount(),
+            static_cast<int>(TfrKV_ReadFormat::kPreviewLines));
 }
 
 TEST_F(FormatPage, NoControlMovesWhenAnOptionChanges) {
@@ -238,26 +256,30 @@ TEST_F(FormatPage, NoControlMovesWhenAnOptionChanges) {
   shell::TfmPointFileEditor editor(nullptr);
   editor.resize(640, 560);
   editor.SetObject(file);
-  editor.pcPages->setCurrentWidget(editor.tsFormat);
+  Child<QTabWidget>(editor, "pcPages")
+      ->setCurrentWidget(Child<shell::TfrKV_ReadFormat>(editor, "tsFormat"));
   editor.show();
   QApplication::processEvents();
-  TfrKV_ReadFormat& page = *editor.tsFormat;
+  TfrKV_ReadFormat& page = *Child<shell::TfrKV_ReadFormat>(editor, "tsFormat");
   auto places = [&] {
     std::vector<QRect> rects;
     for (QWidget* w : std::initializer_list<QWidget*>{
-             page.cbEncoding, page.cbSeparator, page.cbColumns, page.cbCodeColumn, page.edSkipLines,
-             page.edComment, page.cbCountLine, page.tbPreview, editor.btOk})
+             Child<QComboBox>(page, "cbEncoding"), Child<QComboBox>(page, "cbSeparator"),
+             Child<QComboBox>(page, "cbColumns"), Child<QCheckBox>(page, "cbCodeColumn"),
+             Child<QSpinBox>(page, "edSkipLines"), Child<QLineEdit>(page, "edComment"),
+             Child<QCheckBox>(page, "cbCountLine"), Child<QTableWidget>(page, "tbPreview"),
+             Child<QPushButton>(editor, "btOk")})
       rects.emplace_back(w->mapTo(&editor, QPoint()), w->size());
     rects.emplace_back(QPoint(), editor.size());
     return rects;
   };
   const std::vector<QRect> before = places();  // spaces: every line fails, notices
-  ASSERT_FALSE(page.lbNotices->text().isEmpty());
-  Choose(page.cbSeparator, static_cast<int>(TKV_Separator::Tab));  // no notice
+  ASSERT_FALSE(Child<QLabel>(page, "lbNotices")->text().isEmpty());
+  Choose(Child<QComboBox>(page, "cbSeparator"), static_cast<int>(TKV_Separator::Tab));  // no notice
   QApplication::processEvents();
-  ASSERT_TRUE(page.lbNotices->text().isEmpty());
+  ASSERT_TRUE(Child<QLabel>(page, "lbNotices")->text().isEmpty());
   EXPECT_EQ(places(), before);
-  page.cbCountLine->setChecked(false);
+  Child<QCheckBox>(page, "cbCountLine")->setChecked(false);
   QApplication::processEvents();
   EXPECT_EQ(places(), before);
 }
@@ -269,7 +291,7 @@ TEST(ProblemsNotices, FollowTheErrorsInAnotherColourWithTheirLineAndText) {
   ASSERT_GE(file->Notices().size(), 1u);
   shell::TfrKV_Problems frame(nullptr);
   frame.ShowObject(file.get());
-  QTreeWidget& list = *frame.twProblems;
+  QTreeWidget& list = *Child<QTreeWidget>(frame, "twProblems");
   ASSERT_EQ(list.topLevelItemCount(), static_cast<int>(1 + file->Notices().size()));
   const QTreeWidgetItem* error = list.topLevelItem(0);
   EXPECT_FALSE(shell::TfrKV_Problems::IsNotice(error));

@@ -84,7 +84,9 @@ class Formats : public testing::Test {
     added->SetModified(false);
     return added;
   }
-  static QString Chosen(const TfrKV_ReadFormat& page) { return page.cbFormat->currentText(); }
+  static QString Chosen(const TfrKV_ReadFormat& page) {
+    return Child<QComboBox>(page, "cbFormat")->currentText();
+  }
   static void Choose(QComboBox* box, const QString& text) {
     const int index = box->findText(text);
     ASSERT_GE(index, 0) << text.toStdString();
@@ -104,22 +106,22 @@ TEST_F(Formats, SavedOnTheFormatPageChosenLeftAndDeleted) {
   TKV_PointFile* file = AddFile(layer, "лист.csv", kSheet);
   shell::TfmPointFileEditor editor(nullptr);
   editor.SetObject(file);
-  TfrKV_ReadFormat& page = *editor.tsFormat;
+  TfrKV_ReadFormat& page = *Child<shell::TfrKV_ReadFormat>(editor, "tsFormat");
   EXPECT_EQ(Chosen(page), "без имени");
-  EXPECT_FALSE(page.btDeleteFormat->isEnabled());
+  EXPECT_FALSE(Child<QPushButton>(page, "btDeleteFormat")->isEnabled());
   page.LoadBytes(SheetOptions(), kSheet);
   ASSERT_EQ(page.Options(), SheetOptions());
   // Save as: the name asked for, then the format is chosen.
   {
     DialogScript script([](ui::TfmOkCancelDialog& dialog) {
-      dynamic_cast<shell::TfmKV_FormatName&>(dialog).edName->setText("  Лист Excel ");
+      Child<QLineEdit>(dialog, "edName")->setText("  Лист Excel ");
       return ClickOk(dialog);
     });
     page.SaveFormatAs();
     ASSERT_EQ(script.shown.size(), 1u);
   }
   EXPECT_EQ(Chosen(page), "Лист Excel");
-  EXPECT_TRUE(page.btDeleteFormat->isEnabled());
+  EXPECT_TRUE(Child<QPushButton>(page, "btDeleteFormat")->isEnabled());
   const std::optional<TKV_Format> saved = KVFormats()->Find("лист excel");
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->name, "Лист Excel");
@@ -131,13 +133,13 @@ TEST_F(Formats, SavedOnTheFormatPageChosenLeftAndDeleted) {
             "лист (2)\n");
 
   // An option changed leaves the format; choosing it again brings its options back.
-  page.edSkipLines->setValue(1);
+  Child<QSpinBox>(page, "edSkipLines")->setValue(1);
   EXPECT_EQ(Chosen(page), "без имени");
-  EXPECT_FALSE(page.btDeleteFormat->isEnabled());
-  Choose(page.cbFormat, "Лист Excel");
-  EXPECT_EQ(page.edSkipLines->value(), 0);
+  EXPECT_FALSE(Child<QPushButton>(page, "btDeleteFormat")->isEnabled());
+  Choose(Child<QComboBox>(page, "cbFormat"), "Лист Excel");
+  EXPECT_EQ(Child<QSpinBox>(page, "edSkipLines")->value(), 0);
   EXPECT_EQ(page.Options(), SheetOptions());
-  EXPECT_EQ(page.tbPreview->rowCount(), 2);
+  EXPECT_EQ(Child<QTableWidget>(page, "tbPreview")->rowCount(), 2);
 
   // OK: the file is read with it and keeps its name; it is the one the user chose last.
   EXPECT_EQ(ClickOk(editor), QDialog::Accepted);
@@ -149,9 +151,9 @@ TEST_F(Formats, SavedOnTheFormatPageChosenLeftAndDeleted) {
   // Saved again under its name: replaced after asking; deleted after asking.
   shell::TfmPointFileEditor again(nullptr);
   again.SetObject(file);
-  TfrKV_ReadFormat& second = *again.tsFormat;
+  TfrKV_ReadFormat& second = *Child<shell::TfrKV_ReadFormat>(again, "tsFormat");
   EXPECT_EQ(Chosen(second), "Лист Excel");
-  second.edComment->setText("#");
+  Child<QLineEdit>(second, "edComment")->setText("#");
   {
     MessageLog log(ui::TMsgAnswer::Ok);
     DialogScript script([](ui::TfmOkCancelDialog& dialog) { return ClickOk(dialog); });
@@ -167,7 +169,7 @@ TEST_F(Formats, SavedOnTheFormatPageChosenLeftAndDeleted) {
   }
   EXPECT_FALSE(KVFormats()->Find("Лист Excel"));
   EXPECT_EQ(Chosen(second), "без имени");
-  EXPECT_EQ(second.edComment->text(), "#") << "the options shown stay";
+  EXPECT_EQ(Child<QLineEdit>(second, "edComment")->text(), "#") << "the options shown stay";
 }
 
 // A format saved by korvel-cli is on the page; one the file's options came from that this
@@ -183,20 +185,23 @@ TEST_F(Formats, AFormatOfTheToolIsThereAndOneMissingHereIsKept) {
   {
     shell::TfmPointFileEditor editor(nullptr);
     editor.SetObject(fromTool);
-    EXPECT_EQ(Chosen(*editor.tsFormat), "Тахеометр");
+    EXPECT_EQ(Chosen(*Child<shell::TfrKV_ReadFormat>(editor, "tsFormat")), "Тахеометр");
   }
   shell::TfmPointFileEditor editor(nullptr);
   editor.SetObject(missing);
-  EXPECT_EQ(Chosen(*editor.tsFormat), "Старый формат (нет на этом компьютере)");
-  EXPECT_FALSE(editor.tsFormat->btDeleteFormat->isEnabled());
+  EXPECT_EQ(Chosen(*Child<shell::TfrKV_ReadFormat>(editor, "tsFormat")),
+            "Старый формат (нет на этом компьютере)");
+  EXPECT_FALSE(
+      Child<QPushButton>(Child<shell::TfrKV_ReadFormat>(editor, "tsFormat"), "btDeleteFormat")
+          ->isEnabled());
   EXPECT_EQ(ClickOk(editor), QDialog::Accepted);
   EXPECT_EQ(missing->FormatName(), "Старый формат");
   EXPECT_FALSE(missing->GetModified());
   // Options of its own: the name goes.
   shell::TfmPointFileEditor changed(nullptr);
   changed.SetObject(missing);
-  changed.tsFormat->edComment->setText("//");
-  EXPECT_EQ(Chosen(*changed.tsFormat), "без имени");
+  Child<QLineEdit>(Child<shell::TfrKV_ReadFormat>(changed, "tsFormat"), "edComment")->setText("//");
+  EXPECT_EQ(Chosen(*Child<shell::TfrKV_ReadFormat>(changed, "tsFormat")), "без имени");
   EXPECT_EQ(ClickOk(changed), QDialog::Accepted);
   EXPECT_EQ(missing->FormatName(), "");
 }
@@ -210,22 +215,25 @@ TEST_F(Formats, AColumnOrderTypedInIsPreviewedOrSaidWhyNot) {
   TKV_PointFile* file = AddFile(layer, "лист.csv", kSheet, semicolons);
   shell::TfmPointFileEditor editor(nullptr);
   editor.SetObject(file);
-  TfrKV_ReadFormat& page = *editor.tsFormat;
-  EXPECT_FALSE(page.edColumns->isEnabled());
-  EXPECT_EQ(page.edColumns->text(), "name,x,y,h");
-  page.cbColumns->setCurrentIndex(page.cbColumns->findData(static_cast<int>(TKV_Columns::Fields)));
-  EXPECT_TRUE(page.edColumns->isEnabled());
-  EXPECT_FALSE(page.cbCodeColumn->isEnabled());
-  page.edColumns->setText("name,code,y,x,h");
-  ASSERT_EQ(page.tbPreview->rowCount(), 2);
-  EXPECT_EQ(page.tbPreview->item(0, 1)->text(), "П1");
-  EXPECT_EQ(page.tbPreview->item(0, 2)->text(), "100.000");
-  EXPECT_EQ(page.tbPreview->item(0, 5)->text(), "опора");
+  TfrKV_ReadFormat& page = *Child<shell::TfrKV_ReadFormat>(editor, "tsFormat");
+  EXPECT_FALSE(Child<QLineEdit>(page, "edColumns")->isEnabled());
+  EXPECT_EQ(Child<QLineEdit>(page, "edColumns")->text(), "name,x,y,h");
+  Child<QComboBox>(page, "cbColumns")
+      ->setCurrentIndex(
+          Child<QComboBox>(page, "cbColumns")->findData(static_cast<int>(TKV_Columns::Fields)));
+  EXPECT_TRUE(Child<QLineEdit>(page, "edColumns")->isEnabled());
+  EXPECT_FALSE(Child<QCheckBox>(page, "cbCodeColumn")->isEnabled());
+  Child<QLineEdit>(page, "edColumns")->setText("name,code,y,x,h");
+  ASSERT_EQ(Child<QTableWidget>(page, "tbPreview")->rowCount(), 2);
+  EXPECT_EQ(Child<QTableWidget>(page, "tbPreview")->item(0, 1)->text(), "П1");
+  EXPECT_EQ(Child<QTableWidget>(page, "tbPreview")->item(0, 2)->text(), "100.000");
+  EXPECT_EQ(Child<QTableWidget>(page, "tbPreview")->item(0, 5)->text(), "опора");
   EXPECT_EQ(page.Options(), SheetOptions());
 
-  page.edColumns->setText("name,code,y,y,h");
-  EXPECT_EQ(page.tbPreview->rowCount(), 0);
-  EXPECT_EQ(page.lbNotices->text(), "Порядок столбцов не подходит: поле y указано дважды");
+  Child<QLineEdit>(page, "edColumns")->setText("name,code,y,y,h");
+  EXPECT_EQ(Child<QTableWidget>(page, "tbPreview")->rowCount(), 0);
+  EXPECT_EQ(Child<QLabel>(page, "lbNotices")->text(),
+            "Порядок столбцов не подходит: поле y указано дважды");
   {
     MessageLog log;
     EXPECT_EQ(ClickOk(editor), QDialog::Rejected);
@@ -233,7 +241,7 @@ TEST_F(Formats, AColumnOrderTypedInIsPreviewedOrSaidWhyNot) {
     EXPECT_EQ(log.texts[0], "Порядок столбцов не подходит: поле y указано дважды");
   }
   EXPECT_EQ(file->ReadOptions(), semicolons);
-  page.edColumns->setText("NAME;CODE;Y;X;H");
+  Child<QLineEdit>(page, "edColumns")->setText("NAME;CODE;Y;X;H");
   EXPECT_EQ(ClickOk(editor), QDialog::Accepted);
   EXPECT_EQ(file->ReadOptions(), SheetOptions());
   EXPECT_EQ(file->Points().Count(), 2);
@@ -254,8 +262,8 @@ TEST_F(Formats, FilesAddedToALayerGetTheFormatProposedForIt) {
     DialogScript script([](ui::TfmOkCancelDialog& dialog) {
       auto& chooser = dynamic_cast<TfmKV_PointFormat&>(dialog);
       EXPECT_EQ(chooser.ChosenName(), "Лист");
-      EXPECT_EQ(chooser.twFiles->topLevelItemCount(), 2);
-      EXPECT_EQ(chooser.lbFiles->text(),
+      EXPECT_EQ(Child<QTreeWidget>(chooser, "twFiles")->topLevelItemCount(), 2);
+      EXPECT_EQ(Child<QLabel>(chooser, "lbFiles")->text(),
                 "Файлов точек к добавлению: 2. В каком формате их читать?");
       return ClickOk(dialog);
     });
@@ -289,7 +297,7 @@ TEST_F(Formats, FilesAddedToALayerGetTheFormatProposedForIt) {
   {
     DialogScript script([](ui::TfmOkCancelDialog& dialog) {
       auto& chooser = dynamic_cast<TfmKV_PointFormat&>(dialog);
-      EXPECT_EQ(chooser.cbFormat->currentText(), "как у файла \"t1\"");
+      EXPECT_EQ(Child<QComboBox>(chooser, "cbFormat")->currentText(), "как у файла \"t1\"");
       EXPECT_EQ(chooser.ChosenName(), "");
       return ClickOk(dialog);
     });
@@ -315,7 +323,7 @@ TEST_F(Formats, SeveralPointFilesGetOneFormatAtOnce) {
   int round = 0;
   DialogScript script([&](ui::TfmOkCancelDialog& dialog) {
     auto& chooser = dynamic_cast<TfmKV_PointFormat&>(dialog);
-    QTreeWidget& list = *chooser.twFiles;
+    QTreeWidget& list = *Child<QTreeWidget>(chooser, "twFiles");
     EXPECT_EQ(list.topLevelItemCount(), 4);
     if (round++ == 0) {
       for (int i = 0; i < list.topLevelItemCount(); ++i)
@@ -391,7 +399,7 @@ TEST_F(Formats, TheProblemsListTheNamesAnEarlierFileOfTheLayerHas) {
   TKV_PointFile* later = AddFile(layer, "b.txt", "1\nP2 3 4\n");
   shell::TfrKV_Problems& problems = *window->frProblems;
   problems.ShowObject(later);
-  QTreeWidget& list = *problems.twProblems;
+  QTreeWidget& list = *Child<QTreeWidget>(problems, "twProblems");
   ASSERT_EQ(list.topLevelItemCount(), 1);
   EXPECT_TRUE(shell::TfrKV_Problems::IsNotice(list.topLevelItem(0)));
   EXPECT_EQ(shell::TfrKV_Problems::LineOf(list.topLevelItem(0)), 2);

@@ -144,11 +144,11 @@ TEST_F(KVMain, PointFileEditorShowsCountsAndMessages) {
   window->AddObject(layer);
   shell::TfmPointFileEditor editor(nullptr);
   editor.SetObject(layer->Item(0));
-  EXPECT_EQ(editor.lbPointCount->text(), " 1 ");
-  EXPECT_EQ(editor.lbErrorCount->text(), " 2 ");
-  EXPECT_EQ(editor.lbErrorCount->toolTip().count('\n'), 1);
-  EXPECT_TRUE(editor.lbErrorCount->toolTip().contains("строке 3"));
-  EXPECT_FALSE(editor.edNameObject->isEnabled());
+  EXPECT_EQ(Child<QLabel>(editor, "lbPointCount")->text(), " 1 ");
+  EXPECT_EQ(Child<QLabel>(editor, "lbErrorCount")->text(), " 2 ");
+  EXPECT_EQ(Child<QLabel>(editor, "lbErrorCount")->toolTip().count('\n'), 1);
+  EXPECT_TRUE(Child<QLabel>(editor, "lbErrorCount")->toolTip().contains("строке 3"));
+  EXPECT_FALSE(Child<QLineEdit>(editor, "edNameObject")->isEnabled());
   ui::SetFileDialogResponder({});
 }
 
@@ -181,22 +181,44 @@ TEST_F(KVMain, ProjectEditorShowsAndSetsTheDrawingOptions) {
   project->SetModified(false);
   shell::TfmKV_ProjectEditor editor(nullptr);
   editor.SetObject(project);
-  EXPECT_EQ(editor.pcPages->tabText(editor.pcPages->indexOf(editor.tsDrawing)), "Оформление");
-  EXPECT_DOUBLE_EQ(editor.tsDrawing->edTextHeight->value(), 3.25);
-  EXPECT_EQ(editor.tsDrawing->edHeightDecimals->value(), 3);
-  EXPECT_TRUE(editor.tsDrawing->cbLayerColours->isChecked());
-  EXPECT_FALSE(editor.tsDrawing->cbPointNodes->isChecked());
-  EXPECT_TRUE(editor.tsDrawing->cbCodeLabel->isChecked());
-  EXPECT_FALSE(editor.tsDrawing->cbCodeLayers->isChecked());
+  EXPECT_EQ(Child<QTabWidget>(editor, "pcPages")
+                ->tabText(Child<QTabWidget>(editor, "pcPages")
+                              ->indexOf(Child<shell::TfrKV_DrawingOptions>(editor, "tsDrawing"))),
+            "Оформление");
+  EXPECT_DOUBLE_EQ(
+      Child<QDoubleSpinBox>(Child<shell::TfrKV_DrawingOptions>(editor, "tsDrawing"), "edTextHeight")
+          ->value(),
+      3.25);
+  EXPECT_EQ(
+      Child<QSpinBox>(Child<shell::TfrKV_DrawingOptions>(editor, "tsDrawing"), "edHeightDecimals")
+          ->value(),
+      3);
+  EXPECT_TRUE(
+      Child<QCheckBox>(Child<shell::TfrKV_DrawingOptions>(editor, "tsDrawing"), "cbLayerColours")
+          ->isChecked());
+  EXPECT_FALSE(
+      Child<QCheckBox>(Child<shell::TfrKV_DrawingOptions>(editor, "tsDrawing"), "cbPointNodes")
+          ->isChecked());
+  EXPECT_TRUE(
+      Child<QCheckBox>(Child<shell::TfrKV_DrawingOptions>(editor, "tsDrawing"), "cbCodeLabel")
+          ->isChecked());
+  EXPECT_FALSE(
+      Child<QCheckBox>(Child<shell::TfrKV_DrawingOptions>(editor, "tsDrawing"), "cbCodeLayers")
+          ->isChecked());
   // Unchanged, the options stay as they were.
   editor.SaveToObject(project);
   EXPECT_EQ(project->DrawOptions(), options);
   EXPECT_FALSE(project->GetModified());
-  editor.tsDrawing->edTextHeight->setValue(1.5);
-  editor.tsDrawing->cbPointNodes->setChecked(true);
-  editor.tsDrawing->cbLayerColours->setChecked(false);
-  editor.tsDrawing->cbCodeLayers->setChecked(true);
-  editor.tsDrawing->cbCodeLabel->setChecked(false);
+  Child<QDoubleSpinBox>(Child<shell::TfrKV_DrawingOptions>(editor, "tsDrawing"), "edTextHeight")
+      ->setValue(1.5);
+  Child<QCheckBox>(Child<shell::TfrKV_DrawingOptions>(editor, "tsDrawing"), "cbPointNodes")
+      ->setChecked(true);
+  Child<QCheckBox>(Child<shell::TfrKV_DrawingOptions>(editor, "tsDrawing"), "cbLayerColours")
+      ->setChecked(false);
+  Child<QCheckBox>(Child<shell::TfrKV_DrawingOptions>(editor, "tsDrawing"), "cbCodeLayers")
+      ->setChecked(true);
+  Child<QCheckBox>(Child<shell::TfrKV_DrawingOptions>(editor, "tsDrawing"), "cbCodeLabel")
+      ->setChecked(false);
   editor.SaveToObject(project);
   EXPECT_TRUE(project->DrawOptions().CodeLayers);
   EXPECT_FALSE(project->DrawOptions().CodeLabel);
@@ -346,11 +368,12 @@ TEST_F(KVMain, APointFileGoneIsMarkedAndItsPointsNeverReachTheDrawing) {
   EXPECT_EQ(NodeOf(layer->Item(2))->text(0), "c (2 !-1)");
   // The property area says what is wrong, with the path.
   window->frmRootTreeView->SelectObject(gone);
-  EXPECT_FALSE(window->frProblems->lbFailure->isHidden());
-  EXPECT_TRUE(window->frProblems->lbFailure->text().contains("файл не найден"));
-  EXPECT_TRUE(window->frProblems->lbFailure->text().contains(folder.filePath("b.txt")));
+  EXPECT_FALSE(Child<QLabel>(window->frProblems, "lbFailure")->isHidden());
+  EXPECT_TRUE(Child<QLabel>(window->frProblems, "lbFailure")->text().contains("файл не найден"));
+  EXPECT_TRUE(
+      Child<QLabel>(window->frProblems, "lbFailure")->text().contains(folder.filePath("b.txt")));
   window->frmRootTreeView->SelectObject(layer->Item(0));
-  EXPECT_TRUE(window->frProblems->lbFailure->isHidden());
+  EXPECT_TRUE(Child<QLabel>(window->frProblems, "lbFailure")->isHidden());
 
   // F9: one list of the two files first; Cancel writes nothing and asks for no file.
   const QString target = folder.filePath("out.dxf");
@@ -360,12 +383,12 @@ TEST_F(KVMain, APointFileGoneIsMarkedAndItsPointsNeverReachTheDrawing) {
   auto answer = [&](int (*click)(ui::TfmOkCancelDialog&)) {
     return [&listed, click](ui::TfmOkCancelDialog& dialog) {
       auto& check = dynamic_cast<shell::TfmKV_ExportCheck&>(dialog);
-      EXPECT_EQ(check.btOk->text(), "Записать всё равно");
-      EXPECT_EQ(check.btCancel->text(), "Отмена");
-      for (int i = 0; i < check.twFiles->topLevelItemCount(); ++i) {
+      EXPECT_EQ(Child<QPushButton>(check, "btOk")->text(), "Записать всё равно");
+      EXPECT_EQ(Child<QPushButton>(check, "btCancel")->text(), "Отмена");
+      for (int i = 0; i < Child<QTreeWidget>(check, "twFiles")->topLevelItemCount(); ++i) {
         QStringList row;
         for (int c = 0; c < 3; ++c)
-          row << check.twFiles->topLevelItem(i)->text(c);
+          row << Child<QTreeWidget>(check, "twFiles")->topLevelItem(i)->text(c);
         listed.push_back(row);
       }
       return click(dialog);
@@ -523,8 +546,10 @@ TEST_F(KVMain, ThePreviewFollowsTheFormatPagesOk) {
   EXPECT_EQ(preview.Scene().Count(), 0u);  // spaces: both lines fail
   DialogScript script([](ui::TfmOkCancelDialog& dialog) {
     auto& editor = dynamic_cast<shell::TfmPointFileEditor&>(dialog);
-    editor.tsFormat->cbSeparator->setCurrentIndex(
-        editor.tsFormat->cbSeparator->findData(static_cast<int>(TKV_Separator::Tab)));
+    Child<QComboBox>(Child<shell::TfrKV_ReadFormat>(editor, "tsFormat"), "cbSeparator")
+        ->setCurrentIndex(
+            Child<QComboBox>(Child<shell::TfrKV_ReadFormat>(editor, "tsFormat"), "cbSeparator")
+                ->findData(static_cast<int>(TKV_Separator::Tab)));
     return ClickOk(dialog);
   });
   window->frmRootTreeView->UpdateActions();
@@ -559,7 +584,7 @@ TEST_F(KVMain, SizeSplittersAndColumnsAreAsTheUserLeftThem) {
   QApplication::processEvents();
   window->splTreePages->setSizes({230, 670});
   window->splObjProperty->setSizes({300, 200});
-  window->frProblems->twProblems->setColumnWidth(1, 222);
+  Child<QTreeWidget>(window->frProblems, "twProblems")->setColumnWidth(1, 222);
   const QList<int> across = window->splTreePages->sizes();
   const QList<int> down = window->splObjProperty->sizes();
   {
@@ -572,7 +597,7 @@ TEST_F(KVMain, SizeSplittersAndColumnsAreAsTheUserLeftThem) {
   EXPECT_EQ(next->size(), QSize(900, 640));
   EXPECT_EQ(next->splTreePages->sizes(), across);
   EXPECT_EQ(next->splObjProperty->sizes(), down);
-  EXPECT_EQ(next->frProblems->twProblems->columnWidth(1), 222);
+  EXPECT_EQ(Child<QTreeWidget>(next->frProblems, "twProblems")->columnWidth(1), 222);
   // Later tests start from the program's own layout.
   QSettings(ui::ToQ(IniFileName()), QSettings::IniFormat).remove(next->objectName());
 }

@@ -15,6 +15,7 @@
 #include "points/KV_Project.h"
 #include "ui/Desktop.h"
 #include "ui/ObjTreeView.h"
+#include "ui/UiTestUtil.h"
 
 namespace korvel::uitest {
 namespace {
@@ -24,8 +25,8 @@ struct TRow {
 };
 std::vector<TRow> Rows(const shell::TfrKV_Problems& frame) {
   std::vector<TRow> rows;
-  for (int i = 0; i < frame.twProblems->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* item = frame.twProblems->topLevelItem(i);
+  for (int i = 0; i < Child<QTreeWidget>(frame, "twProblems")->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = Child<QTreeWidget>(frame, "twProblems")->topLevelItem(i);
     rows.push_back({item->text(0), item->text(1), item->text(2)});
   }
   return rows;
@@ -101,7 +102,7 @@ TEST(Problems, DoubleClickShowsTheLineAndTheMenuHandsTheFileAndLineToTheDesktop)
   });
   window->show();  // the rows get their places
   QApplication::processEvents();
-  QTreeWidget* list = window->frProblems->twProblems;
+  QTreeWidget* list = Child<QTreeWidget>(window->frProblems, "twProblems");
   ASSERT_EQ(list->topLevelItemCount(), 1);
   const QRect cell = list->visualItemRect(list->topLevelItem(0));
   // A view takes a double click for the row it was pressed on: the first click presses it.
@@ -112,7 +113,7 @@ TEST(Problems, DoubleClickShowsTheLineAndTheMenuHandsTheFileAndLineToTheDesktop)
   EXPECT_EQ(viewer->MarkedLine(), 3);
   EXPECT_TRUE(opened.empty());
   list->setCurrentItem(list->topLevelItem(0));
-  window->frProblems->acOpenInEditor->trigger();
+  Child<QAction>(window->frProblems, "acOpenInEditor")->trigger();
   ui::SetDesktopOpener(std::move(previous));
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].first, path);

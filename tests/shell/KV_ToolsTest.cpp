@@ -112,11 +112,11 @@ class KVTools : public testing::Test {
       if (!page) return ClickCancel(dialog);
       if (entries) {
         entries->clear();
-        for (int i = 0; i < page->cbxSelectLanguage->count(); ++i)
-          *entries << page->cbxSelectLanguage->itemText(i);
+        for (int i = 0; i < Child<QComboBox>(page, "cbxSelectLanguage")->count(); ++i)
+          *entries << Child<QComboBox>(page, "cbxSelectLanguage")->itemText(i);
       }
-      if (selected) *selected = page->cbxSelectLanguage->currentText();
-      if (!choose.isEmpty()) page->cbxSelectLanguage->setCurrentText(choose);
+      if (selected) *selected = Child<QComboBox>(page, "cbxSelectLanguage")->currentText();
+      if (!choose.isEmpty()) Child<QComboBox>(page, "cbxSelectLanguage")->setCurrentText(choose);
       return ClickOk(dialog);
     });
     window->acOptionsExecute();
@@ -147,18 +147,18 @@ TEST_F(KVTools, LanguagePageListsRussianAndEveryCatalogueAndOkAloneChangesNothin
     EXPECT_EQ(entries, c.entries) << c.stored;
     EXPECT_EQ(selected, c.selected) << c.stored;
     EXPECT_EQ(Locale().LocaleStr(), c.stored) << "OK alone keeps the stored language";
-    EXPECT_EQ(window->acExit->text(), c.exitCaption) << c.stored;
+    EXPECT_EQ(Child<QAction>(window, "acExit")->text(), c.exitCaption) << c.stored;
   }
 }
 
 TEST_F(KVTools, LanguagePageSwitchesToEnglishAndBackToRussian) {
   OptionsOk("en - Английский");
   EXPECT_EQ(Locale().LocaleStr(), "en");
-  EXPECT_EQ(window->acExit->text(), "E&xit");
+  EXPECT_EQ(Child<QAction>(window, "acExit")->text(), "E&xit");
   EXPECT_EQ(window->LanguagePanel()->text(), "EN");
   OptionsOk("ru - Russian");
   EXPECT_EQ(Locale().LocaleStr(), "ru");
-  EXPECT_EQ(window->acExit->text(), "В&ыход");
+  EXPECT_EQ(Child<QAction>(window, "acExit")->text(), "В&ыход");
   EXPECT_EQ(window->LanguagePanel()->text(), "RU");
 }
 
@@ -198,7 +198,7 @@ TEST_F(KVTools, NoticesAndThePointUnderThePointerAreMadeAnewInTheNewLanguage) {
   TKV_PointFile* file = AddFile(layer, Write("twice.txt", "2\nа1 1 2\nа1 3 4\nа3 5 6\n"));
   window->frmRootTreeView->RefreshTree(nullptr);
   window->frmRootTreeView->SelectObject(file);
-  QTreeWidget* list = window->frProblems->twProblems;
+  QTreeWidget* list = Child<QTreeWidget>(window->frProblems, "twProblems");
   auto reasons = [list] {
     QStringList texts;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -360,7 +360,7 @@ TEST_F(KVTools, DoubleClickShowsTheLineInTheViewerAndTheMenuHandsTheFileToTheEdi
     window->frmRootTreeView->RefreshTree(nullptr);
     window->frmRootTreeView->SelectObject(file);
     QApplication::processEvents();
-    QTreeWidget* list = window->frProblems->twProblems;
+    QTreeWidget* list = Child<QTreeWidget>(window->frProblems, "twProblems");
     // The error first; a notice of the encoding may follow.
     ASSERT_GE(list->topLevelItemCount(), 1) << c.name;
     std::vector<std::pair<QString, long long>> opened;
@@ -377,15 +377,16 @@ TEST_F(KVTools, DoubleClickShowsTheLineInTheViewerAndTheMenuHandsTheFileToTheEdi
     auto* viewer = window->findChild<shell::TfmKV_FileViewer*>();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_TRUE(viewer->mmText->isReadOnly());
+    EXPECT_TRUE(Child<QPlainTextEdit>(viewer, "mmText")->isReadOnly());
     EXPECT_EQ(viewer->MarkedLine(), c.line) << c.name;
     EXPECT_EQ(viewer->MarkedText(), c.text) << c.name;
-    EXPECT_EQ(viewer->mmText->textCursor().blockNumber() + 1, c.line);
+    EXPECT_EQ(Child<QPlainTextEdit>(viewer, "mmText")->textCursor().blockNumber() + 1, c.line);
     EXPECT_EQ(viewer->FirstVisibleLine() > 1, c.scrolled) << viewer->FirstVisibleLine();
-    EXPECT_TRUE(viewer->lbLine->text().startsWith(QString("Строка %1 из").arg(c.line)))
-        << viewer->lbLine->text().toStdString();
+    EXPECT_TRUE(
+        Child<QLabel>(viewer, "lbLine")->text().startsWith(QString("Строка %1 из").arg(c.line)))
+        << Child<QLabel>(viewer, "lbLine")->text().toStdString();
     // The second command: the desktop's editor.
-    window->frProblems->acOpenInEditor->trigger();
+    Child<QAction>(window->frProblems, "acOpenInEditor")->trigger();
     ui::SetDesktopOpener(std::move(previous));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, folder.filePath(c.name));
@@ -402,7 +403,8 @@ TEST_F(KVTools, AViewerOfAFileThatWentSaysSoAndShowsNothingStale) {
   window->frmRootTreeView->SelectObject(file);
   QFile::remove(folder.filePath("gone.txt"));
   MessageLog log;
-  window->frProblems->ViewRow(window->frProblems->twProblems->topLevelItem(0));
+  window->frProblems->ViewRow(
+      Child<QTreeWidget>(window->frProblems, "twProblems")->topLevelItem(0));
   ASSERT_EQ(log.texts.size(), 1u);
   EXPECT_TRUE(log.texts[0].contains("gone.txt")) << log.texts[0].toStdString();
   QApplication::processEvents();
@@ -430,8 +432,9 @@ TEST_F(KVTools, PrintWritesThePdfOfTheViewOrTheWholeProject) {
     });
     DialogScript script([&c](ui::TfmOkCancelDialog& dialog) {
       auto& print = dynamic_cast<shell::TfmKV_Print&>(dialog);
-      (c.whole ? print.rbWhole : print.rbInView)->setChecked(true);
-      print.rbPdf->setChecked(true);
+      (c.whole ? Child<QRadioButton>(print, "rbWhole") : Child<QRadioButton>(print, "rbInView"))
+          ->setChecked(true);
+      Child<QRadioButton>(print, "rbPdf")->setChecked(true);
       return ClickOk(dialog);
     });
     window->frmRootTreeView->UpdateActions();
@@ -447,7 +450,7 @@ TEST_F(KVTools, PrintWritesThePdfOfTheViewOrTheWholeProject) {
   const QString bad = folder.filePath("no/such/folder/x.pdf");
   ui::SetFileDialogResponder([&bad](const ui::TFileDialogRequest&) { return QStringList{bad}; });
   shell::TfmKV_Print print(window.get(), window->frPreview, window->Project());
-  print.rbPdf->setChecked(true);
+  Child<QRadioButton>(print, "rbPdf")->setChecked(true);
   EXPECT_ANY_THROW(print.Apply());
   EXPECT_FALSE(QFile::exists(bad));
   EXPECT_TRUE(print.Outcome().isEmpty());
@@ -523,7 +526,8 @@ TEST_F(KVTools, RenderTheToolsInBothLanguages) {
     window->fmFind->hide();
     // The viewer at a bad line.
     window->frmRootTreeView->SelectObject(bad);
-    window->frProblems->ViewRow(window->frProblems->twProblems->topLevelItem(0));
+    window->frProblems->ViewRow(
+        Child<QTreeWidget>(window->frProblems, "twProblems")->topLevelItem(0));
     auto* viewer = window->findChild<shell::TfmKV_FileViewer*>();
     ASSERT_NE(viewer, nullptr);
     save(*viewer, "file-viewer");

@@ -17,6 +17,7 @@
 #include "points/KV_Project.h"
 #include "ui/FileDialogs.h"
 #include "ui/FormManager.h"
+#include "ui/UiTestUtil.h"
 
 namespace korvel::uitest {
 namespace {
@@ -62,8 +63,8 @@ TEST_F(Watch, TheOptionIsOffByDefaultAndSetOnTheGeneralPage) {
   auto* page = dynamic_cast<shell::TfrKV_GeneralOptions*>(
       ui::ActiveFormManager().CreateOptionFrame(*Options(), nullptr, nullptr));
   ASSERT_NE(page, nullptr);
-  EXPECT_FALSE(page->cbWatchFiles->isChecked());
-  page->cbWatchFiles->setChecked(true);
+  EXPECT_FALSE(Child<QCheckBox>(page, "cbWatchFiles")->isChecked());
+  Child<QCheckBox>(page, "cbWatchFiles")->setChecked(true);
   page->SaveItem();
   delete page;
   EXPECT_TRUE(UserOptions().WatchFiles());

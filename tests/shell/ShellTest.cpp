@@ -17,6 +17,7 @@
 #include "ShellTestUtil.h"
 #include "settings/Options.h"
 #include "ui/FileDialogs.h"
+#include "ui/Images.h"
 #include "ui/OptionFrames.h"
 #include "ui/OptionsDialog.h"
 #include "ui/UiTestUtil.h"
@@ -65,7 +66,7 @@ TEST(Shell, StartUpAndCaption) {
   auto window = Start();
   EXPECT_EQ(window->steps.front(), "InitMainForm");
   EXPECT_NE(ClassFactory(), nullptr);
-  EXPECT_NE(window->dmImages, nullptr);
+  EXPECT_NE(Child<ui::TdmImages>(window, "dmImages"), nullptr);
   EXPECT_NE(window->DataModule(), nullptr);  // the framework's data module
   EXPECT_EQ(window->windowTitle(), "Тест");
   EXPECT_EQ(window->LanguagePanel()->text(), "RU");
@@ -99,7 +100,8 @@ TEST(Shell, SaveQuestionBeforeEveryCommand) {
   const std::vector<Command> commands = {
       {"New", [](Window& w) { w.acNewExecute(); }},
       {"Open", [](Window& w) { w.acOpenExecute(); }},
-      {"Recent", [](Window& w) { w.mipOldFile01Click(w.pmOldFiles->actions().value(0)); }},
+      {"Recent",
+       [](Window& w) { w.mipOldFile01Click(Child<QMenu>(w, "pmOldFiles")->actions().value(0)); }},
   };
   struct Answer {
     ui::TMsgAnswer answer;
@@ -181,7 +183,7 @@ TEST(Shell, RecentFileMenus) {
     auto window = Start();
     for (int i = count - 1; i >= 0; --i)
       window->AddRecentFile(folder.filePath(QString("f%1.tdoc").arg(i)));
-    const QStringList fileItems = Names(window->miFileGroup->actions(), "File");
+    const QStringList fileItems = Names(Child<QMenu>(window, "miFileGroup")->actions(), "File");
     QStringList expected;
     if (count > 0) expected << "FileSep";
     QStringList dropDown;
@@ -190,13 +192,14 @@ TEST(Shell, RecentFileMenus) {
       dropDown << QString("FileDn%1").arg(i);
     }
     EXPECT_EQ(fileItems, expected) << count;
-    EXPECT_EQ(Names(window->pmOldFiles->actions(), ""), dropDown);
+    EXPECT_EQ(Names(Child<QMenu>(window, "pmOldFiles")->actions(), ""), dropDown);
     // Before the last separator and the exit item.
-    const auto items = window->miFileGroup->actions();
-    EXPECT_EQ(items.last(), window->acExit);
+    const auto items = Child<QMenu>(window, "miFileGroup")->actions();
+    EXPECT_EQ(items.last(), Child<QAction>(window, "acExit"));
     EXPECT_TRUE(items[items.size() - 2]->isSeparator());
     if (count == 3) {
-      EXPECT_EQ(window->pmOldFiles->actions()[0]->statusTip(), folder.filePath("f0.tdoc"));
+      EXPECT_EQ(Child<QMenu>(window, "pmOldFiles")->actions()[0]->statusTip(),
+                folder.filePath("f0.tdoc"));
     }
   }
 }
@@ -211,12 +214,14 @@ TEST(Shell, VanishedRecentFileIsWarnedAboutAndRemoved) {
   window->AddRecentFile(gone);
   const std::string before = window->Document()->GetName();
   MessageLog log;
-  window->mipOldFile01Click(window->pmOldFiles->actions().value(0));
+  window->mipOldFile01Click(Child<QMenu>(window, "pmOldFiles")->actions().value(0));
   EXPECT_EQ(log.texts, std::vector<QString>{"Файл " + gone + " не найден!"});
-  EXPECT_EQ(Names(window->pmOldFiles->actions(), ""), QStringList{"FileDn0"});
-  EXPECT_EQ(Names(window->miFileGroup->actions(), "File"), QStringList({"FileSep", "File0"}));
+  EXPECT_EQ(Names(Child<QMenu>(window, "pmOldFiles")->actions(), ""), QStringList{"FileDn0"});
+  EXPECT_EQ(Names(Child<QMenu>(window, "miFileGroup")->actions(), "File"),
+            QStringList({"FileSep", "File0"}));
   EXPECT_EQ(
-      window->miFileGroup->actions()[Names(window->miFileGroup->actions(), "").indexOf("File0")]
+      Child<QMenu>(window, "miFileGroup")
+          ->actions()[Names(Child<QMenu>(window, "miFileGroup")->actions(), "").indexOf("File0")]
           ->statusTip(),
       kept);
   EXPECT_EQ(window->Document()->GetName(), before);
@@ -254,7 +259,7 @@ TEST(Shell, OptionsSurviveASecondRun) {
   auto window = shell::TfmCustomMain::Create<Window>();
   EXPECT_EQ(Options()->UserOptions().LocaleOptions().LocaleStr(), "en");
   EXPECT_EQ(window->LanguagePanel()->text(), "EN");
-  EXPECT_EQ(window->acExit->text(), "E&xit");
+  EXPECT_EQ(Child<QAction>(window, "acExit")->text(), "E&xit");
   EXPECT_EQ(Options()->UserOptions().FileList().Count(), 1);
   // Back to Russian for the other tests.
   Options()->UserOptions().LocaleOptions().SetLocaleStr("ru");
@@ -266,15 +271,16 @@ TEST(Shell, LanguageSwitchOnAnOpenWindow) {
   auto window = Start();
   window->show();
   UseLanguage("en");
-  const QString english[] = {window->acNew->text(), window->acNew->statusTip(),
-                             window->miFileGroup->title(), window->acExit->text()};
+  const QString english[] = {
+      Child<QAction>(window, "acNew")->text(), Child<QAction>(window, "acNew")->statusTip(),
+      Child<QMenu>(window, "miFileGroup")->title(), Child<QAction>(window, "acExit")->text()};
   UseLanguage("ru");
   EXPECT_EQ(english[0], "New...");
   EXPECT_EQ(english[1], "create new...");
   EXPECT_EQ(english[2], "&File");
   EXPECT_EQ(english[3], "E&xit");
-  EXPECT_EQ(window->acNew->text(), "Новый...");
-  EXPECT_EQ(window->miFileGroup->title(), "&Файл");
+  EXPECT_EQ(Child<QAction>(window, "acNew")->text(), "Новый...");
+  EXPECT_EQ(Child<QMenu>(window, "miFileGroup")->title(), "&Файл");
 }
 
 TEST(OptionsDialog, RemembersThePageAndCancelStoresNothing) {
@@ -286,12 +292,14 @@ TEST(OptionsDialog, RemembersThePageAndCancelStoresNothing) {
     ui::TfmOptions dialog(window.get());
     // First opening: the first page.
     ASSERT_NE(dialog.CurrentItem(), nullptr);
-    EXPECT_EQ(dialog.CurrentItem(),
-              dialog.tvPages->topLevelItem(0)->data(0, Qt::UserRole).value<void*>());
+    EXPECT_EQ(dialog.CurrentItem(), Child<QTreeWidget>(dialog, "tvPages")
+                                        ->topLevelItem(0)
+                                        ->data(0, Qt::UserRole)
+                                        .value<void*>());
     dialog.SelectPage(3);  // the language page
     auto* page = qobject_cast<ui::TfrmLocaleOptionItem*>(dialog.CurrentFrame());
     ASSERT_NE(page, nullptr);
-    page->cbxSelectLanguage->setCurrentText("en - Английский");
+    Child<QComboBox>(page, "cbxSelectLanguage")->setCurrentText("en - Английский");
     DialogScript script(ClickCancel);
     EXPECT_FALSE(dialog.Execute());
   }

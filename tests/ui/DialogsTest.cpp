@@ -50,15 +50,15 @@ TEST(ObjectEditor, EmptyNameKeepsTheDialogOpenAndWritesNothing) {
   TfmMObjectEditor editor(nullptr);
   editor.SetObject(node.get());
   MessageLog log;
-  editor.edNameObject->setText("");
-  editor.meComment->setPlainText("typed");
+  Child<QLineEdit>(editor, "edNameObject")->setText("");
+  Child<QPlainTextEdit>(editor, "meComment")->setPlainText("typed");
   EXPECT_EQ(ClickOk(editor), QDialog::Rejected);
   EXPECT_FALSE(editor.Closed());
   EXPECT_EQ(log.texts, std::vector<QString>{"Не задано имя объекта!"});
   EXPECT_EQ(node->GetName(), "old");
   EXPECT_EQ(node->GetComment(), "c");
 
-  editor.edNameObject->setText(" новое ");  // not trimmed
+  Child<QLineEdit>(editor, "edNameObject")->setText(" новое ");  // not trimmed
   EXPECT_EQ(ClickOk(editor), QDialog::Accepted);
   EXPECT_EQ(node->GetName(), " новое ");
   EXPECT_EQ(node->GetComment(), "typed");
@@ -69,7 +69,7 @@ TEST(ObjectEditor, CancelWritesNothing) {
   node->SetName("old");
   TfmMObjectEditor editor(nullptr);
   editor.SetObject(node.get());
-  editor.edNameObject->setText("new");
+  Child<QLineEdit>(editor, "edNameObject")->setText("new");
   EXPECT_EQ(ClickCancel(editor), QDialog::Rejected);
   EXPECT_EQ(node->GetName(), "old");
 }
@@ -78,7 +78,7 @@ TEST(ObjectEditor, CopiesTheGuidInBracedUpperCase) {
   auto node = NewObject<TGridNode>();
   TfmMObjectEditor editor(nullptr);
   editor.SetObject(node.get());
-  editor.miCopyGUID->trigger();
+  Child<QAction>(editor, "miCopyGUID")->trigger();
   const QString text = QApplication::clipboard()->text();
   EXPECT_EQ(text.size(), 38);
   EXPECT_EQ(text, QString::fromStdString(GUIDToString(node->ObjectGUID())));
@@ -135,9 +135,9 @@ TEST(PropertyGrid, HiddenForAnObjectWithoutProperties) {
   bare->SetComment("заметка");
   TfrmMObjectProperties frame(nullptr);
   frame.SetObject(bare.get());
-  EXPECT_TRUE(frame.drgObjProperties->isHidden());
-  EXPECT_FALSE(frame.gbComment->isHidden());
-  EXPECT_EQ(frame.mComment->toPlainText(), "заметка");
+  EXPECT_TRUE(Child<QTableView>(frame, "drgObjProperties")->isHidden());
+  EXPECT_FALSE(Child<QGroupBox>(frame, "gbComment")->isHidden());
+  EXPECT_EQ(Child<QPlainTextEdit>(frame, "mComment")->toPlainText(), "заметка");
 }
 
 TEST(PropertyGrid, TextTheValueCannotTakeLeavesItUnchanged) {
@@ -161,11 +161,11 @@ TEST(PropertyDialog, CancelLeavesTheObjectAndOkCommits) {
     const TGUID guid = node->ObjectGUID();
     TfmMObjectProperties dialog(nullptr);
     dialog.SetObject(node.get());
-    auto* frame = dialog.frmMObjectProperties;
+    auto* frame = Child<ui::TfrmMObjectProperties>(dialog, "frmMObjectProperties");
     ASSERT_NE(frame->EditedObject(), node.get());  // a copy
     EXPECT_EQ(frame->EditedObject()->ObjectGUID(), guid);
     frame->SetRowText(RowOf(*frame, "номер"), "42");
-    frame->mComment->setPlainText("новое примечание");
+    Child<QPlainTextEdit>(frame, "mComment")->setPlainText("новое примечание");
     ok ? ClickOk(dialog) : ClickCancel(dialog);
     EXPECT_EQ(node->number, ok ? 42 : 1);
     EXPECT_EQ(node->GetComment(), ok ? "новое примечание" : "");
@@ -181,8 +181,8 @@ TEST(ClassSelect, OnlyManagedClassesAreListed) {
   classes.Add(TBareNode::StaticClass());
   TfmClassSelect dialog(nullptr);
   dialog.SetClassList(classes);
-  ASSERT_EQ(dialog.lvClassList->topLevelItemCount(), 2);
-  EXPECT_EQ(dialog.lvClassList->topLevelItem(0)->text(0), "Узел ");
+  ASSERT_EQ(Child<QTreeWidget>(dialog, "lvClassList")->topLevelItemCount(), 2);
+  EXPECT_EQ(Child<QTreeWidget>(dialog, "lvClassList")->topLevelItem(0)->text(0), "Узел ");
   EXPECT_EQ(dialog.SelectedClass(), TGridNode::StaticClass());
 }
 
@@ -192,22 +192,24 @@ TEST(ClassSelect, TwoStepsForwardAndBack) {
   dialog.SetSubItemLists(*owner->SubItemLists());
   DialogScript script([&](ui::TfmOkCancelDialog&) {
     EXPECT_TRUE(dialog.TwoStep());
-    EXPECT_FALSE(dialog.btOk->isEnabled());
-    EXPECT_FALSE(dialog.btPrev->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(dialog, "btOk")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(dialog, "btPrev")->isEnabled());
     // The list with a choice: its classes are offered, OK becomes the way on.
-    dialog.lvClassList->setCurrentItem(dialog.lvClassList->topLevelItem(1));
-    dialog.btNext->click();
-    EXPECT_EQ(dialog.lvClassList->topLevelItemCount(), 2);
-    EXPECT_TRUE(dialog.btOk->isEnabled());
-    EXPECT_TRUE(dialog.btPrev->isEnabled());
+    Child<QTreeWidget>(dialog, "lvClassList")
+        ->setCurrentItem(Child<QTreeWidget>(dialog, "lvClassList")->topLevelItem(1));
+    Child<QPushButton>(dialog, "btNext")->click();
+    EXPECT_EQ(Child<QTreeWidget>(dialog, "lvClassList")->topLevelItemCount(), 2);
+    EXPECT_TRUE(Child<QPushButton>(dialog, "btOk")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(dialog, "btPrev")->isEnabled());
     // "<<" shows the lists again and disables OK.
-    dialog.btPrev->click();
-    EXPECT_EQ(dialog.lvClassList->topLevelItemCount(), 2);
-    EXPECT_FALSE(dialog.btOk->isEnabled());
+    Child<QPushButton>(dialog, "btPrev")->click();
+    EXPECT_EQ(Child<QTreeWidget>(dialog, "lvClassList")->topLevelItemCount(), 2);
+    EXPECT_FALSE(Child<QPushButton>(dialog, "btOk")->isEnabled());
     EXPECT_EQ(dialog.SelectedClass(), nullptr);  // list entries carry no class
     // The list with one fixed class closes the dialog with OK right after ">>".
-    dialog.lvClassList->setCurrentItem(dialog.lvClassList->topLevelItem(0));
-    dialog.btNext->click();
+    Child<QTreeWidget>(dialog, "lvClassList")
+        ->setCurrentItem(Child<QTreeWidget>(dialog, "lvClassList")->topLevelItem(0));
+    Child<QPushButton>(dialog, "btNext")->click();
     EXPECT_TRUE(dialog.Closed());
     return dialog.result();
   });
@@ -261,8 +263,8 @@ TEST(DialogHelp, AHelpContextShowsTheHelpButtonThatOpensTheProgramsHelp) {
   for (Case& c : cases) {
     opened.clear();
     DialogScript script([&](ui::TfmOkCancelDialog& dialog) {
-      EXPECT_EQ(c.help, !dialog.btHelp->isHidden());
-      dialog.btHelp->click();
+      EXPECT_EQ(c.help, !Child<QPushButton>(dialog, "btHelp")->isHidden());
+      Child<QPushButton>(dialog, "btHelp")->click();
       return ClickCancel(dialog);
     });
     c.dialog->Execute();
@@ -279,14 +281,14 @@ TEST(Language, AnOpenDialogSwitchesToEnglishAndBack) {
   editor.show();
   UseLanguage("en");
   const QString englishTitle = editor.windowTitle();
-  const QString englishCancel = editor.btCancel->text();
-  const QString englishComment = editor.lbComment->text();
+  const QString englishCancel = Child<QPushButton>(editor, "btCancel")->text();
+  const QString englishComment = Child<QLabel>(editor, "lbComment")->text();
   UseLanguage("ru");
   EXPECT_EQ(englishCancel, "Cancel");
   EXPECT_TRUE(englishTitle.startsWith("Edit")) << englishTitle.toStdString();
   EXPECT_TRUE(englishTitle.endsWith("пп1"));
   EXPECT_EQ(englishComment, "&Comment:");
-  EXPECT_EQ(editor.btCancel->text(), "Отмена");
+  EXPECT_EQ(Child<QPushButton>(editor, "btCancel")->text(), "Отмена");
   EXPECT_EQ(editor.windowTitle(), "Редактирование пп1");
 }
 

@@ -52,7 +52,7 @@ TEST(FormManager, ListWithItemClassesAsksForTheClassEvenForOne) {
   int entries = -1;
   DialogScript script([&](ui::TfmOkCancelDialog& dialog) {
     if (auto* select = qobject_cast<TfmClassSelect*>(&dialog))
-      entries = select->lvClassList->topLevelItemCount();
+      entries = Child<QTreeWidget>(select, "lvClassList")->topLevelItemCount();
     return ClickOk(dialog);
   });
   TMObject* made = TFormManager().CreateObject(nullptr, list.get(), nullptr, nullptr, -1);
@@ -109,9 +109,11 @@ TEST(FormManager, TwoStepChoiceCreatesInTheChosenSubItemList) {
   DialogScript script([&](ui::TfmOkCancelDialog& dialog) {
     auto* select = qobject_cast<TfmClassSelect*>(&dialog);
     if (!select) return ClickOk(dialog);
-    select->lvClassList->setCurrentItem(select->lvClassList->topLevelItem(1));
-    select->btNext->click();
-    select->lvClassList->setCurrentItem(select->lvClassList->topLevelItem(1));
+    Child<QTreeWidget>(select, "lvClassList")
+        ->setCurrentItem(Child<QTreeWidget>(select, "lvClassList")->topLevelItem(1));
+    Child<QPushButton>(select, "btNext")->click();
+    Child<QTreeWidget>(select, "lvClassList")
+        ->setCurrentItem(Child<QTreeWidget>(select, "lvClassList")->topLevelItem(1));
     return ClickOk(dialog);
   });
   TMObject* made = TFormManager().CreateObject(nullptr, owner.get(), nullptr, nullptr, -1);

@@ -7,10 +7,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <fstream>
 #include <map>
 #include <set>
@@ -29,6 +34,8 @@
 #include "ui/Images.h"
 #include "ui/OptionFrames.h"
 #include "ui/TableList.h"
+#include "ui/TextBinder.h"
+#include "ui/UiText.h"
 #include "users/User.h"
 
 namespace korvel::uitest {
@@ -46,9 +53,9 @@ std::map<TImageSet, std::set<int>> TableNumbers() {
   std::string line;
   while (std::getline(table, line)) {
     std::istringstream fields(line);
-    std::string list, icon;
+    std::string list, name, icon;
     int number = -1;
-    if (line.empty() || line[0] == '#' || !(fields >> list >> number >> icon)) continue;
+    if (line.empty() || line[0] == '#' || !(fields >> list >> number >> name >> icon)) continue;
     EXPECT_TRUE(sets.count(list)) << line;
     if (sets.count(list)) numbers[sets.at(list)].insert(number);
   }
@@ -139,6 +146,120 @@ TEST(Images, EveryNumberTheWindowsUseIsInTheTable) {
   EXPECT_TRUE(ui::ImageIcon(TImageSet::Actions, 999).isNull());
 }
 
+// The names of the pictures name the numbers the classes give: a name put on the wrong line
+// of the table shows here.
+TEST(Images, TheNamesOfThePicturesAreTheNumbersTheClassesGive) {
+  const auto object = NewObject<TMObject>();
+  const auto list = NewObject<TMObjectList>();
+  const auto user = NewObject<TMUser>();
+  const auto options = TOptionItem::CreateRoot<TOptions>();
+  const struct {
+    const char* what;
+    int given;
+    int named;
+  } cases[] = {
+      {"object", object->NodeImageIndex(), ui::ImageNumber(ui::TTreeImage::Object)},
+      {"list", list->NodeImageIndex(), ui::ImageNumber(ui::TTreeImage::List)},
+      {"user", user->NodeImageIndex(), ui::ImageNumber(ui::TTreeImage::User)},
+      {"option item", options->ImageIndex(), ui::ImageNumber(ui::TOptionImage::Options)},
+      {"locale options", options->UserOptions().LocaleOptions().ImageIndex(),
+       ui::ImageNumber(ui::TOptionImage::Locale)},
+      {"user options", options->UserOptions().ImageIndex(),
+       ui::ImageNumber(ui::TOptionImage::User)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.given, c.named) << c.what;
+}
+
+// Every kind of binding shows its text at once and again in the language switched to; a
+// frame inside a window follows too, and a widget destroyed first is left alone.
+TEST(TextBinder, EveryBoundTextFollowsTheLanguage) {
+  QWidget window;
+  auto* frame = new QWidget(&window);  // a frame with a binder of its own
+  auto* label = new QLabel(frame);
+  auto* button = new QPushButton(&window);
+  auto* group = new QGroupBox(&window);
+  auto* menu = new QMenu(&window);
+  auto* action = new QAction(&window);
+  auto* tabs = new QTabWidget(&window);
+  auto* page = new QWidget();
+  tabs->addTab(new QWidget(), "X");
+  tabs->addTab(page, QString());
+  auto* tree = new QTreeWidget(&window);
+  auto* list = new QComboBox(&window);
+  list->addItems({QString(), QString(), QString()});
+  auto* gone = new QLabel(&window);
+  int computed = 0;
+  ui::TTextBinder::Of(frame).Text(label, RS::rsuicancel);
+  ui::TTextBinder::Of(&window)
+      .WindowTitle(&window, RS::rsuioptionscaption)
+      .Text(button, RS::rsuihelp)
+      .ToolTip(button, RS::rsuiaddhint)
+      .Text(group, RS::rsuicommentgroup)
+      .Text(menu, RS::rstfilegroupcaption)
+      .StatusTip(menu->menuAction(), RS::rstfilegrouphint)
+      .Action(action, RS::rstexitcaption, RS::rstexithint)
+      .Tab(tabs, page, RS::rsuigeneralpage)
+      .Headers(tree, {RS::rsuiclasscolumn, RS::rsuicancel})
+      .Items(list, {RS::rskv_sepspace, RS::rskv_septab})
+      .Text(gone, RS::rsuicancel)
+      .Computed([&computed] { ++computed; });
+  delete gone;
+
+  const struct {
+    const char* what;
+    std::function<QString()> shown;
+    RS id;
+  } cases[] = {
+      {"label in a frame", [&] { return label->text(); }, RS::rsuicancel},
+      {"window title", [&] { return window.windowTitle(); }, RS::rsuioptionscaption},
+      {"button", [&] { return button->text(); }, RS::rsuihelp},
+      {"tool tip", [&] { return button->toolTip(); }, RS::rsuiaddhint},
+      {"group box", [&] { return group->title(); }, RS::rsuicommentgroup},
+      {"menu", [&] { return menu->title(); }, RS::rstfilegroupcaption},
+      {"menu's status tip", [&] { return menu->menuAction()->statusTip(); }, RS::rstfilegrouphint},
+      {"action", [&] { return action->text(); }, RS::rstexitcaption},
+      {"action's tool tip", [&] { return action->toolTip(); }, RS::rstexithint},
+      {"action's status tip", [&] { return action->statusTip(); }, RS::rstexithint},
+      {"tab", [&] { return tabs->tabText(1); }, RS::rsuigeneralpage},
+      {"first column", [&] { return tree->headerItem()->text(0); }, RS::rsuiclasscolumn},
+      {"second column", [&] { return tree->headerItem()->text(1); }, RS::rsuicancel},
+      {"first entry", [&] { return list->itemText(0); }, RS::rskv_sepspace},
+      {"second entry", [&] { return list->itemText(1); }, RS::rskv_septab},
+  };
+  std::vector<QString> russian;
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.shown(), ui::Tr(c.id)) << c.what;
+    russian.push_back(c.shown());
+  }
+  EXPECT_EQ(1, computed);
+
+  UseLanguage("en");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(cases[i].shown(), ui::Tr(cases[i].id)) << cases[i].what;
+    EXPECT_NE(cases[i].shown(), russian[i]) << cases[i].what << " stayed Russian";
+  }
+  EXPECT_EQ(2, computed);
+  EXPECT_EQ(tabs->tabText(0), "X") << "a tab nothing binds keeps its text";
+  EXPECT_EQ(list->itemText(2), QString()) << "an entry nothing binds keeps its text";
+  UseLanguage("ru");
+  EXPECT_EQ(label->text(), russian[0]);
+}
+
+// A window and the class derived from it share one binder: a text the derived class binds
+// over the base's stays the derived one after a language change.
+TEST(TextBinder, TheDerivedClassesTextStaysOnTop) {
+  QWidget window;
+  auto* button = new QPushButton(&window);
+  ui::TTextBinder::Of(&window).Text(button, RS::rsuicancel);  // the base class
+  ui::TTextBinder::Of(&window).Text(button, RS::rsuihelp);    // the derived class
+  EXPECT_EQ(&ui::TTextBinder::Of(&window), &ui::TTextBinder::Of(&window));
+  UseLanguage("en");
+  EXPECT_EQ(button->text(), ui::Tr(RS::rsuihelp));
+  UseLanguage("ru");
+  EXPECT_EQ(button->text(), ui::Tr(RS::rsuihelp));
+}
+
 class RecordingData : public ui::TdmCustomData {
  public:
   std::vector<std::string> calls;
@@ -171,7 +292,7 @@ TEST(About, DateOfTheProgramFileAtTwoSecondResolution) {
   EXPECT_EQ(ui::TfmAbout::ProgramDateText(folder.filePath("missing")), "");
   // The box opens in any case.
   ui::TfmAbout about(nullptr);
-  EXPECT_FALSE(about.lbDateVersion->text().isEmpty());
+  EXPECT_FALSE(Child<QLabel>(about, "lbDateVersion")->text().isEmpty());
   EXPECT_EQ(about.windowTitle(), "О программе");
 }
 
@@ -189,12 +310,12 @@ TEST(TableList, ColumnsAreTheUnionOfTheItemsProperties) {
   const TPropertyList& columns = *table.Columns();
   ASSERT_GT(columns.Count(), 0u);
   EXPECT_NE(columns.FindByCode(pcUserCode + 1), nullptr);
-  auto* model = table.dgTable->model();
+  auto* model = Child<QTableView>(table, "dgTable")->model();
   EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "№");
   EXPECT_EQ(model->data(model->index(1, 0)).toInt(), 2);
 
   table.SetReadOnly(true);
-  EXPECT_FALSE(table.btAdd->isEnabled());
+  EXPECT_FALSE(Child<QToolButton>(table, "btAdd")->isEnabled());
   table.SetAllowEditing(true);
   EXPECT_FALSE(table.AllowEditing());
   table.SetObjectList(nullptr);
@@ -222,7 +343,7 @@ TEST(OptionPages, PageAndItemUnlinkInEitherOrder) {
     ui::TfrmOptionItem* page = manager.CreateOptionFrame(locale, &panel, &panel);
     ASSERT_NE(qobject_cast<ui::TfrmLocaleOptionItem*>(page), nullptr);
     EXPECT_EQ(locale.Page(), page);
-    EXPECT_EQ(page->lbOptionName->text(), " выбор языка интерфейса");
+    EXPECT_EQ(Child<QLabel>(page, "lbOptionName")->text(), " выбор языка интерфейса");
     delete page;  // the page goes first: the item is unlinked
     EXPECT_EQ(locale.Page(), nullptr);
   }

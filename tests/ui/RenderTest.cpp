@@ -358,7 +358,8 @@ void SaveViews(const std::string& language) {
   // The project editor's page of the drawing options.
   shell::TfmKV_ProjectEditor editor(nullptr);
   editor.SetObject(window->Project());
-  editor.pcPages->setCurrentWidget(editor.tsDrawing);
+  Child<QTabWidget>(editor, "pcPages")
+      ->setCurrentWidget(Child<shell::TfrKV_DrawingOptions>(editor, "tsDrawing"));
   Render(editor, "project-drawing-page", language);
   // The point-file editor's format page on a Windows-1251 export with tabs, a header line,
   // codes, a bad line and a name given twice.
@@ -376,7 +377,8 @@ void SaveViews(const std::string& language) {
   shell::TfmPointFileEditor fileEditor(nullptr);
   fileEditor.resize(640, 560);
   fileEditor.SetObject(file.get());
-  fileEditor.pcPages->setCurrentWidget(fileEditor.tsFormat);
+  Child<QTabWidget>(fileEditor, "pcPages")
+      ->setCurrentWidget(Child<shell::TfrKV_ReadFormat>(fileEditor, "tsFormat"));
   Render(fileEditor, "point-file-format-page", language);
 }
 
@@ -412,7 +414,8 @@ void SaveFormats(const std::string& language) {
   shell::TfmPointFileEditor editor(nullptr);
   editor.resize(640, 600);
   editor.SetObject(added);
-  editor.pcPages->setCurrentWidget(editor.tsFormat);
+  Child<QTabWidget>(editor, "pcPages")
+      ->setCurrentWidget(Child<shell::TfrKV_ReadFormat>(editor, "tsFormat"));
   SaveScreenshot(editor, "point-file-format-named", language);
   shell::TfmKV_FormatName name(nullptr, ui::ToQ(format.name));
   SaveScreenshot(name, "format-name-dialog", language);
@@ -431,7 +434,8 @@ void SaveFormats(const std::string& language) {
   window->Project()->SetDrawOptions(draw);
   shell::TfmKV_ProjectEditor projectEditor(nullptr);
   projectEditor.SetObject(window->Project());
-  projectEditor.pcPages->setCurrentWidget(projectEditor.tsDrawing);
+  Child<QTabWidget>(projectEditor, "pcPages")
+      ->setCurrentWidget(Child<shell::TfrKV_DrawingOptions>(projectEditor, "tsDrawing"));
   SaveScreenshot(projectEditor, "project-drawing-codes", language);
   window->frmRootTreeView->RefreshTree(nullptr);
   window->show();
@@ -500,8 +504,12 @@ TEST(Render, EveryDialogInBothLanguages) {
 
     ui::TfmMObjectProperties properties(nullptr);
     properties.SetObject(node.get());
-    properties.frmMObjectProperties->ToggleRow(
-        static_cast<int>(properties.frmMObjectProperties->Rows().size()) - 1);
+    Child<ui::TfrmMObjectProperties>(properties, "frmMObjectProperties")
+        ->ToggleRow(
+            static_cast<int>(Child<ui::TfrmMObjectProperties>(properties, "frmMObjectProperties")
+                                 ->Rows()
+                                 .size()) -
+            1);
     Render(properties, "property-dialog", language);
 
     auto owner = NewObject<TTwoLists>();
@@ -556,6 +564,10 @@ TEST(Render, EveryDialogInBothLanguages) {
     window->frmRootTreeView->RefreshTree(nullptr);
     window->frmRootTreeView->tvMObjTree->expandAll();
     Render(*window, "main-window", language);
+    QWidget generalPanel;
+    generalPanel.resize(440, 270);
+    ui::ActiveFormManager().CreateOptionFrame(*Options(), &generalPanel, &generalPanel);
+    Render(generalPanel, "general-page", language);
     ui::TfmOptions dialog(window.get());
     dialog.SelectPage(3);
     Render(dialog, "options-dialog", language);

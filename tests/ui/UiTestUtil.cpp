@@ -82,12 +82,12 @@ DialogScript::DialogScript(Step step) {
 DialogScript::~DialogScript() { ui::SetDialogRunner(std::move(previous_)); }
 
 int ClickOk(ui::TfmOkCancelDialog& dialog) {
-  dialog.btOk->click();
+  Child<QPushButton>(dialog, "btOk")->click();
   return dialog.Closed() ? dialog.result() : QDialog::Rejected;
 }
 
 int ClickCancel(ui::TfmOkCancelDialog& dialog) {
-  dialog.btCancel->click();
+  Child<QPushButton>(dialog, "btCancel")->click();
   return dialog.result();
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,23 @@ class DialogScript {
 // The dialog's result after clicking its OK or Cancel button.
 int ClickOk(ui::TfmOkCancelDialog& dialog);
 int ClickCancel(ui::TfmOkCancelDialog& dialog);
+
+// The window, frame or dialog a test looks into: an object, a pointer or an owning pointer.
+inline const QObject* ObjectOf(const QObject& owner) { return &owner; }
+inline const QObject* ObjectOf(const QObject* owner) { return owner; }
+template <class T>
+const QObject* ObjectOf(const std::unique_ptr<T>& owner) {
+  return owner.get();
+}
+
+// The control of type T named `name` inside `owner` (a widget, action or menu, at any
+// depth); a test that asks for one the window does not have fails there.
+template <class T, class Owner>
+T* Child(const Owner& owner, const char* name) {
+  T* found = ObjectOf(owner)->template findChild<T*>(QString::fromLatin1(name));
+  if (!found) throw std::logic_error(std::string("no control named ") + name);
+  return found;
+}
 
 // Switches the texts to a language of the repository's catalogues and tells the windows.
 void UseLanguage(const std::string& code);

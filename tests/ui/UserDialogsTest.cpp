@@ -77,13 +77,13 @@ TEST_F(UserDialogs, NewUserShowsTheDefaultsAndOkWithEmptyPasswordsSucceeds) {
   MessageLog log;
   DialogScript script([](ui::TfmOkCancelDialog& dialog) {
     auto& editor = dynamic_cast<TfmMUserEditor&>(dialog);
-    EXPECT_EQ("Фамилия", editor.edSurname->text());
-    EXPECT_EQ("Имя", editor.edNameObject->text());
-    EXPECT_EQ("Отчество", editor.edPatronymic->text());
-    EXPECT_EQ("Пользователь", editor.edLogin->text());
-    EXPECT_EQ("", editor.edPassword->text());
-    EXPECT_EQ("", editor.edPassDouble->text());
-    EXPECT_EQ(QLineEdit::Password, editor.edPassword->echoMode());
+    EXPECT_EQ("Фамилия", Child<QLineEdit>(editor, "edSurname")->text());
+    EXPECT_EQ("Имя", Child<QLineEdit>(editor, "edNameObject")->text());
+    EXPECT_EQ("Отчество", Child<QLineEdit>(editor, "edPatronymic")->text());
+    EXPECT_EQ("Пользователь", Child<QLineEdit>(editor, "edLogin")->text());
+    EXPECT_EQ("", Child<QLineEdit>(editor, "edPassword")->text());
+    EXPECT_EQ("", Child<QLineEdit>(editor, "edPassDouble")->text());
+    EXPECT_EQ(QLineEdit::Password, Child<QLineEdit>(editor, "edPassword")->echoMode());
     return ClickOk(dialog);
   });
   std::unique_ptr<TMObject> made(ui::ActiveFormManager().CreateObject(
@@ -102,26 +102,27 @@ TEST_F(UserDialogs, NameCheckComesFirstThenMismatchingPasswordsKeepTheEditorOpen
   editor.SetObject(user.get());
   editor.show();
   MessageLog log;
-  editor.edNameObject->setText("");
-  Type(editor.edPassword, "один");
-  Type(editor.edPassDouble, "два");
+  Child<QLineEdit>(editor, "edNameObject")->setText("");
+  Type(Child<QLineEdit>(editor, "edPassword"), "один");
+  Type(Child<QLineEdit>(editor, "edPassDouble"), "два");
   EXPECT_EQ(QDialog::Rejected, ClickOk(editor));
   EXPECT_EQ(std::vector<QString>{"Не задано имя объекта!"}, log.texts);
-  EXPECT_EQ("один", editor.edPassword->text()) << "the password boxes are not yet looked at";
+  EXPECT_EQ("один", Child<QLineEdit>(editor, "edPassword")->text())
+      << "the password boxes are not yet looked at";
 
-  editor.edNameObject->setText("Иван");
+  Child<QLineEdit>(editor, "edNameObject")->setText("Иван");
   EXPECT_EQ(QDialog::Rejected, ClickOk(editor));
   EXPECT_FALSE(editor.Closed());
   ASSERT_EQ(2u, log.texts.size());
   EXPECT_EQ("Не совпадают пароли!", log.texts[1]);
-  EXPECT_EQ("", editor.edPassword->text());
-  EXPECT_EQ("", editor.edPassDouble->text());
-  EXPECT_EQ(editor.edPassword, editor.focusWidget());
+  EXPECT_EQ("", Child<QLineEdit>(editor, "edPassword")->text());
+  EXPECT_EQ("", Child<QLineEdit>(editor, "edPassDouble")->text());
+  EXPECT_EQ(Child<QLineEdit>(editor, "edPassword"), editor.focusWidget());
   EXPECT_EQ("Имя", user->GetName()) << "nothing written";
   EXPECT_FALSE(user->HasPassword());
 
-  Type(editor.edPassword, "три");
-  Type(editor.edPassDouble, "три");
+  Type(Child<QLineEdit>(editor, "edPassword"), "три");
+  Type(Child<QLineEdit>(editor, "edPassDouble"), "три");
   EXPECT_EQ(QDialog::Accepted, ClickOk(editor));
   EXPECT_EQ("Иван", user->GetName());
   EXPECT_TRUE(user->CheckPassword("три"));
@@ -133,8 +134,8 @@ TEST_F(UserDialogs, ForAnotherObjectTheUserStepsAreSkipped) {
   node->SetName("узел");
   TfmMUserEditor editor(nullptr);
   editor.SetObject(node.get());
-  Type(editor.edPassword, "один");
-  editor.edNameObject->setText("другой");
+  Type(Child<QLineEdit>(editor, "edPassword"), "один");
+  Child<QLineEdit>(editor, "edNameObject")->setText("другой");
   MessageLog log;
   EXPECT_EQ(QDialog::Accepted, ClickOk(editor));
   EXPECT_TRUE(log.texts.empty());
@@ -147,8 +148,8 @@ TEST_F(UserDialogs, AUserWithAPasswordShowsTheMaskAndMustConfirmIt) {
   const std::string verifier = user->PasswordVerifier();
   TfmMUserEditor editor(nullptr);
   editor.SetObject(user.get());
-  EXPECT_EQ("*****", editor.edPassword->text());
-  EXPECT_EQ("", editor.edPassDouble->text());
+  EXPECT_EQ("*****", Child<QLineEdit>(editor, "edPassword")->text());
+  EXPECT_EQ("", Child<QLineEdit>(editor, "edPassDouble")->text());
   {
     MessageLog log;
     EXPECT_EQ(QDialog::Rejected, ClickOk(editor)) << "the mask against an empty box";
@@ -159,7 +160,7 @@ TEST_F(UserDialogs, AUserWithAPasswordShowsTheMaskAndMustConfirmIt) {
   // The mask confirmed in the second box keeps the password.
   TfmMUserEditor again(nullptr);
   again.SetObject(user.get());
-  Type(again.edPassDouble, "*****");
+  Type(Child<QLineEdit>(again, "edPassDouble"), "*****");
   EXPECT_EQ(QDialog::Accepted, ClickOk(again));
   EXPECT_EQ(verifier, user->PasswordVerifier());
 
@@ -167,8 +168,8 @@ TEST_F(UserDialogs, AUserWithAPasswordShowsTheMaskAndMustConfirmIt) {
   for (const char* typed : {"старый", "новый"}) {
     TfmMUserEditor editing(nullptr);
     editing.SetObject(user.get());
-    Type(editing.edPassword, typed);
-    Type(editing.edPassDouble, typed);
+    Type(Child<QLineEdit>(editing, "edPassword"), typed);
+    Type(Child<QLineEdit>(editing, "edPassDouble"), typed);
     EXPECT_EQ(QDialog::Accepted, ClickOk(editing));
     EXPECT_TRUE(user->CheckPassword(typed));
   }
@@ -181,7 +182,7 @@ TEST_F(UserDialogs, ChangingOnlyTheLoginDoesNotMarkTheUserModified) {
   user->SetModified(false);
   TfmMUserEditor editor(nullptr);
   editor.SetObject(user.get());
-  Type(editor.edLogin, "ivanov");
+  Type(Child<QLineEdit>(editor, "edLogin"), "ivanov");
   EXPECT_EQ(QDialog::Accepted, ClickOk(editor));
   EXPECT_EQ("ivanov", user->Login());
   EXPECT_EQ(29221.75, user->BirthDate());
@@ -189,8 +190,8 @@ TEST_F(UserDialogs, ChangingOnlyTheLoginDoesNotMarkTheUserModified) {
 
   TfmMUserEditor dated(nullptr);
   dated.SetObject(user.get());
-  EXPECT_EQ(QDate(1980, 1, 1), dated.deBirthDay->date());
-  dated.deBirthDay->setDate(QDate(1980, 1, 2));
+  EXPECT_EQ(QDate(1980, 1, 1), Child<QDateEdit>(dated, "deBirthDay")->date());
+  Child<QDateEdit>(dated, "deBirthDay")->setDate(QDate(1980, 1, 2));
   EXPECT_EQ(QDialog::Accepted, ClickOk(dated));
   EXPECT_EQ(29222.0, user->BirthDate());
   EXPECT_TRUE(user->GetModified());
@@ -201,19 +202,19 @@ TEST_F(UserDialogs, ShowPasswordsLastsFromOneEditorToTheNext) {
   {
     TfmMUserEditor editor(nullptr);
     editor.SetObject(user.get());
-    EXPECT_FALSE(editor.chPassView->isChecked());
-    editor.chPassView->click();
-    EXPECT_EQ(QLineEdit::Normal, editor.edPassword->echoMode());
-    EXPECT_EQ(QLineEdit::Normal, editor.edPassDouble->echoMode());
+    EXPECT_FALSE(Child<QCheckBox>(editor, "chPassView")->isChecked());
+    Child<QCheckBox>(editor, "chPassView")->click();
+    EXPECT_EQ(QLineEdit::Normal, Child<QLineEdit>(editor, "edPassword")->echoMode());
+    EXPECT_EQ(QLineEdit::Normal, Child<QLineEdit>(editor, "edPassDouble")->echoMode());
     ClickCancel(editor);
   }
   EXPECT_TRUE(TfmMUserEditor::ShowPasswords());
   TfmMUserEditor next(nullptr);
   next.SetObject(user.get());
-  EXPECT_TRUE(next.chPassView->isChecked());
-  EXPECT_EQ(QLineEdit::Normal, next.edPassword->echoMode());
-  next.chPassView->click();
-  EXPECT_EQ(QLineEdit::Password, next.edPassDouble->echoMode());
+  EXPECT_TRUE(Child<QCheckBox>(next, "chPassView")->isChecked());
+  EXPECT_EQ(QLineEdit::Normal, Child<QLineEdit>(next, "edPassword")->echoMode());
+  Child<QCheckBox>(next, "chPassView")->click();
+  EXPECT_EQ(QLineEdit::Password, Child<QLineEdit>(next, "edPassDouble")->echoMode());
   EXPECT_FALSE(TfmMUserEditor::ShowPasswords());
 }
 
@@ -224,7 +225,8 @@ TEST_F(UserDialogs, TheGridShowsTheMaskAndOkKeepsThePassword) {
   DialogScript script([](ui::TfmOkCancelDialog& dialog) {
     auto& properties = dynamic_cast<ui::TfmMObjectProperties&>(dialog);
     int shown = 0;
-    for (const TPropertyItem* row : properties.frmMObjectProperties->Rows()) {
+    for (const TPropertyItem* row :
+         Child<ui::TfrmMObjectProperties>(properties, "frmMObjectProperties")->Rows()) {
       EXPECT_EQ(std::string::npos, row->ValueText().find("$argon2id$"));
       if (row->Code != pcUserPassword) continue;
       EXPECT_EQ("*****", row->ValueText());
@@ -270,35 +272,36 @@ TEST_F(UserDialogs, LoginFormFillsTheLoginNameAndMovesTheFocus) {
     TfmLoginForm form(nullptr);
     form.show();
     form.FormActivate();
-    EXPECT_EQ(name, form.edLogin->text());
-    EXPECT_EQ(form.edPassword, form.focusWidget());
-    EXPECT_FALSE(form.lbDateVersion->text().isEmpty()) << "the program file's date";
+    EXPECT_EQ(name, Child<QLineEdit>(form, "edLogin")->text());
+    EXPECT_EQ(Child<QLineEdit>(form, "edPassword"), form.focusWidget());
+    EXPECT_FALSE(Child<QLabel>(form, "lbDateVersion")->text().isEmpty())
+        << "the program file's date";
   }
   {
     TfmLoginForm form(nullptr);
-    form.edLogin->setText("ivanov");
+    Child<QLineEdit>(form, "edLogin")->setText("ivanov");
     form.show();
     form.FormActivate();
-    EXPECT_EQ("ivanov", form.edLogin->text()) << "a login given is kept";
-    EXPECT_EQ(form.edPassword, form.focusWidget());
+    EXPECT_EQ("ivanov", Child<QLineEdit>(form, "edLogin")->text()) << "a login given is kept";
+    EXPECT_EQ(Child<QLineEdit>(form, "edPassword"), form.focusWidget());
   }
   // The caller reads the boxes after Execute; the form checks and stores nothing.
   DialogScript script([](ui::TfmOkCancelDialog& dialog) {
     auto& form = dynamic_cast<TfmLoginForm&>(dialog);
-    form.edPassword->setText("pw");
-    form.cbxSavePassword->setChecked(true);
+    Child<QLineEdit>(form, "edPassword")->setText("pw");
+    Child<QCheckBox>(form, "cbxSavePassword")->setChecked(true);
     return ClickOk(dialog);
   });
   std::unique_ptr<TfmLoginForm> form(ui::TFormManager::CreateInstance<TfmLoginForm>(
       ui::ActiveFormManager().GetLoginFormClass(), nullptr));
   ASSERT_TRUE(form);
   EXPECT_EQ("Вход в программу", form->windowTitle());
-  EXPECT_TRUE(form->lblInfo->isHidden());
-  EXPECT_EQ(QLineEdit::Password, form->edPassword->echoMode());
+  EXPECT_TRUE(Child<QLabel>(form, "lblInfo")->isHidden());
+  EXPECT_EQ(QLineEdit::Password, Child<QLineEdit>(form, "edPassword")->echoMode());
   EXPECT_TRUE(form->Execute());
-  EXPECT_EQ(name, form->edLogin->text());
-  EXPECT_EQ("pw", form->edPassword->text());
-  EXPECT_TRUE(form->cbxSavePassword->isChecked());
+  EXPECT_EQ(name, Child<QLineEdit>(form, "edLogin")->text());
+  EXPECT_EQ("pw", Child<QLineEdit>(form, "edPassword")->text());
+  EXPECT_TRUE(Child<QCheckBox>(form, "cbxSavePassword")->isChecked());
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QSpinBox>
 
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 namespace korvel::shell {
@@ -38,25 +38,17 @@ TfrKV_DrawingOptions::TfrKV_DrawingOptions(QWidget* parent) : QWidget(parent) {
     (*box)->setObjectName(name);
     form->addRow(*box);
   }
-  ApplyTexts();
-}
-
-void TfrKV_DrawingOptions::ApplyTexts() {
-  lbTextHeight->setText(Tr(RS::rskv_drawtextheight));
-  lbHeightDecimals->setText(Tr(RS::rskv_drawheightdecimals));
-  cbSkipEmptyHeight->setText(Tr(RS::rskv_drawskipemptyheight));
-  cbPointNodes->setText(Tr(RS::rskv_drawpointnodes));
-  cbMarkerAtHeight->setText(Tr(RS::rskv_drawmarkeratheight));
-  cbLayerColours->setText(Tr(RS::rskv_drawlayercolours));
-  cbExtents->setText(Tr(RS::rskv_drawextents));
-  cbCodeLayers->setText(Tr(RS::rskv_drawcodelayers));
-  cbCodeLayers->setToolTip(Tr(RS::rskv_drawcodelayershint));
-  cbCodeLabel->setText(Tr(RS::rskv_drawcodelabel));
-}
-
-void TfrKV_DrawingOptions::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
-  QWidget::changeEvent(event);
+  ui::TTextBinder::Of(this)
+      .Text(lbTextHeight, RS::rskv_drawtextheight)
+      .Text(lbHeightDecimals, RS::rskv_drawheightdecimals)
+      .Text(cbSkipEmptyHeight, RS::rskv_drawskipemptyheight)
+      .Text(cbPointNodes, RS::rskv_drawpointnodes)
+      .Text(cbMarkerAtHeight, RS::rskv_drawmarkeratheight)
+      .Text(cbLayerColours, RS::rskv_drawlayercolours)
+      .Text(cbExtents, RS::rskv_drawextents)
+      .Text(cbCodeLayers, RS::rskv_drawcodelayers)
+      .ToolTip(cbCodeLayers, RS::rskv_drawcodelayershint)
+      .Text(cbCodeLabel, RS::rskv_drawcodelabel);
 }
 
 void TfrKV_DrawingOptions::Load(const TKV_DrawOptions& options) {

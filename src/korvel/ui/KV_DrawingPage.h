@@ -26,6 +26,9 @@ class TfrKV_DrawingOptions : public QWidget {
   // The options the page shows; what the page does not show is taken from `base`.
   TKV_DrawOptions Options(const TKV_DrawOptions& base) const;
 
+ private:
+ private:
+  // The controls; tests reach them by their object names.
   QLabel* lbTextHeight = nullptr;
   QDoubleSpinBox* edTextHeight = nullptr;
   QLabel* lbHeightDecimals = nullptr;
@@ -37,12 +40,6 @@ class TfrKV_DrawingOptions : public QWidget {
   QCheckBox* cbExtents = nullptr;
   QCheckBox* cbCodeLayers = nullptr;
   QCheckBox* cbCodeLabel = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
-
- private:
-  void ApplyTexts();
 };
 
 }  // namespace korvel::shell

@@ -19,6 +19,7 @@
 #include "points/KV_Project.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 #include "users/ui/UserEditor.h"
 
@@ -60,18 +61,10 @@ TfmKV_ProjectEditor::TfmKV_ProjectEditor(QWidget* owner) : TfmMObjectEditor(owne
   PageLayout(tsProperty)->insertWidget(1, cbUseHeightData);
   tsDrawing = new TfrKV_DrawingOptions(pcPages);
   pcPages->addTab(tsDrawing, QString());
-  ApplyTexts();
-}
-
-void TfmKV_ProjectEditor::ApplyTexts() {
-  cbSwapXtoY->setText(Tr(RS::rskv_swapxtoy));
-  cbUseHeightData->setText(Tr(RS::rskv_useheightdata));
-  pcPages->setTabText(pcPages->indexOf(tsDrawing), Tr(RS::rskv_drawingpage));
-}
-
-void TfmKV_ProjectEditor::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
-  TfmMObjectEditor::changeEvent(event);
+  ui::TTextBinder::Of(this)
+      .Text(cbSwapXtoY, RS::rskv_swapxtoy)
+      .Text(cbUseHeightData, RS::rskv_useheightdata)
+      .Tab(pcPages, tsDrawing, RS::rskv_drawingpage);
 }
 
 void TfmKV_ProjectEditor::LoadFromObject(TMObject* object) {
@@ -99,8 +92,9 @@ TfmPointFileEditor::TfmPointFileEditor(QWidget* owner) : TfmMObjectEditor(owner)
   resize(560, 300);
   edNameObject->setEnabled(false);
   auto* grid = new QGridLayout();
-  for (auto& caption : captions_)
-    caption = new QLabel(tsProperty);
+  lbFileCaption = new QLabel(tsProperty);
+  lbCountCaption = new QLabel(tsProperty);
+  lbErrorsCaption = new QLabel(tsProperty);
   lbPointFileName = new QLabel(tsProperty);
   lbPointFileName->setObjectName("lbPointFileName");
   QFont bold = lbPointFileName->font();
@@ -125,14 +119,14 @@ TfmPointFileEditor::TfmPointFileEditor(QWidget* owner) : TfmMObjectEditor(owner)
   QPalette red = lbErrorCount->palette();
   red.setColor(QPalette::WindowText, QColor(0xC0, 0, 0));
   lbErrorCount->setPalette(red);
-  grid->addWidget(captions_[0], 0, 0, 1, 2);
+  grid->addWidget(lbFileCaption, 0, 0, 1, 2);
   grid->addWidget(lbPointFileName, 1, 0);
   grid->addWidget(btSelectPointFile, 1, 1);
   auto* counts = new QHBoxLayout();
-  counts->addWidget(captions_[1]);
+  counts->addWidget(lbCountCaption);
   counts->addWidget(lbPointCount);
   counts->addSpacing(20);
-  counts->addWidget(captions_[2]);
+  counts->addWidget(lbErrorsCaption);
   counts->addWidget(lbErrorCount);
   counts->addStretch(1);
   grid->addLayout(counts, 2, 0, 1, 2);
@@ -142,22 +136,17 @@ TfmPointFileEditor::TfmPointFileEditor(QWidget* owner) : TfmMObjectEditor(owner)
           &TfmPointFileEditor::btSelectPointFileClick);
   tsFormat = new TfrKV_ReadFormat(pcPages);
   pcPages->addTab(tsFormat, QString());
-  ApplyTexts();
-}
-
-void TfmPointFileEditor::ApplyTexts() {
-  captions_[0]->setText(Tr(RS::rskv_pointfilelabel));
-  captions_[1]->setText(Tr(RS::rskv_pointcountlabel));
-  captions_[2]->setText(Tr(RS::rskv_errorcountlabel));
-  btSelectPointFile->setToolTip(Tr(RS::rskv_selectpointfilehint));
-  btSelectPointFile->setStatusTip(Tr(RS::rskv_selectpointfilehint));
-  pcPages->setTabText(pcPages->indexOf(tsFormat), Tr(RS::rskv_formatpage));
-  if (!EditedObject()) lbPointFileName->setText(Tr(RS::rskv_pointfiledesign));
-}
-
-void TfmPointFileEditor::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
-  TfmMObjectEditor::changeEvent(event);
+  ui::TTextBinder::Of(this)
+      .Text(lbFileCaption, RS::rskv_pointfilelabel)
+      .Text(lbCountCaption, RS::rskv_pointcountlabel)
+      .Text(lbErrorsCaption, RS::rskv_errorcountlabel)
+      .ToolTip(btSelectPointFile, RS::rskv_selectpointfilehint)
+      .StatusTip(btSelectPointFile, RS::rskv_selectpointfilehint)
+      .Tab(pcPages, tsFormat, RS::rskv_formatpage)
+      // Computed: the file's name, or without a file a text that says so.
+      .Computed([this] {
+        if (!EditedObject()) lbPointFileName->setText(Tr(RS::rskv_pointfiledesign));
+      });
 }
 
 bool TfmPointFileEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -192,7 +181,7 @@ bool TfmPointFileEditor::Validate() {
   const std::string problem = tsFormat->ColumnsProblem();
   if (problem.empty()) return TfmMObjectEditor::Validate();
   pcPages->setCurrentWidget(tsFormat);
-  tsFormat->edColumns->setFocus();
+  tsFormat->FocusColumns();
   ui::WarningBox(ui::TrFormat(RS::rskv_fmtbadcolumns, problem));
   return false;
 }

@@ -35,16 +35,12 @@ class TfmKV_ProjectEditor : public ui::TfmMObjectEditor {
   void LoadFromObject(TMObject* object) override;
   void SaveToObject(TMObject* object) override;
 
+ private:
+  // The controls; tests reach them by their object names.
   QCheckBox* cbSwapXtoY = nullptr;
   QCheckBox* cbUseHeightData = nullptr;
   // The page "Оформление": the drawing options.
   TfrKV_DrawingOptions* tsDrawing = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
-
- private:
-  void ApplyTexts();
 };
 
 class TfmPointFileEditor : public ui::TfmMObjectEditor {
@@ -61,21 +57,24 @@ class TfmPointFileEditor : public ui::TfmMObjectEditor {
   // another point file of the project has is refused, naming its layer.
   void btSelectPointFileClick();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowFile(TKV_PointFile& file);
+  // The captions of the file, of the number of points and of the number of errors.
+  QLabel* lbFileCaption = nullptr;
+  QLabel* lbCountCaption = nullptr;
+  QLabel* lbErrorsCaption = nullptr;
+
+ private:
+  // The controls; tests reach them by their object names.
   QLabel* lbPointFileName = nullptr;
   QToolButton* btSelectPointFile = nullptr;
   QLabel* lbPointCount = nullptr;
   QLabel* lbErrorCount = nullptr;
   // The page "Формат": the read options with a preview of the file read with them.
   TfrKV_ReadFormat* tsFormat = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void ApplyTexts();
-  void ShowFile(TKV_PointFile& file);
-  QLabel* captions_[3] = {};
 };
 
 // Remembers `name` as the format the user chose last (a proposal for the next files added);

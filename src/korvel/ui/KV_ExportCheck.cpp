@@ -1,6 +1,5 @@
 #include "korvel/ui/KV_ExportCheck.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "points/KV_Project.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 namespace korvel::shell {
@@ -47,22 +47,14 @@ TfmKV_ExportCheck::TfmKV_ExportCheck(QWidget* owner)
   btOk->setDefault(false);
   btOk->setAutoDefault(false);
   btCancel->setDefault(true);
-  ApplyTexts();
-}
-
-void TfmKV_ExportCheck::ApplyTexts() {
-  setWindowTitle(ui::Tr(RS::rskv_chktitle));
-  findChild<QLabel*>("lbExportCheck")->setText(ui::Tr(RS::rskv_chkcaption));
-  btOk->setText(ui::Tr(RS::rskv_chkwrite));
-  btCancel->setText(ui::Tr(RS::rskv_chkcancel));
-  twFiles->setHeaderLabels(
-      {ui::Tr(RS::rskv_chkfile), ui::Tr(RS::rskv_chkwhat), ui::Tr(RS::rskv_chkskipped)});
-  ShowFiles(std::vector<TKV_PointFile*>(files_));  // the reasons are texts too
-}
-
-void TfmKV_ExportCheck::changeEvent(QEvent* event) {
-  ui::TfmOkCancelDialog::changeEvent(event);
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
+  ui::TTextBinder::Of(this)
+      .WindowTitle(this, RS::rskv_chktitle)
+      .Text(findChild<QLabel*>("lbExportCheck"), RS::rskv_chkcaption)
+      .Text(btOk, RS::rskv_chkwrite)
+      .Text(btCancel, RS::rskv_chkcancel)
+      .Headers(twFiles, {RS::rskv_chkfile, RS::rskv_chkwhat, RS::rskv_chkskipped})
+      // Computed: the rows' reasons are formatted from resource strings.
+      .Computed([this] { ShowFiles(std::vector<TKV_PointFile*>(files_)); });
 }
 
 std::vector<TKV_PointFile*> TfmKV_ExportCheck::ProblemFiles(const TKV_Project& project) {

@@ -35,14 +35,12 @@ class TfmKV_ExportCheck : public ui::TfmOkCancelDialog {
 
   void ShowFiles(const std::vector<TKV_PointFile*>& files);
 
-  QTreeWidget* twFiles = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
+ private:
+  std::vector<TKV_PointFile*> files_;
 
  private:
-  void ApplyTexts();
-  std::vector<TKV_PointFile*> files_;
+  // The controls; tests reach them by their object names.
+  QTreeWidget* twFiles = nullptr;
 };
 
 // The status bar's words after the drawing at `path` was written from `project`: how many

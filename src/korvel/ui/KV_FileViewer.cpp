@@ -1,6 +1,5 @@
 #include "korvel/ui/KV_FileViewer.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
@@ -11,6 +10,7 @@
 
 #include "base/FileRead.h"
 #include "points/TextLines.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 namespace korvel::shell {
@@ -32,6 +32,7 @@ TfmKV_FileViewer::TfmKV_FileViewer(QWidget* owner) : QDialog(owner) {
   lbLine->setObjectName("lbLine");
   lbLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(lbLine);
+  ui::TTextBinder::Of(this).Computed([this] { ShowTitles(); });
 }
 
 TfmKV_FileViewer* TfmKV_FileViewer::Of(QWidget* owner) {
@@ -68,7 +69,7 @@ void TfmKV_FileViewer::ShowFile(const QString& path, TKV_Encoding encoding, long
     mmText->centerCursor();
   }
   mmText->setExtraSelections(marks);
-  ApplyTexts();
+  ShowTitles();
 }
 
 long long TfmKV_FileViewer::LineCount() const { return mmText->document()->blockCount(); }
@@ -82,16 +83,11 @@ long long TfmKV_FileViewer::FirstVisibleLine() const {
   return mmText->cursorForPosition(QPoint(0, 0)).blockNumber() + 1;
 }
 
-void TfmKV_FileViewer::ApplyTexts() {
+void TfmKV_FileViewer::ShowTitles() {
   const QString name = QFileInfo(path_).fileName();
   setWindowTitle(line_ ? ui::TrFormat(RS::rskv_viewertitle, ui::FromQ(name), line_) : name);
   lbLine->setText(line_ ? ui::TrFormat(RS::rskv_viewerline, line_, LineCount(), ui::FromQ(reason_))
                         : ui::TrFormat(RS::rskv_viewerfile, ui::FromQ(path_)));
-}
-
-void TfmKV_FileViewer::changeEvent(QEvent* event) {
-  QDialog::changeEvent(event);
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
 }
 
 }  // namespace korvel::shell

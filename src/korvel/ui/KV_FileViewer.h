@@ -36,17 +36,18 @@ class TfmKV_FileViewer : public QDialog {
   // The first line in view.
   long long FirstVisibleLine() const;
 
-  QPlainTextEdit* mmText = nullptr;
-  QLabel* lbLine = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void ApplyTexts();
+  // Computed texts: the caption and the line above the text name the file, the line and
+  // the reason it is shown.
+  void ShowTitles();
   QString path_;
   QString reason_;
   long long line_ = 0;
+
+ private:
+  // The controls; tests reach them by their object names.
+  QPlainTextEdit* mmText = nullptr;
+  QLabel* lbLine = nullptr;
 };
 
 }  // namespace korvel::shell

@@ -1,6 +1,5 @@
 #include "korvel/ui/KV_FindWindow.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,6 +12,7 @@
 #include "base/Numbers.h"
 #include "points/KV_FindPoints.h"
 #include "points/KV_Project.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 namespace korvel::shell {
@@ -83,21 +83,18 @@ TfmKV_Find::TfmKV_Find(QWidget* owner, std::function<TKV_Project*()> project)
   connect(edFind, &QLineEdit::returnPressed, this, &TfmKV_Find::Search);
   connect(twFound, &QTreeWidget::itemActivated, this,
           [this](QTreeWidgetItem* item) { Choose(item); });
-  ApplyTexts();
-}
-
-void TfmKV_Find::ApplyTexts() {
-  setWindowTitle(ui::Tr(RS::rskv_findtitle));
-  lbFind->setText(ui::Tr(RS::rskv_findlabel));
-  btFind->setText(ui::Tr(RS::rskv_findbutton));
-  twFound->setHeaderLabels({ui::Tr(RS::rskv_findpoint), ui::Tr(RS::rskv_findfile),
-                            ui::Tr(RS::rskv_findlayer), "X", "Y", ui::Tr(RS::rskv_findheight)});
-  lbCount->setText(statusText_ ? statusText_() : QString());
-}
-
-void TfmKV_Find::changeEvent(QEvent* event) {
-  QDialog::changeEvent(event);
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
+  ui::TTextBinder::Of(this)
+      .WindowTitle(this, RS::rskv_findtitle)
+      .Text(lbFind, RS::rskv_findlabel)
+      .Text(btFind, RS::rskv_findbutton)
+      // Computed: the columns X and Y are the same in every language, and the count line
+      // says what the last search found.
+      .Computed([this] {
+        twFound->setHeaderLabels({ui::Tr(RS::rskv_findpoint), ui::Tr(RS::rskv_findfile),
+                                  ui::Tr(RS::rskv_findlayer), "X", "Y",
+                                  ui::Tr(RS::rskv_findheight)});
+        lbCount->setText(statusText_ ? statusText_() : QString());
+      });
 }
 
 void TfmKV_Find::Search() {

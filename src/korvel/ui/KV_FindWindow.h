@@ -43,11 +43,7 @@ class TfmKV_Find : public QDialog {
   QTreeWidget* twFound = nullptr;
   QLabel* lbCount = nullptr;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void ApplyTexts();
   std::function<TKV_Project*()> project_;
   // Makes what lbCount says, anew on a language change.
   std::function<QString()> statusText_;

@@ -1,7 +1,6 @@
 #include "korvel/ui/KV_FormatDialogs.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -12,6 +11,7 @@
 
 #include "points/KV_Project.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 namespace korvel::shell {
@@ -33,17 +33,9 @@ TfmKV_FormatName::TfmKV_FormatName(QWidget* owner, const QString& proposed)
   form->addRow(lbName, edName);
   ClientLayout()->addLayout(form);
   ClientLayout()->addStretch(1);
-  ApplyTexts();
-}
-
-void TfmKV_FormatName::ApplyTexts() {
-  setWindowTitle(Tr(RS::rskv_fmtnametitle));
-  lbName->setText(Tr(RS::rskv_fmtnamelabel));
-}
-
-void TfmKV_FormatName::changeEvent(QEvent* event) {
-  ui::TfmOkCancelDialog::changeEvent(event);
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
+  ui::TTextBinder::Of(this)
+      .WindowTitle(this, RS::rskv_fmtnametitle)
+      .Text(lbName, RS::rskv_fmtnamelabel);
 }
 
 QString TfmKV_FormatName::Name() const { return edName->text().trimmed(); }
@@ -117,14 +109,15 @@ TfmKV_PointFormat::TfmKV_PointFormat(QWidget* owner)
   form->addRow(lbFormat, cbFormat);
   ClientLayout()->addLayout(form);
   ClientLayout()->addWidget(twFiles, 1);
-  ApplyTexts();
+  ui::TTextBinder::Of(this)
+      .WindowTitle(this, RS::rskv_pfmttitle)
+      .Text(lbFormat, RS::rskv_fmtformat)
+      .Headers(twFiles, {RS::rskv_pfmtfile, RS::rskv_pfmtfolder})
+      .Computed([this] { ShowChoiceTexts(); });
 }
 
-void TfmKV_PointFormat::ApplyTexts() {
-  setWindowTitle(Tr(RS::rskv_pfmttitle));
+void TfmKV_PointFormat::ShowChoiceTexts() {
   lbFiles->setText(adding_ ? ui::TrFormat(RS::rskv_pfmtadding, count_) : Tr(RS::rskv_pfmtchoose));
-  lbFormat->setText(Tr(RS::rskv_fmtformat));
-  twFiles->setHeaderLabels({Tr(RS::rskv_pfmtfile), Tr(RS::rskv_pfmtfolder)});
   for (int i = 0; i < cbFormat->count() && static_cast<std::size_t>(i) < choices_.size(); ++i) {
     const TChoice& choice = choices_[static_cast<std::size_t>(i)];
     cbFormat->setItemText(i, choice.kind == TKind::Defaults ? Tr(RS::rskv_pfmtdefaults)
@@ -132,11 +125,6 @@ void TfmKV_PointFormat::ApplyTexts() {
                                  ? ui::TrFormat(RS::rskv_pfmtasfile, choice.fileName)
                                  : ui::ToQ(choice.format.name));
   }
-}
-
-void TfmKV_PointFormat::changeEvent(QEvent* event) {
-  ui::TfmOkCancelDialog::changeEvent(event);
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
 }
 
 void TfmKV_PointFormat::Fill(const TKV_PointFile* asFile, const std::string& proposed) {
@@ -150,7 +138,7 @@ void TfmKV_PointFormat::Fill(const TKV_PointFile* asFile, const std::string& pro
   cbFormat->clear();
   for (std::size_t i = 0; i < choices_.size(); ++i)
     cbFormat->addItem(QString());
-  ApplyTexts();
+  ShowChoiceTexts();
   if (!ChooseFormat(proposed)) cbFormat->setCurrentIndex(asFile ? 1 : 0);
 }
 
@@ -220,7 +208,7 @@ void TfmKV_PointFormat::ShowFiles(const TKV_Project& project,
   const std::string first = checked.empty() ? std::string() : checked.front()->FormatName();
   Fill(nullptr, {});
   if (!ChooseFormat(first)) ChooseFormat(LastUsedFormat());
-  ApplyTexts();
+  ShowChoiceTexts();
 }
 
 std::vector<TKV_PointFile*> TfmKV_PointFormat::CheckedFiles() const {

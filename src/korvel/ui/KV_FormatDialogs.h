@@ -46,14 +46,11 @@ class TfmKV_FormatName : public ui::TfmOkCancelDialog {
   bool Validate() override;
   QWidget* InitialControl() override;
 
+ private:
+ private:
+  // The controls; tests reach them by their object names.
   QLabel* lbName = nullptr;
   QLineEdit* edName = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
-
- private:
-  void ApplyTexts();
 };
 
 class TfmKV_PointFormat : public ui::TfmOkCancelDialog {
@@ -86,14 +83,6 @@ class TfmKV_PointFormat : public ui::TfmOkCancelDialog {
   // With ShowFiles, at least one file must be ticked.
   bool Validate() override;
 
-  QLabel* lbFiles = nullptr;
-  QTreeWidget* twFiles = nullptr;
-  QLabel* lbFormat = nullptr;
-  QComboBox* cbFormat = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
   // An entry: the default options, those of a file of the layer, or a saved format.
   enum class TKind { Defaults, AsFile, Saved };
@@ -102,7 +91,9 @@ class TfmKV_PointFormat : public ui::TfmOkCancelDialog {
     std::string fileName;  // AsFile: the file's name in the tree
     TKV_Format format;     // its options, and the name it keeps (empty: none)
   };
-  void ApplyTexts();
+  // Computed texts: what the files line says (adding how many, or choosing) and the entries
+  // (the defaults, "as file X", the saved formats' names).
+  void ShowChoiceTexts();
   // The entries: the defaults, "as file X" when `asFile` is given, every saved format; then
   // the entry of `proposed` (a saved format's name; empty: "as file" or else the defaults).
   void Fill(const TKV_PointFile* asFile, const std::string& proposed);
@@ -111,6 +102,13 @@ class TfmKV_PointFormat : public ui::TfmOkCancelDialog {
   std::vector<TKV_PointFile*> files_;  // ShowFiles: the rows' files
   bool adding_ = false;
   int count_ = 0;  // ShowAdd: the files about to be added
+
+ private:
+  // The controls; tests reach them by their object names.
+  QLabel* lbFiles = nullptr;
+  QTreeWidget* twFiles = nullptr;
+  QLabel* lbFormat = nullptr;
+  QComboBox* cbFormat = nullptr;
 };
 
 }  // namespace korvel::shell

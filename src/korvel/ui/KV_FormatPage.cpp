@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,6 +25,7 @@
 #include "points/KV_PointReader.h"
 #include "points/TextLines.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 namespace korvel::shell {
@@ -75,8 +75,9 @@ TfrKV_ReadFormat::TfrKV_ReadFormat(QWidget* parent) : QWidget(parent) {
   auto* page = new QVBoxLayout(this);
   auto* form = new QFormLayout();
   page->addLayout(form);
-  for (auto& caption : captions_)
-    caption = new QLabel(this);
+  for (QLabel** caption :
+       {&lbEncoding, &lbSeparator, &lbColumns, &lbSkipLines, &lbComment, &lbPreview, &lbFormat})
+    *caption = new QLabel(this);
   auto combo = [this](const char* name, std::initializer_list<int> values) {
     auto* box = new QComboBox(this);
     box->setObjectName(name);
@@ -110,18 +111,18 @@ TfrKV_ReadFormat::TfrKV_ReadFormat(QWidget* parent) : QWidget(parent) {
   formatRow->addWidget(cbFormat, 1);
   formatRow->addWidget(btSaveFormat);
   formatRow->addWidget(btDeleteFormat);
-  form->addRow(captions_[6], formatRow);
-  form->addRow(captions_[0], cbEncoding);
-  form->addRow(captions_[1], cbSeparator);
+  form->addRow(lbFormat, formatRow);
+  form->addRow(lbEncoding, cbEncoding);
+  form->addRow(lbSeparator, cbSeparator);
   auto* columnsRow = new QHBoxLayout();
   columnsRow->addWidget(cbColumns);
   columnsRow->addWidget(edColumns, 1);
-  form->addRow(captions_[2], columnsRow);
+  form->addRow(lbColumns, columnsRow);
   form->addRow(cbCodeColumn);
-  form->addRow(captions_[3], edSkipLines);
-  form->addRow(captions_[4], edComment);
+  form->addRow(lbSkipLines, edSkipLines);
+  form->addRow(lbComment, edComment);
   form->addRow(cbCountLine);
-  page->addWidget(captions_[5]);
+  page->addWidget(lbPreview);
   tbPreview = new QTableWidget(0, colCount, this);
   tbPreview->setObjectName("tbPreview");
   tbPreview->verticalHeader()->hide();
@@ -173,43 +174,41 @@ TfrKV_ReadFormat::TfrKV_ReadFormat(QWidget* parent) : QWidget(parent) {
   ReadStore();
   FillFormats({});
   ShowOptions(TKV_ReadOptions());
-  ApplyTexts();
+  edColumns->setPlaceholderText("name,code,y,x,h");  // the field names, in every language
+  ui::TTextBinder::Of(this)
+      .Text(lbEncoding, RS::rskv_fmtencoding)
+      .Text(lbSeparator, RS::rskv_fmtseparator)
+      .Text(lbColumns, RS::rskv_fmtcolumns)
+      .Text(lbSkipLines, RS::rskv_fmtskiplines)
+      .Text(lbComment, RS::rskv_fmtcomment)
+      .Text(lbPreview, RS::rskv_fmtpreview)
+      .Text(lbFormat, RS::rskv_fmtformat)
+      .Items(cbSeparator, {RS::rskv_fmtauto, RS::rskv_sepspace, RS::rskv_sepwhitespace,
+                           RS::rskv_septab, RS::rskv_sepcomma, RS::rskv_sepsemicolon})
+      .Items(cbColumns,
+             {RS::rskv_colnamexy, RS::rskv_colnameyx, RS::rskv_colxy, RS::rskv_colfields})
+      .ToolTip(edColumns, RS::rskv_fmtcolumnshint)
+      .Text(btSaveFormat, RS::rskv_fmtsaveas)
+      .ToolTip(btSaveFormat, RS::rskv_fmtsaveashint)
+      .Text(btDeleteFormat, RS::rskv_fmtdelete)
+      .ToolTip(btDeleteFormat, RS::rskv_fmtdeletehint)
+      .Text(cbCodeColumn, RS::rskv_fmtcodecolumn)
+      .Text(cbCountLine, RS::rskv_fmtcountline)
+      // Computed: the encodings' names but the first are the same in every language, as are
+      // the columns X and Y; the formats' entries and the preview's reasons are made from
+      // resource strings and the file.
+      .Computed([this] {
+        const QString encodings[] = {Tr(RS::rskv_fmtauto), "UTF-8", "Windows-1251", "UTF-16"};
+        for (int i = 0; i < cbEncoding->count(); ++i)
+          cbEncoding->setItemText(i, encodings[i]);
+        FillFormats(FormatName());
+        tbPreview->setHorizontalHeaderLabels({Tr(RS::rskv_problemline), Tr(RS::rskv_pvname), "X",
+                                              "Y", Tr(RS::rskv_pvheight), Tr(RS::rskv_pvcode)});
+        UpdatePreview();
+      });
 }
 
-void TfrKV_ReadFormat::ApplyTexts() {
-  const RS captions[] = {RS::rskv_fmtencoding,  RS::rskv_fmtseparator, RS::rskv_fmtcolumns,
-                         RS::rskv_fmtskiplines, RS::rskv_fmtcomment,   RS::rskv_fmtpreview,
-                         RS::rskv_fmtformat};
-  for (std::size_t i = 0; i < std::size(captions); ++i)
-    captions_[i]->setText(Tr(captions[i]));
-  const QString encodings[] = {Tr(RS::rskv_fmtauto), "UTF-8", "Windows-1251", "UTF-16"};
-  for (int i = 0; i < cbEncoding->count(); ++i)
-    cbEncoding->setItemText(i, encodings[i]);
-  const RS separators[] = {RS::rskv_fmtauto, RS::rskv_sepspace, RS::rskv_sepwhitespace,
-                           RS::rskv_septab,  RS::rskv_sepcomma, RS::rskv_sepsemicolon};
-  for (int i = 0; i < cbSeparator->count(); ++i)
-    cbSeparator->setItemText(i, Tr(separators[i]));
-  const RS columns[] = {RS::rskv_colnamexy, RS::rskv_colnameyx, RS::rskv_colxy, RS::rskv_colfields};
-  for (int i = 0; i < cbColumns->count(); ++i)
-    cbColumns->setItemText(i, Tr(columns[i]));
-  edColumns->setToolTip(Tr(RS::rskv_fmtcolumnshint));
-  edColumns->setPlaceholderText("name,code,y,x,h");
-  btSaveFormat->setText(Tr(RS::rskv_fmtsaveas));
-  btSaveFormat->setToolTip(Tr(RS::rskv_fmtsaveashint));
-  btDeleteFormat->setText(Tr(RS::rskv_fmtdelete));
-  btDeleteFormat->setToolTip(Tr(RS::rskv_fmtdeletehint));
-  FillFormats(FormatName());  // the entries' texts
-  cbCodeColumn->setText(Tr(RS::rskv_fmtcodecolumn));
-  cbCountLine->setText(Tr(RS::rskv_fmtcountline));
-  tbPreview->setHorizontalHeaderLabels({Tr(RS::rskv_problemline), Tr(RS::rskv_pvname), "X", "Y",
-                                        Tr(RS::rskv_pvheight), Tr(RS::rskv_pvcode)});
-  UpdatePreview();  // the reasons are resource strings too
-}
-
-void TfrKV_ReadFormat::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
-  QWidget::changeEvent(event);
-}
+void TfrKV_ReadFormat::FocusColumns() { edColumns->setFocus(); }
 
 TfrKV_ReadFormat::~TfrKV_ReadFormat() {
   disconnect(tbPreview->verticalScrollBar(), nullptr, this, nullptr);

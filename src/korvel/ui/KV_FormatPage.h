@@ -61,6 +61,8 @@ class TfrKV_ReadFormat : public QWidget {
   std::string FormatName() const;
   // Why the column order typed in cannot be used; empty when it can.
   std::string ColumnsProblem() const;
+  // Puts the focus on the column order (after its problem was said).
+  void FocusColumns();
 
   // "Сохранить как...": asks for a name (proposing the format chosen, or the one chosen last
   // before an option changed) and saves the options
@@ -72,27 +74,7 @@ class TfrKV_ReadFormat : public QWidget {
   // Reads the list of formats anew, keeping the choice.
   void ReloadFormats();
 
-  QComboBox* cbFormat = nullptr;
-  QPushButton* btSaveFormat = nullptr;
-  QPushButton* btDeleteFormat = nullptr;
-  QComboBox* cbEncoding = nullptr;
-  QComboBox* cbSeparator = nullptr;
-  QComboBox* cbColumns = nullptr;
-  // The fields of a column order in any order; used with cbColumns' last entry.
-  QLineEdit* edColumns = nullptr;
-  QCheckBox* cbCodeColumn = nullptr;
-  QSpinBox* edSkipLines = nullptr;
-  QLineEdit* edComment = nullptr;
-  QCheckBox* cbCountLine = nullptr;
-  QTableWidget* tbPreview = nullptr;
-  QLabel* lbSummary = nullptr;  // the counts of the whole file
-  QLabel* lbNotices = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void ApplyTexts();
   // Shows `options` in the controls, without a preview.
   void ShowOptions(const TKV_ReadOptions& options);
   // An option changed: the format chosen stays only while the options are its own; then the
@@ -114,7 +96,9 @@ class TfrKV_ReadFormat : public QWidget {
   // Shows more lines when the list is scrolled to its end.
   void ScrolledTo(int value);
 
-  QLabel* captions_[7] = {};
+  // The captions of the controls.
+  QLabel *lbEncoding = nullptr, *lbSeparator = nullptr, *lbColumns = nullptr,
+         *lbSkipLines = nullptr, *lbComment = nullptr, *lbPreview = nullptr, *lbFormat = nullptr;
   std::string bytes_;
   // The formats in the list (by their place after "без имени"), and a name not saved here.
   std::vector<TKV_Format> formats_;
@@ -129,6 +113,24 @@ class TfrKV_ReadFormat : public QWidget {
   TTextLines lines_;
   TKV_ReadReport report_;
   std::size_t shownLines_ = kPreviewLines;
+
+ private:
+  // The controls; tests reach them by their object names.
+  QComboBox* cbFormat = nullptr;
+  QPushButton* btSaveFormat = nullptr;
+  QPushButton* btDeleteFormat = nullptr;
+  QComboBox* cbEncoding = nullptr;
+  QComboBox* cbSeparator = nullptr;
+  QComboBox* cbColumns = nullptr;
+  // The fields of a column order in any order; used with cbColumns' last entry.
+  QLineEdit* edColumns = nullptr;
+  QCheckBox* cbCodeColumn = nullptr;
+  QSpinBox* edSkipLines = nullptr;
+  QLineEdit* edComment = nullptr;
+  QCheckBox* cbCountLine = nullptr;
+  QTableWidget* tbPreview = nullptr;
+  QLabel* lbSummary = nullptr;  // the counts of the whole file
+  QLabel* lbNotices = nullptr;
 };
 
 }  // namespace korvel::shell

@@ -37,9 +37,9 @@ TfmKV_Main::TfmKV_Main() {
   setObjectName("fmKV_Main");
   setAcceptDrops(true);
   resize(1018, 662);
-  acRefreshData = MakeAction("acRefreshData", 7, QKeySequence(Qt::Key_F5));
-  acSaveDXF = MakeAction("acSaveDXF", 32, QKeySequence(Qt::Key_F9));
-  acPointFormat = MakeAction("acPointFormat", 34, {});
+  acRefreshData = MakeAction("acRefreshData", ui::TActionImage::Refresh, QKeySequence(Qt::Key_F5));
+  acSaveDXF = MakeAction("acSaveDXF", ui::TActionImage::ExportDrawing, QKeySequence(Qt::Key_F9));
+  acPointFormat = MakeAction("acPointFormat", ui::TActionImage::PointFormat, {});
   for (QAction* action : {acRefreshData, acSaveDXF, acPointFormat}) {
     action->setProperty("category", "Данные");
     addAction(action);  // the shortcuts work wherever the focus is

@@ -1,9 +1,10 @@
 #include "korvel/ui/KV_OptionPages.h"
 
 #include <QCheckBox>
+#include <QVBoxLayout>
 
 #include "points/KV_Options.h"
-#include "ui/UiText.h"
+#include "ui/TextBinder.h"
 
 namespace korvel::shell {
 
@@ -11,7 +12,10 @@ TfrKV_GeneralOptions::TfrKV_GeneralOptions(QWidget* owner) : TfrmOptionItem(owne
   setObjectName(FrameName());
   cbWatchFiles = new QCheckBox(this);
   cbWatchFiles->setObjectName("cbWatchFiles");
-  cbWatchFiles->setGeometry(12, 36, 416, 22);
+  PageLayout()->addWidget(cbWatchFiles);
+  ui::TTextBinder::Of(this)
+      .Text(cbWatchFiles, RS::rskv_watchfiles)
+      .ToolTip(cbWatchFiles, RS::rskv_watchfileshint);
 }
 
 TKV_UserOptions* TfrKV_GeneralOptions::UserOptions() const {
@@ -22,8 +26,6 @@ TKV_UserOptions* TfrKV_GeneralOptions::UserOptions() const {
 void TfrKV_GeneralOptions::LoadItem() {
   TfrmOptionItem::LoadItem();
   if (!cbWatchFiles) return;  // the base constructor loads before the box exists
-  cbWatchFiles->setText(ui::Tr(RS::rskv_watchfiles));
-  cbWatchFiles->setToolTip(ui::Tr(RS::rskv_watchfileshint));
   if (TKV_UserOptions* options = UserOptions()) cbWatchFiles->setChecked(options->WatchFiles());
 }
 

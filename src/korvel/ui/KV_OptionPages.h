@@ -23,11 +23,13 @@ class TfrKV_GeneralOptions : public ui::TfrmOptionItem {
   void LoadItem() override;
   void SaveItem() override;
 
-  QCheckBox* cbWatchFiles = nullptr;
-
  private:
   // The user options of the root this page shows; none without one.
   TKV_UserOptions* UserOptions() const;
+
+ private:
+  // The controls; tests reach them by their object names.
+  QCheckBox* cbWatchFiles = nullptr;
 };
 
 }  // namespace korvel::shell

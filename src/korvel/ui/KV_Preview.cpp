@@ -9,6 +9,7 @@
 
 #include "base/Numbers.h"
 #include "points/KV_Project.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 namespace korvel::shell {
@@ -82,6 +83,12 @@ TfrKV_Preview::TfrKV_Preview(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::WheelFocus);
   setAutoFillBackground(false);
   setMinimumSize(100, 100);
+  // Computed: the point under the pointer is told anew in the new language.
+  ui::TTextBinder::Of(this).Computed([this] {
+    if (hovered_.isEmpty()) return;
+    hovered_ = PointTextAt(hoverAt_);
+    if (PointHovered) PointHovered(hovered_);
+  });
 }
 
 TfrKV_Preview::~TfrKV_Preview() = default;
@@ -361,13 +368,6 @@ void TfrKV_Preview::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !dragging_) return QWidget::mouseReleaseEvent(event);
   dragging_ = false;
   unsetCursor();
-}
-
-void TfrKV_Preview::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() != QEvent::LanguageChange || hovered_.isEmpty()) return;
-  hovered_ = PointTextAt(hoverAt_);
-  if (PointHovered) PointHovered(hovered_);
 }
 
 void TfrKV_Preview::keyPressEvent(QKeyEvent* event) {

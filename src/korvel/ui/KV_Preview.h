@@ -70,8 +70,6 @@ class TfrKV_Preview : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  // The point under the pointer is told anew in the new language.
-  void changeEvent(QEvent* event) override;
 
  private:
   void Watch();

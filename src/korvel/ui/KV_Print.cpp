@@ -1,7 +1,6 @@
 #include "korvel/ui/KV_Print.h"
 
 #include <QBuffer>
-#include <QEvent>
 #include <QGroupBox>
 #include <QPageLayout>
 #include <QPageSize>
@@ -15,6 +14,7 @@
 #include "korvel/ui/KV_Preview.h"
 #include "model/ManagedObject.h"
 #include "ui/FileDialogs.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 #if KORVEL_PRINTING
@@ -143,24 +143,17 @@ TfmKV_Print::TfmKV_Print(QWidget* owner, TfrKV_Preview* preview, TMObject* proje
   rbPrinter->setEnabled(CanPrintOnPrinter());
   rbPreview->setEnabled(CanPrintOnPrinter());
   (CanPrintOnPrinter() ? rbPreview : rbPdf)->setChecked(true);
-  ApplyTexts();
-}
-
-void TfmKV_Print::ApplyTexts() {
-  setWindowTitle(ui::Tr(RS::rskv_printtitle));
-  gbWhat->setTitle(ui::Tr(RS::rskv_printwhat));
-  rbInView->setText(ui::Tr(RS::rskv_printinview));
-  rbWhole->setText(ui::Tr(RS::rskv_printwhole));
-  gbWhere->setTitle(ui::Tr(RS::rskv_printwhere));
-  rbPrinter->setText(ui::Tr(RS::rskv_printprinter));
-  rbPreview->setText(ui::Tr(RS::rskv_printpreview));
-  rbPdf->setText(ui::Tr(RS::rskv_printpdf));
-  rbPrinter->setToolTip(CanPrintOnPrinter() ? QString() : ui::Tr(RS::rskv_noprinting));
-}
-
-void TfmKV_Print::changeEvent(QEvent* event) {
-  ui::TfmOkCancelDialog::changeEvent(event);
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
+  ui::TTextBinder& texts = ui::TTextBinder::Of(this)
+                               .WindowTitle(this, RS::rskv_printtitle)
+                               .Text(gbWhat, RS::rskv_printwhat)
+                               .Text(rbInView, RS::rskv_printinview)
+                               .Text(rbWhole, RS::rskv_printwhole)
+                               .Text(gbWhere, RS::rskv_printwhere)
+                               .Text(rbPrinter, RS::rskv_printprinter)
+                               .Text(rbPreview, RS::rskv_printpreview)
+                               .Text(rbPdf, RS::rskv_printpdf);
+  // Printing on a printer says why it is not offered, where it is not.
+  if (!CanPrintOnPrinter()) texts.ToolTip(rbPrinter, RS::rskv_noprinting);
 }
 
 TKV_PrintJob TfmKV_Print::Job() const {

@@ -59,6 +59,14 @@ class TfmKV_Print : public ui::TfmOkCancelDialog {
   // What the last Apply did, for the status bar (empty: nothing).
   QString Outcome() const { return outcome_; }
 
+ private:
+  TKV_PrintJob Job() const;
+  TfrKV_Preview* preview_;
+  TMObject* project_;
+  QString outcome_;
+
+ private:
+  // The controls; tests reach them by their object names.
   QGroupBox* gbWhat = nullptr;
   QRadioButton* rbInView = nullptr;
   QRadioButton* rbWhole = nullptr;
@@ -66,16 +74,6 @@ class TfmKV_Print : public ui::TfmOkCancelDialog {
   QRadioButton* rbPrinter = nullptr;
   QRadioButton* rbPreview = nullptr;
   QRadioButton* rbPdf = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
-
- private:
-  void ApplyTexts();
-  TKV_PrintJob Job() const;
-  TfrKV_Preview* preview_;
-  TMObject* project_;
-  QString outcome_;
 };
 
 }  // namespace korvel::shell

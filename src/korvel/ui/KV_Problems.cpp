@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QColor>
-#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
@@ -13,6 +12,7 @@
 #include "points/KV_Project.h"
 #include "ui/Desktop.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 namespace korvel::shell {
@@ -75,20 +75,12 @@ TfrKV_Problems::TfrKV_Problems(QWidget* parent) : QFrame(parent) {
   connect(acViewLine, &QAction::triggered, this, [this] { ViewRow(twProblems->currentItem()); });
   connect(acOpenInEditor, &QAction::triggered, this,
           [this] { OpenRow(twProblems->currentItem()); });
-  ApplyTexts();
-}
-
-void TfrKV_Problems::ApplyTexts() {
-  twProblems->setHeaderLabels(
-      {ui::Tr(RS::rskv_problemline), ui::Tr(RS::rskv_problemtext), ui::Tr(RS::rskv_problemreason)});
-  acViewLine->setText(ui::Tr(RS::rskv_viewline));
-  acOpenInEditor->setText(ui::Tr(RS::rskv_openeditor));
-  Fill();  // the reasons are resource strings too
-}
-
-void TfrKV_Problems::changeEvent(QEvent* event) {
-  QFrame::changeEvent(event);
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
+  ui::TTextBinder::Of(this)
+      .Headers(twProblems, {RS::rskv_problemline, RS::rskv_problemtext, RS::rskv_problemreason})
+      .Text(acViewLine, RS::rskv_viewline)
+      .Text(acOpenInEditor, RS::rskv_openeditor)
+      // Computed: the rows' reasons are formatted from resource strings.
+      .Computed([this] { Fill(); });
 }
 
 void TfrKV_Problems::ShowObject(TMObject* object) {

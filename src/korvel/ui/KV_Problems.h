@@ -46,17 +46,7 @@ class TfrKV_Problems : public QFrame {
   // Hands the file to the desktop at the row's line.
   void OpenRow(QTreeWidgetItem* row);
 
-  QTreeWidget* twProblems = nullptr;
-  // What is wrong with a file that could not be read (hidden otherwise).
-  QLabel* lbFailure = nullptr;
-  QAction* acViewLine = nullptr;
-  QAction* acOpenInEditor = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void ApplyTexts();
   void Fill();
 
   TKV_PointFile* file_ = nullptr;
@@ -64,6 +54,14 @@ class TfrKV_Problems : public QFrame {
   TObservation pointsWatch_;
   // The layer and the points of its other files: the names they share follow them.
   std::vector<TObservation> layerWatches_;
+
+ private:
+  // The controls; tests reach them by their object names.
+  QTreeWidget* twProblems = nullptr;
+  // What is wrong with a file that could not be read (hidden otherwise).
+  QLabel* lbFailure = nullptr;
+  QAction* acViewLine = nullptr;
+  QAction* acOpenInEditor = nullptr;
 };
 
 }  // namespace korvel::shell

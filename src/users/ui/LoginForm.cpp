@@ -12,6 +12,7 @@
 #include "platform/LoginName.h"
 #include "ui/About.h"
 #include "ui/Images.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 #ifndef KORVEL_VERSION
@@ -55,7 +56,7 @@ TfmLoginForm::TfmLoginForm(QWidget* owner) : TfmOkCancelDialog(owner, "fmLoginFo
   imgSplash->setMinimumWidth(509);
   imgSplash->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   imgSplash->setIndent(12);
-  imgSplash->setPixmap(ui::ImageIcon(ui::TImageSet::Tree, 35).pixmap(72, 72));
+  imgSplash->setPixmap(ui::ImageIcon(ui::TTreeImage::User).pixmap(72, 72));
   imgSplash->setAutoFillBackground(true);
   QPalette sky = imgSplash->palette();
   sky.setColor(QPalette::Window, QColor(0xE8, 0xF0, 0xFF));
@@ -80,21 +81,21 @@ TfmLoginForm::TfmLoginForm(QWidget* owner) : TfmOkCancelDialog(owner, "fmLoginFo
   fields->setHorizontalSpacing(10);
   edLogin = new QLineEdit(this);
   edLogin->setObjectName("edLogin");
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
-  Label1->setBuddy(edLogin);
+  lbLogin = new QLabel(this);
+  lbLogin->setObjectName("Label1");
+  lbLogin->setBuddy(edLogin);
   edPassword = new QLineEdit(this);
   edPassword->setObjectName("edPassword");
   edPassword->setEchoMode(QLineEdit::Password);
   edPassword->setStyleSheet("lineedit-password-character: 42");  // "*"
-  Label2 = new QLabel(this);
-  Label2->setObjectName("Label2");
-  Label2->setBuddy(edPassword);
+  lbPassword = new QLabel(this);
+  lbPassword->setObjectName("Label2");
+  lbPassword->setBuddy(edPassword);
   cbxSavePassword = new QCheckBox(this);
   cbxSavePassword->setObjectName("cbxSavePassword");
-  fields->addWidget(Label1, 0, 0);
+  fields->addWidget(lbLogin, 0, 0);
   fields->addWidget(edLogin, 0, 1);
-  fields->addWidget(Label2, 1, 0);
+  fields->addWidget(lbPassword, 1, 0);
   fields->addWidget(edPassword, 1, 1);
   fields->addWidget(cbxSavePassword, 2, 1);
   fields->setColumnStretch(1, 1);
@@ -103,26 +104,21 @@ TfmLoginForm::TfmLoginForm(QWidget* owner) : TfmOkCancelDialog(owner, "fmLoginFo
   setTabOrder(edLogin, edPassword);
   setTabOrder(edPassword, cbxSavePassword);
 
-  ApplyTexts();
-}
-
-void TfmLoginForm::ApplyTexts() {
-  setWindowTitle(Tr(RS::rsloginformcaption));
-  lbVersionInfo->setText(ui::TrFormat(RS::rsuiaboutversion, std::string(KORVEL_VERSION)));
-  Label1->setText(Tr(RS::rsloginlabel));
-  edLogin->setToolTip(Tr(RS::rsloginhint));
-  Label2->setText(Tr(RS::rsloginpasswordlabel));
-  edPassword->setToolTip(Tr(RS::rsloginpasswordhint));
-  cbxSavePassword->setText(Tr(RS::rsloginsavepassword));
-  cbxSavePassword->setToolTip(Tr(RS::rsloginsavepasswordhint));
-  btOk->setToolTip(Tr(RS::rsloginokhint));
-  btCancel->setToolTip(Tr(RS::rslogincancelhint));
-  btHelp->setToolTip(Tr(RS::rsloginhelphint));
-}
-
-void TfmLoginForm::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
-  TfmOkCancelDialog::changeEvent(event);
+  ui::TTextBinder::Of(this)
+      .WindowTitle(this, RS::rsloginformcaption)
+      .Text(lbLogin, RS::rsloginlabel)
+      .ToolTip(edLogin, RS::rsloginhint)
+      .Text(lbPassword, RS::rsloginpasswordlabel)
+      .ToolTip(edPassword, RS::rsloginpasswordhint)
+      .Text(cbxSavePassword, RS::rsloginsavepassword)
+      .ToolTip(cbxSavePassword, RS::rsloginsavepasswordhint)
+      .ToolTip(btOk, RS::rsloginokhint)
+      .ToolTip(btCancel, RS::rslogincancelhint)
+      .ToolTip(btHelp, RS::rsloginhelphint)
+      // Computed: the version is formatted into its text.
+      .Computed([this] {
+        lbVersionInfo->setText(ui::TrFormat(RS::rsuiaboutversion, std::string(KORVEL_VERSION)));
+      });
 }
 
 bool TfmLoginForm::event(QEvent* event) {

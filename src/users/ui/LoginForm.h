@@ -26,22 +26,20 @@ class TfmLoginForm : public ui::TfmOkCancelDialog {
   // The dialog is made active before it runs.
   void BeforeExecute() override;
 
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  // The controls; tests reach them by their object names.
   QLabel* imgSplash = nullptr;
   QLabel* lbVersionInfo = nullptr;
   QLabel* lbDateVersion = nullptr;
   QLabel* lblInfo = nullptr;
-  QLabel* Label1 = nullptr;
+  QLabel* lbLogin = nullptr;  // object name "Label1"
   QLineEdit* edLogin = nullptr;
-  QLabel* Label2 = nullptr;
+  QLabel* lbPassword = nullptr;  // object name "Label2"
   QLineEdit* edPassword = nullptr;
   QCheckBox* cbxSavePassword = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
-  bool event(QEvent* event) override;
-
- private:
-  void ApplyTexts();
 };
 
 }  // namespace korvel::users

@@ -3,7 +3,6 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +12,7 @@
 
 #include "ui/FormManager.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 #include "users/User.h"
 #include "users/ui/LoginForm.h"
@@ -102,7 +102,7 @@ TfmMUserEditor::TfmMUserEditor(QWidget* owner) : TfmMObjectEditor(owner) {
   deBirthDay->setMinimumDate(kDayZero);
   deBirthDay->calendarWidget()->setNavigationBarVisible(true);
   deBirthDay->calendarWidget()->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
-  lbLogin1 = BuddyLabel(tsProperty, "lbLogin1", deBirthDay);
+  lbBirthDay = BuddyLabel(tsProperty, "lbLogin1", deBirthDay);
 
   auto* fields = new QGridLayout();
   fields->addWidget(lbLogin, 0, 0);
@@ -113,30 +113,22 @@ TfmMUserEditor::TfmMUserEditor(QWidget* owner) : TfmMObjectEditor(owner) {
   fields->addWidget(chPassView, 3, 1);
   fields->addWidget(lbExtCode, 4, 0);
   fields->addWidget(edExtCode, 4, 1, Qt::AlignLeft);
-  fields->addWidget(lbLogin1, 5, 0);
+  fields->addWidget(lbBirthDay, 5, 0);
   fields->addWidget(deBirthDay, 5, 1, Qt::AlignLeft);
   fields->setColumnStretch(2, 1);
   static_cast<QVBoxLayout*>(tsProperty->layout())->insertLayout(0, fields);
 
   connect(chPassView, &QCheckBox::clicked, this, &TfmMUserEditor::chPassViewClick);
   connect(edPassword, &QLineEdit::textEdited, this, [this] { passwordMasked_ = false; });
-  ApplyTexts();
+  ui::TTextBinder::Of(this)
+      .Text(lbFamil, RS::rsuserfamillabel)
+      .Text(lbPatronymic, RS::rsuserpatronymiclabel)
+      .Text(lbLogin, RS::rsuserloginlabel)
+      .Text(lbPassword, RS::rsuserpasswordlabel)
+      .Text(chPassView, RS::rsuserpassview)
+      .Text(lbExtCode, RS::rsuserextcodelabel)
+      .Text(lbBirthDay, RS::rsuserbirthdaylabel);
   ShowPasswordCharacters();
-}
-
-void TfmMUserEditor::ApplyTexts() {
-  lbFamil->setText(Tr(RS::rsuserfamillabel));
-  lbPatronymic->setText(Tr(RS::rsuserpatronymiclabel));
-  lbLogin->setText(Tr(RS::rsuserloginlabel));
-  lbPassword->setText(Tr(RS::rsuserpasswordlabel));
-  chPassView->setText(Tr(RS::rsuserpassview));
-  lbExtCode->setText(Tr(RS::rsuserextcodelabel));
-  lbLogin1->setText(Tr(RS::rsuserbirthdaylabel));
-}
-
-void TfmMUserEditor::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
-  TfmMObjectEditor::changeEvent(event);
 }
 
 void TfmMUserEditor::ShowPasswordCharacters() {

@@ -33,6 +33,16 @@ class TfmMUserEditor : public ui::TfmMObjectEditor {
   // ShowPasswords takes the check box's state; both password boxes follow it.
   void chPassViewClick();
 
+ private:
+  void ShowPasswordCharacters();
+
+  // edPassword still holds the mask it was loaded with: the password stays as it is.
+  bool passwordMasked_ = false;
+  // The date deBirthDay was loaded with: unchanged, the birth date stays exactly as it is.
+  QDate loadedBirthDay_;
+
+ private:
+  // The controls; tests reach them by their object names.
   QLabel* lbFamil = nullptr;
   QLineEdit* edSurname = nullptr;
   QLabel* lbPatronymic = nullptr;
@@ -45,20 +55,8 @@ class TfmMUserEditor : public ui::TfmMObjectEditor {
   QCheckBox* chPassView = nullptr;
   QLabel* lbExtCode = nullptr;
   QLineEdit* edExtCode = nullptr;
-  QLabel* lbLogin1 = nullptr;
+  QLabel* lbBirthDay = nullptr;  // object name "lbLogin1"
   QDateEdit* deBirthDay = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
-
- private:
-  void ApplyTexts();
-  void ShowPasswordCharacters();
-
-  // edPassword still holds the mask it was loaded with: the password stays as it is.
-  bool passwordMasked_ = false;
-  // The date deBirthDay was loaded with: unchanged, the birth date stays exactly as it is.
-  QDate loadedBirthDay_;
 };
 
 // Makes the users' windows known to the form managers: this editor for TMUser and the
