@@ -1,6 +1,7 @@
 #include "points/KV_LayerDuplicates.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,34 +28,53 @@ bool HasNames(const TKV_PointFile& file) {
 // The first point of every name of the layer so far, in an open-addressing table of point
 // numbers with a byte of each name's hash beside them: about 6.4 bytes a point in all, where
 // the points themselves take well over a hundred. `nameAt(number)` gives a point's name.
+// A look-up is prepared a few points ahead (Prepare), so that its place in the table is on
+// its way to the cache by the time it is needed: the table is far larger than the cache,
+// and a name's place in it is random.
 template <class NameAt>
 class TNameTable {
  public:
+  // A name to be looked up, and where it goes in the table.
+  struct TLookup {
+    std::string name;
+    std::size_t slot = 0;
+    std::uint8_t tag = 0;
+  };
+
   TNameTable(std::size_t points, NameAt nameAt)
       : nameAt_(std::move(nameAt)),
         slots_(points + points / 4 + 1, 0),
         tags_(slots_.size(), 0),
         hit_(slots_.size(), false) {}
 
+  void Prepare(TLookup& lookup, std::string name) const {
+    lookup.name = std::move(name);
+    const std::size_t hash = std::hash<std::string_view>{}(lookup.name);
+    lookup.tag = static_cast<std::uint8_t>(hash);
+    lookup.slot = static_cast<std::size_t>(
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(hash >> 32 ^ hash)) *
+         slots_.size()) >>
+        32);
+#if defined(__GNUC__)
+    __builtin_prefetch(&slots_[lookup.slot]);
+    __builtin_prefetch(&tags_[lookup.slot]);
+#endif
+  }
+
   // Looks the name of point `number` up (the points of a file come one after the other, from
   // `fileStart` on). Gives the first point of the name when that is in an earlier file and
   // this is the first point of the name in its own file; otherwise nothing (a new name is
   // added).
-  std::optional<std::size_t> FindOrAdd(std::size_t number, std::size_t fileStart) {
-    const std::string name = nameAt_(number);
-    const std::size_t hash = std::hash<std::string_view>{}(name);
-    const auto tag = static_cast<std::uint8_t>(hash);
-    std::size_t slot = static_cast<std::size_t>(
-        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(hash >> 32 ^ hash)) *
-         slots_.size()) >>
-        32);
+  std::optional<std::size_t> FindOrAdd(std::size_t number, const TLookup& lookup,
+                                       std::size_t fileStart) {
+    std::size_t slot = lookup.slot;
     for (;; slot = slot + 1 == slots_.size() ? 0 : slot + 1) {
       if (slots_[slot] == 0) {
         slots_[slot] = static_cast<std::uint32_t>(number + 1);
-        tags_[slot] = tag;
+        tags_[slot] = lookup.tag;
         return std::nullopt;
       }
-      if (tags_[slot] == tag && nameAt_(slots_[slot] - 1) == name) break;
+      if (tags_[slot] == lookup.tag && nameAt_(slots_[slot] - 1) == lookup.name) break;
     }
     const std::size_t earlier = slots_[slot] - 1;
     if (earlier >= fileStart || hit_[slot]) return std::nullopt;
@@ -121,10 +141,22 @@ TKV_LayerDuplicates FindLayerDuplicates(const TKV_DxfLayer& layer) {
   std::vector<TPair> kept;
   std::vector<std::int64_t> keptOf(static_cast<std::size_t>(files), 0);
   TNameTable table(first.back(), [&](std::size_t number) { return pointOf(number).GetName(); });
+  constexpr std::size_t kAhead = 8;
+  std::array<decltype(table)::TLookup, kAhead> ahead;
   for (std::int32_t f = 0; f < files; ++f) {
     const auto fileIndex = static_cast<std::size_t>(f);
-    for (std::size_t number = first[fileIndex]; number < first[fileIndex + 1]; ++number) {
-      const std::optional<std::size_t> earlier = table.FindOrAdd(number, first[fileIndex]);
+    const std::size_t begin = first[fileIndex], end = first[fileIndex + 1];
+    const TKV_PointList& points = layer.PointFile(f)->Points();
+    auto prepare = [&](std::size_t number) {
+      table.Prepare(ahead[number % kAhead],
+                    points.Point(static_cast<std::int32_t>(number - begin))->GetName());
+    };
+    for (std::size_t number = begin; number < std::min(begin + kAhead, end); ++number)
+      prepare(number);
+    for (std::size_t number = begin; number < end; ++number) {
+      const std::optional<std::size_t> earlier =
+          table.FindOrAdd(number, ahead[number % kAhead], begin);
+      if (number + kAhead < end) prepare(number + kAhead);
       if (!earlier) continue;
       if (keptOf[fileIndex] >= TKV_ReadReport::kMaxMessages)
         ++result.leftOut[fileIndex];
