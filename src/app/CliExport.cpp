@@ -43,6 +43,7 @@ class TerminalProgress final : public IKV_Progress {
   TerminalProgress& operator=(const TerminalProgress&) = delete;
 
   void Step(const TKV_Step& step) override {
+    if (!enabled_) return;  // nothing is shown: no text is made
     switch (step.activity) {
       case TKV_Activity::Reading:
         Clear();  // the last file is read
@@ -71,7 +72,6 @@ class TerminalProgress final : public IKV_Progress {
  private:
   // Shows `text`; unless `now`, only when the last update is long enough ago.
   void Show(const std::string& text, bool now) {
-    if (!enabled_) return;
     const auto time = std::chrono::steady_clock::now();
     if (!now && shown_ && time - last_ < std::chrono::milliseconds(100)) return;
     last_ = time;
