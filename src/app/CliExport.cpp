@@ -19,6 +19,7 @@
 #include "base/FileTime.h"
 #include "base/Resources.h"
 #include "points/KV_Data.h"
+#include "points/KV_Session.h"
 
 namespace korvel::cli {
 namespace {
@@ -28,22 +29,38 @@ namespace {
 constexpr std::uintmax_t kLargeJobBytes = 4u << 20;
 
 // One line of progress on a terminal, rewritten in place and cleared before anything else
-// is written to the same stream. Updates come at most ten times a second.
-class TerminalProgress {
+// is written to the same stream. Updates come at most ten times a second; the reading of a
+// file and the last points of the drawing show at once, and so does the first report of the
+// writing, however soon after the last one.
+class TerminalProgress final : public IKV_Progress {
  public:
-  TerminalProgress(std::ostream& out, bool enabled) : out_(out), enabled_(enabled) {}
-  ~TerminalProgress() { Clear(); }
+  // `files`: how many point files the job reads in all (they are numbered through the
+  // layers).
+  TerminalProgress(std::ostream& out, bool enabled, std::size_t files)
+      : out_(out), enabled_(enabled), files_(files) {}
+  ~TerminalProgress() override { Clear(); }
   TerminalProgress(const TerminalProgress&) = delete;
   TerminalProgress& operator=(const TerminalProgress&) = delete;
 
-  // Shows `text`; unless `now`, only when the last update is long enough ago.
-  void Show(const std::string& text, bool now = false) {
-    if (!enabled_) return;
-    const auto time = std::chrono::steady_clock::now();
-    if (!now && shown_ && time - last_ < std::chrono::milliseconds(100)) return;
-    last_ = time;
-    shown_ = true;
-    out_ << '\r' << text << "\x1b[K" << std::flush;  // the rest of the line erased
+  void Step(const TKV_Step& step) override {
+    if (!enabled_) return;  // nothing is shown: no text is made
+    switch (step.activity) {
+      case TKV_Activity::Reading:
+        Clear();  // the last file is read
+        if (!step.item.empty())
+          Show(FormatRes(RS::rskv_cli_reading, ++read_, files_, std::string(step.item)), true);
+        break;
+      case TKV_Activity::Building: {
+        const auto percent = step.total ? step.done * 100 / step.total : 100;
+        Show(FormatRes(RS::rskv_cli_building, percent), step.done == step.total);
+        break;
+      }
+      case TKV_Activity::Writing:
+        Show(FormatRes(RS::rskv_cli_writing, static_cast<std::uint64_t>(step.done) >> 20),
+             !writing_);
+        writing_ = true;
+        break;
+    }
   }
 
   void Clear() {
@@ -53,8 +70,20 @@ class TerminalProgress {
   }
 
  private:
+  // Shows `text`; unless `now`, only when the last update is long enough ago.
+  void Show(const std::string& text, bool now) {
+    const auto time = std::chrono::steady_clock::now();
+    if (!now && shown_ && time - last_ < std::chrono::milliseconds(100)) return;
+    last_ = time;
+    shown_ = true;
+    out_ << '\r' << text << "\x1b[K" << std::flush;  // the rest of the line erased
+  }
+
   std::ostream& out_;
   bool enabled_;
+  std::size_t files_;
+  std::size_t read_ = 0;
+  bool writing_ = false;
   bool shown_ = false;
   std::chrono::steady_clock::time_point last_;
 };
@@ -70,18 +99,12 @@ std::uintmax_t TotalBytes(const ExportOptions& options) {
   return total;
 }
 
-std::int32_t PointFileCount(TKV_Project& project) {
-  std::int32_t count = 0;
-  for (std::int32_t l = 0; l < project.Count(); ++l)
-    count += project.Layer(l)->Count();
-  return count;
-}
-
 // Writes the drawing to `target`, or for "-" through a temporary file to `out`.
 void WriteDrawing(TKV_Project& project, const std::string& target, std::ostream& out,
-                  const TKV_ExportProgress& progress) {
+                  IKV_Progress& progress) {
+  TKV_Session session(project);
   if (target != kStandardStream) {
-    project.ExportToDxf(target, &progress);
+    session.Export(target, progress);
     return;
   }
   const std::filesystem::path temp =
@@ -93,7 +116,7 @@ void WriteDrawing(TKV_Project& project, const std::string& target, std::ostream&
       std::filesystem::remove(path, ignored);
     }
   } remove{temp};
-  project.ExportToDxf(FromPath(temp), &progress);
+  session.Export(FromPath(temp), progress);
   out << ReadFileBytes(FromPath(temp));
   out.flush();
 }
@@ -114,7 +137,8 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
 
 int RunExport(ExportOptions& options, std::ostream& out, std::ostream& err, bool showProgress) {
   if (const int status = ResolveFormat(options.reading, err); status != kExitOk) return status;
-  TerminalProgress progress(err, showProgress && TotalBytes(options) >= kLargeJobBytes);
+  TerminalProgress progress(err, showProgress && TotalBytes(options) >= kLargeJobBytes,
+                            PointFileCount(options));
 
   int status = kExitOk;
   std::unique_ptr<TKV_Project> project;
@@ -127,30 +151,17 @@ int RunExport(ExportOptions& options, std::ostream& out, std::ostream& err, bool
   ApplyLayerOptions(*project, options);
 
   LayerReading reading;
-  reading.reading = [&progress](std::size_t number, std::size_t count, const std::string& path) {
-    progress.Show(FormatRes(RS::rskv_cli_reading, number, count, path), true);
-  };
-  reading.read = [&progress] { progress.Clear(); };
+  reading.progress = &progress;
   status = std::max(status, AddLayers(*project, options, err, reading));
-  if (!options.allowEmpty && PointFileCount(*project) == 0) {
+  if (!options.allowEmpty && TKV_Session(*project).PointFiles().empty()) {
     progress.Clear();
     err << "korvel-cli: " << Str(RS::rskv_cli_emptyexport) << '\n';
     err.flush();
     return kExitUsage;
   }
 
-  TKV_ExportProgress exportProgress;
-  exportProgress.pointsAdded = [&progress](std::size_t done, std::size_t total) {
-    const auto percent = total ? static_cast<std::int64_t>(done * 100 / total) : 100;
-    progress.Show(FormatRes(RS::rskv_cli_building, percent), done == total);
-  };
-  // The first report of the writing shows at once, however soon after the last one.
-  exportProgress.bytesWritten = [&progress, first = true](std::uint64_t bytes) mutable {
-    progress.Show(FormatRes(RS::rskv_cli_writing, bytes >> 20), first);
-    first = false;
-  };
   try {
-    WriteDrawing(*project, options.output, out, exportProgress);
+    WriteDrawing(*project, options.output, out, progress);
   } catch (const ETargetIsInput& e) {  // nothing was written
     progress.Clear();
     err << "korvel-cli: " << e.what() << '\n';

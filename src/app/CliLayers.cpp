@@ -6,11 +6,13 @@
 #include <map>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 #include "CliCheck.h"
 #include "base/FileTime.h"
 #include "base/Resources.h"
 #include "points/KV_Data.h"
+#include "points/KV_Session.h"
 
 namespace korvel::cli {
 
@@ -81,35 +83,36 @@ void ReportLayer(const TKV_DxfLayer& layer, const std::map<const TMObject*, std:
   }
 }
 
+std::size_t PointFileCount(const LayerOptions& options) {
+  std::size_t count = 0;
+  for (const auto& layer : options.layers)
+    count += layer.size() - 1;
+  return count;
+}
+
 int AddLayers(TKV_Project& project, const LayerOptions& options, std::ostream& err,
               const LayerReading& how) {
-  std::size_t fileCount = 0;
-  for (const auto& layer : options.layers)
-    fileCount += layer.size() - 1;
-
+  TKV_NoProgress none;
+  IKV_Progress& progress = how.progress ? *how.progress : none;
+  TKV_Session session(project);
+  const TKV_Format format = FormatOf(options.reading);
   bool lineErrors = false;
   std::map<const TMObject*, std::string> failures;
-  std::size_t fileNumber = 0;
+  const TKV_FileFailed failed = [&failures](TKV_PointFile& file, const std::exception& e) {
+    failures[&file] = e.what();
+  };
   for (const auto& names : options.layers) {
     auto* layer = project.Add(NewObject<TKV_DxfLayer>(&project));
     layer->SetName(names[0]);
     // "--layer pts.txt other.txt": the name was most likely forgotten.
     if (FileExists(names[0]))
       err << "korvel-cli: " << FormatRes(RS::rskv_cli_layerisfile, names[0]) << '\n';
-    for (std::size_t i = 1; i < names.size(); ++i) {
-      const std::string path = PathOf(names[i], how);
-      if (how.reading) how.reading(++fileNumber, fileCount, path);
-      // As the main window adds a file: read it, name it after itself, put it in the layer.
-      auto* file = layer->Add(NewObject<TKV_PointFile>(layer));
-      ApplyReadingOptions(*file, options.reading);
-      try {
-        file->OpenFile(path);
-      } catch (const std::exception& e) {
-        failures[file] = e.what();
-      }
-      file->SetNameFromFile();
-      if (how.read) how.read();
-    }
+    std::vector<std::string> paths;
+    for (std::size_t i = 1; i < names.size(); ++i)
+      paths.push_back(PathOf(names[i], how));
+    // As the main window adds files: each read, named after itself, in the layer; here one
+    // that cannot be read stays in the layer without points.
+    session.AddPointFiles(*layer, paths, format, progress, failed);
     // Once the layer is read: its files in order, with the names they share.
     ReportLayer(*layer, failures, err, lineErrors);
   }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -19,6 +18,7 @@ class App;
 }
 
 namespace korvel {
+class IKV_Progress;
 class TMObject;
 class TKV_DxfLayer;
 class TKV_Project;
@@ -55,10 +55,12 @@ void ApplyLayerOptions(TKV_Project& project, const LayerOptions& options);
 struct LayerReading {
   // Bind every file to its absolute path, as the main window does.
   bool absolutePaths = false;
-  // Called before file `number` of `count` (from 1) is read, and after it was read.
-  std::function<void(std::size_t number, std::size_t count, const std::string& path)> reading;
-  std::function<void()> read;
+  // Hears the reading, layer by layer (TKV_Session::AddPointFiles); none: nothing is shown.
+  IKV_Progress* progress = nullptr;
 };
+
+// The number of point files the --layer options give.
+std::size_t PointFileCount(const LayerOptions& options);
 
 // Appends one layer per --layer to `project`, each holding its point files in order (a layer
 // name that is an existing file gets a warning on `err`: its name was likely forgotten); every

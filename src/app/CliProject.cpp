@@ -20,20 +20,11 @@
 #include "model/ValueTypes.h"
 #include "platform/Registry.h"
 #include "points/KV_Data.h"
+#include "points/KV_Session.h"
 #include "store/XmlFile.h"
 
 namespace korvel::cli {
 namespace {
-
-// The point files of the project, layer by layer.
-template <class F>
-void ForEachPointFile(TKV_Project& project, F&& f) {
-  for (std::int32_t l = 0; l < project.Count(); ++l) {
-    TKV_DxfLayer* layer = project.Layer(l);
-    for (std::int32_t i = 0; i < layer->Count(); ++i)
-      f(*layer->PointFile(i));
-  }
-}
 
 // Why a point file could not be read: the message, and its kind for JSON.
 struct Failure {
@@ -42,20 +33,6 @@ struct Failure {
 };
 // The failures by file.
 using Failures = std::map<const TMObject*, Failure>;
-
-// Reads the point file again (its recorded time is that of the last read, none after an
-// open). A file that cannot be read becomes a failure.
-void Refresh(TKV_PointFile& file, Failures& failures) {
-  const std::string path = file.FileName();
-  try {
-    // Reading raises why a path that is no regular file cannot be read (missing, a folder,
-    // a FIFO or a device); a refresh passes such a file over.
-    if (!FileExists(path)) ReadFileBytes(path);
-    file.ReloadIfChanged();
-  } catch (const std::exception& e) {
-    failures[&file] = {e.what(), FailureKind(e)};
-  }
-}
 
 constexpr std::string_view kProjectMagic{"SO\x01\x00\x01\x00", 6};
 
@@ -85,18 +62,25 @@ std::unique_ptr<TKV_Project> Open(const std::string& path, bool reportFiles, std
                                   int& status, Failures& failures,
                                   const ReadingOptions* reading = nullptr) {
   auto project = NewObject<TKV_Project>();
+  TKV_Session session(*project);
   try {
-    project->OpenFile(path);
+    session.Open(path, false);
   } catch (const std::exception& e) {
     err << "korvel-cli: " << ProjectFailure(path, e, true) << '\n';
     status = kExitProjectFailed;
     return nullptr;
   }
-  bool lineErrors = false;
-  ForEachPointFile(*project, [&](TKV_PointFile& file) {
-    if (reading) ApplyReadingOptions(file, *reading);
-    Refresh(file, failures);
+  if (reading)
+    for (TKV_PointFile* file : session.PointFiles())
+      ApplyReadingOptions(*file, *reading);
+  // Every file read again (its recorded time is that of the last read, none after an open);
+  // one that cannot be read is reported with its reason and stays as it was.
+  TKV_NoProgress quiet;
+  bool changed = false;
+  session.Refresh(quiet, changed, [&failures](TKV_PointFile& file, const std::exception& e) {
+    failures[&file] = {e.what(), FailureKind(e)};
   });
+  bool lineErrors = false;
   // Layer by layer once every file is read: the names two files of a layer share are known.
   std::map<const TMObject*, std::string> reasons;
   for (const auto& [file, failure] : failures)

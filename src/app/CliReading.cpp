@@ -102,6 +102,11 @@ void ApplyReadingOptions(TKV_PointFile& file, const ReadingOptions& options) {
   if (options.resolved) file.SetFormatName(options.resolved->name);
 }
 
+TKV_Format FormatOf(const ReadingOptions& options) {
+  return {options.resolved ? options.resolved->name : std::string(),
+          ApplyReadingOptions(TKV_ReadOptions(), options)};
+}
+
 namespace {
 
 // A value as the shell takes it back: quoted unless it is a plain word.

@@ -53,6 +53,9 @@ TKV_ReadOptions ApplyReadingOptions(TKV_ReadOptions base, const ReadingOptions& 
 // Sets the options given on `file`, before it is read; with a format, the file also keeps
 // its name.
 void ApplyReadingOptions(TKV_PointFile& file, const ReadingOptions& options);
+// The format a new point file is read with: the options given over the defaults, named
+// after the format when one was resolved.
+TKV_Format FormatOf(const ReadingOptions& options);
 
 // The options that differ from the defaults as korvel-cli takes them:
 // "--separator tab --columns name,y,x,h,code --no-count-line"; empty for the defaults.

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -44,12 +45,14 @@
 #include "korvel/ui/KV_FormatPage.h"
 #include "korvel/ui/KV_Main.h"
 #include "korvel/ui/KV_Preview.h"
+#include "korvel/ui/KV_Progress.h"
 #include "model/ObjectList.h"
 #include "points/KV_Formats.h"
 #include "points/KV_Project.h"
 #include "settings/Options.h"
 #include "ui/About.h"
 #include "ui/ClassSelect.h"
+#include "ui/FileDialogs.h"
 #include "ui/FormManager.h"
 #include "ui/MObjectEditor.h"
 #include "ui/ObjTreeView.h"
@@ -485,6 +488,41 @@ void SaveUnreadable(const std::string& language) {
   Render(check, "export-check", language);
 }
 
+// The progress dialog of a long command: while point files are added, and while the drawing
+// is built, where Cancel ends the export with a word in the status bar.
+void SaveProgress(const std::string& language) {
+  auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+  QTemporaryDir folder;
+  std::ofstream(folder.filePath("pickets.txt").toStdString(), std::ios::binary) << kPicketFile;
+  std::ofstream(folder.filePath("stations.txt").toStdString(), std::ios::binary) << kPicketFile;
+  auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
+  layer->SetName("Съёмка");
+  shell::TKV_Progress::SetShowAfterMs(0);
+  // Shows the dialog the first time its text starts as `phase` does; with `cancel`, presses
+  // its Cancel then.
+  auto renderAt = [&language](const QString& phase, const QString& name, bool cancel) {
+    shell::TKV_Progress::SetDialogWatcher(
+        [=, &language, done = false](QProgressDialog& dialog) mutable {
+          if (done || !dialog.labelText().startsWith(phase)) return;
+          done = true;
+          Render(dialog, name, language);
+          if (cancel) dialog.cancel();
+        });
+  };
+  renderAt(ui::TrFormat(RS::rskv_progressreading, 2, 2, "").left(12), "progress-reading", false);
+  window->AddPointFiles(layer, {folder.filePath("pickets.txt"), folder.filePath("stations.txt")});
+  EXPECT_EQ(layer->Count(), 2);
+  renderAt(ui::TrFormat(RS::rskv_progressbuilding, 0, 0).left(12), "progress-export", true);
+  const ui::TFileDialogResponder files = ui::SetFileDialogResponder(
+      [&folder](const ui::TFileDialogRequest&) { return QStringList{folder.filePath("out.dxf")}; });
+  window->acSaveDXFExecute();
+  EXPECT_EQ(window->StatusPanel()->text(), ui::Tr(RS::rskv_cancelled));
+  EXPECT_FALSE(QFile::exists(folder.filePath("out.dxf")));
+  shell::TKV_Progress::SetShowAfterMs(-1);
+  shell::TKV_Progress::SetDialogWatcher({});
+  ui::SetFileDialogResponder(files);
+}
+
 TEST(Render, EveryDialogInBothLanguages) {
   AddTheData();
   for (const std::string language : {"ru", "en"}) {
@@ -492,6 +530,7 @@ TEST(Render, EveryDialogInBothLanguages) {
     SaveViews(language);
     SaveFormats(language);
     SaveUnreadable(language);
+    SaveProgress(language);
     auto node = NewObject<TGridNode>();
     node->SetName("пп1021");
     node->SetComment("Пункт полигонометрии");

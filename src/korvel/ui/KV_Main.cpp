@@ -21,9 +21,9 @@
 #include "korvel/ui/KV_Problems.h"
 #include "korvel/ui/KV_Progress.h"
 #include "points/KV_ClassFactory.h"
-#include "points/KV_Export.h"
 #include "points/KV_Options.h"
 #include "points/KV_Project.h"
+#include "points/KV_Session.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ObjTreeView.h"
@@ -237,19 +237,11 @@ void TfmKV_Main::AddPointFiles(TKV_DxfLayer* layer, const QStringList& given) {
       if (QTreeWidgetItem* node = window.frmRootTreeView->FindNode(layer)) node->setExpanded(true);
     }
   } refresh{*this, layer};
+  std::vector<std::string> files;
+  for (const QString& path : paths)
+    files.push_back(ui::FromQ(path));
   TKV_Progress progress(this);
-  for (qsizetype i = 0; i < paths.size(); ++i) {
-    const QString& path = paths[i];
-    progress.Step(i, paths.size(), [&] {
-      return ui::TrFormat(RS::rskv_progressreading, i + 1, paths.size(), ui::FromQ(path));
-    });
-    auto file = NewObject<TKV_PointFile>(layer);
-    file->SetReadOptions(format.options);
-    file->SetFormatName(format.name);
-    file->OpenFile(ui::FromQ(path));
-    file->SetNameFromFile();
-    layer->Add(std::move(file));
-  }
+  TKV_Session(*Project()).AddPointFiles(*layer, files, format, progress);
 }
 
 std::vector<TKV_PointFile*> TfmKV_Main::PointFilesOf(const TMObject* object) {
@@ -279,15 +271,7 @@ void TfmKV_Main::acPointFormatExecute() {
   const std::vector<TKV_PointFile*> files = dialog.CheckedFiles();
   Cancellable([&] {
     TKV_Progress progress(this);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      progress.Step(static_cast<long long>(i), static_cast<long long>(files.size()), [&] {
-        return ui::TrFormat(RS::rskv_progressreading, i + 1, files.size(), files[i]->FileName());
-      });
-      const bool changed = !(files[i]->ReadOptions() == format.options);
-      files[i]->SetReadOptions(format.options);
-      files[i]->SetFormatName(format.name);
-      if (changed) files[i]->ReadAgain();
-    }
+    TKV_Session(*project).SetFormat(files, format, progress);
   });
   ShowProjectExpanded();
   SyncWatcher();
@@ -296,11 +280,7 @@ void TfmKV_Main::acPointFormatExecute() {
 bool TfmKV_Main::RefreshProject() {
   TKV_Project* project = Project();
   if (!project) return false;
-  std::vector<TKV_PointFile*> files;
-  for (std::int32_t l = 0; l < project->Count(); ++l)
-    for (std::int32_t i = 0; i < project->Layer(l)->Count(); ++i)
-      files.push_back(project->Layer(l)->PointFile(i));
-  // Every file in order, as the project's RefreshData visits them.
+  // Every file in order; the tree shows what was read also after a Cancel.
   struct TShowOnExit {
     TfmKV_Main& window;
     bool read = false;
@@ -309,12 +289,7 @@ bool TfmKV_Main::RefreshProject() {
     }
   } show{*this};
   TKV_Progress progress(this);
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    progress.Step(static_cast<long long>(i), static_cast<long long>(files.size()), [&] {
-      return ui::TrFormat(RS::rskv_progressreading, i + 1, files.size(), files[i]->FileName());
-    });
-    show.read = files[i]->RefreshData() || show.read;
-  }
+  TKV_Session(*project).Refresh(progress, show.read);
   return show.read;
 }
 
@@ -354,16 +329,8 @@ void TfmKV_Main::acSaveDXFExecute() {
   const QStringList chosen = ui::RunFileDialog(request, this);
   if (chosen.isEmpty()) return;
   TKV_Progress progress(this);
-  TKV_ExportProgress hooks;
-  hooks.pointsAdded = [&progress](std::size_t done, std::size_t total) {
-    progress.Step(static_cast<long long>(done), static_cast<long long>(total),
-                  [&] { return ui::TrFormat(RS::rskv_progressbuilding, done, total); });
-  };
-  hooks.bytesWritten = [&progress](std::uint64_t bytes) {
-    progress.Step(0, 0, [&] { return ui::TrFormat(RS::rskv_progresswriting, bytes >> 20); });
-  };
   Cancellable([&] {
-    project->ExportToDxf(ui::FromQ(chosen.front()), &hooks);
+    TKV_Session(*project).Export(ui::FromQ(chosen.front()), progress);
     SetStatusText(KV_ExportReport(*project, chosen.front()));
   });
 }
@@ -376,11 +343,9 @@ bool TfmKV_Main::OpenDocument(const QString& fileName) {
     AfterNewDocument();
   }
   TKV_Project* project = Project();
-  project->OpenFile(ui::FromQ(fileName));
   // A copied project folder: its point files beside the project file. The project stays
   // unmodified: the new paths go into the project file when the user saves it.
-  const std::int32_t moved = project->FindMovedFiles(ui::FromQ(fileName));
-  if (moved) project->SetModified(false);
+  const std::int32_t moved = TKV_Session(*project).Open(ui::FromQ(fileName), true);
   // Cancel leaves the files not read yet without points; F5 reads them.
   bool read = false;
   const bool complete = Cancellable([this, &read] { read = RefreshProject(); });

@@ -114,8 +114,9 @@ class TfmKV_Main : public TfmCustomMultiWin {
  private:
   // Shows the project's node with everything below it.
   void ShowProjectExpanded();
-  // The project's RefreshData, file by file with progress (Cancel: EKV_Cancelled); the tree
-  // shows what was read, also when cancelled. Whether a file was read.
+  // The session's refresh of the project, file by file with progress (Cancel:
+  // EKV_Cancelled); the tree shows what was read, also when cancelled. Whether a file was
+  // read.
   bool RefreshProject();
   // Runs a long command; a Cancel of the user ends it with a word in the status bar.
   // Whether the command ran to its end.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <string>
 
 #include "ui/UiText.h"
 
@@ -38,6 +39,27 @@ void TKV_Progress::SetDialogWatcher(std::function<void(QProgressDialog&)> watche
   DialogWatcher() = std::move(watcher);
 }
 
+void TKV_Progress::Step(const TKV_Step& step) {
+  if (!Due()) return;
+  QString text;
+  switch (step.activity) {
+    case TKV_Activity::Reading:
+      // Once all are read, the bar fills under the last file's text.
+      if (!step.item.empty())
+        text = ui::TrFormat(RS::rskv_progressreading, step.done + 1, step.total,
+                            std::string(step.item));
+      break;
+    case TKV_Activity::Building:
+      text = ui::TrFormat(RS::rskv_progressbuilding, step.done, step.total);
+      break;
+    case TKV_Activity::Writing:
+      text = ui::TrFormat(RS::rskv_progresswriting, static_cast<std::uint64_t>(step.done) >> 20);
+      break;
+  }
+  // The writing knows no end: the bar only shows that something goes on.
+  Update(step.done, step.activity == TKV_Activity::Writing ? 0 : step.total, text);
+}
+
 bool TKV_Progress::Due() const {
   if (ShowAfterMs() == 0) return true;
   if (!dialog_)
@@ -46,7 +68,7 @@ bool TKV_Progress::Due() const {
   return sinceEvents_.elapsed() >= kEventsEveryMs;
 }
 
-void TKV_Progress::Update(long long done, long long total, const QString& text) {
+void TKV_Progress::Update(std::int64_t done, std::int64_t total, const QString& text) {
   const int showAfter = ShowAfterMs() >= 0 ? ShowAfterMs() : kShowAfterMs;
   if (!dialog_ && started_.elapsed() >= showAfter) {
     dialog_ = std::make_unique<QProgressDialog>(owner_);
@@ -60,7 +82,7 @@ void TKV_Progress::Update(long long done, long long total, const QString& text) 
     dialog_->show();
   }
   if (dialog_) {
-    dialog_->setLabelText(text);
+    if (!text.isNull()) dialog_->setLabelText(text);
     dialog_->setMaximum(total > 0 ? kBarSteps : 0);
     if (total > 0) dialog_->setValue(static_cast<int>(done * kBarSteps / total));
     if (DialogWatcher()) DialogWatcher()(*dialog_);
