@@ -1,7 +1,5 @@
 #include "model/ObjectList.h"
 
-#include <map>
-
 #include "base/Errors.h"
 #include "base/Resources.h"
 
@@ -41,48 +39,35 @@ TMObjectList::~TMObjectList() {
 }
 
 // ---------------------------------------------------------------- children
-std::int32_t TMObjectList::IndexOf(const TMObject* child) const {
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    if (items_[i] == child) return static_cast<std::int32_t>(i);
-  return -1;
-}
-
-void TMObjectList::Adopt(TMObject* child) {
-  if (!ownsItems_) return;
+void TMObjectList::AdoptItem(TMObject* child) {
   child->container_ = this;
   child->SetOwner(GetChildOwner());
 }
 
-std::int32_t TMObjectList::Add(TMObject* child) {
-  items_.push_back(child);
-  Adopt(child);
+void TMObjectList::ItemsChanged() {
   SetModifiedFlag(true);
   Changed();
-  return Count() - 1;
+}
+
+std::int32_t TMObjectList::Add(TMObject* child) {
+  const std::int32_t index = PlaceItem(Count(), child);
+  ItemsChanged();
+  return index;
 }
 
 void TMObjectList::Insert(std::int32_t index, TMObject* child) {
-  if (index < 0) index = 0;
-  if (index > Count()) index = Count();
-  items_.insert(items_.begin() + index, child);
-  Adopt(child);
-  SetModifiedFlag(true);
-  Changed();
-}
-
-TMObject* TMObjectList::NewItem(TBObjectClass cls) {
-  if (!cls || !cls->InheritsFrom(TMObject::StaticClass())) throw EMObject(Str(RS::rsnoitemclass));
-  return static_cast<TMObject*>(cls->Create(GetChildOwner()).release());
+  PlaceItem(index, child);
+  ItemsChanged();
 }
 
 TMObject* TMObjectList::AddNew() {
-  std::unique_ptr<TMObject> child(NewItem(itemClass_));
+  std::unique_ptr<TMObject> child(NewItemOf(itemClass_, GetChildOwner()));
   Add(child.get());
   return child.release();
 }
 
 TMObject* TMObjectList::InsertNew(std::int32_t index) {
-  std::unique_ptr<TMObject> child(NewItem(itemClass_));
+  std::unique_ptr<TMObject> child(NewItemOf(itemClass_, GetChildOwner()));
   Insert(index, child.get());
   return child.release();
 }
@@ -90,56 +75,34 @@ TMObject* TMObjectList::InsertNew(std::int32_t index) {
 TMObject* TMObjectList::AddNewByCode(std::uint32_t classCode) {
   TBObjectClass cls = itemClasses_.FindByCode(classCode);
   if (!cls || !cls->InheritsFrom(TMObject::StaticClass())) return nullptr;
-  std::unique_ptr<TMObject> child(NewItem(cls));
+  std::unique_ptr<TMObject> child(NewItemOf(cls, GetChildOwner()));
   Add(child.get());
   return child.release();
 }
 
-std::int32_t TMObjectList::TakeOut(TMObject* child) {
-  // From the end: children leaving a list being emptied are found at once.
-  for (std::size_t i = items_.size(); i > 0; --i) {
-    if (items_[i - 1] == child) {
-      if (ownsItems_) child->container_ = nullptr;
-      items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i - 1));
-      return static_cast<std::int32_t>(i - 1);
-    }
-  }
-  return -1;
-}
-
 void TMObjectList::Delete(std::int32_t index) {
-  TMObject* child = Item(index);
-  if (ownsItems_) child->container_ = nullptr;
-  items_.erase(items_.begin() + index);
-  if (ownsItems_) delete child;
-  SetModifiedFlag(true);
-  Changed();
+  FreeTaken(TakeItemAt(index));
+  ItemsChanged();
 }
 
 std::int32_t TMObjectList::Extract(TMObject* child) {
-  const std::int32_t index = TakeOut(child);
-  if (index < 0) return index;
-  SetModifiedFlag(true);
-  Changed();
+  const std::int32_t index = TakeOutItem(child);
+  if (index >= 0) ItemsChanged();
   return index;
 }
 
 std::int32_t TMObjectList::Remove(TMObject* child) {
-  const std::int32_t index = TakeOut(child);
+  const std::int32_t index = TakeOutItem(child);
   if (index < 0) return index;
-  if (ownsItems_) delete child;
-  SetModifiedFlag(true);
-  Changed();
+  FreeTaken(child);
+  ItemsChanged();
   return index;
 }
 
 void TMObjectList::Move(std::int32_t from, std::int32_t to) {
   if (from == to) return;
-  TMObject* child = Item(from);
-  items_.erase(items_.begin() + from);
-  items_.insert(items_.begin() + to, child);
-  SetModifiedFlag(true);
-  Changed();
+  MoveItem(from, to);
+  ItemsChanged();
 }
 
 std::int32_t TMObjectList::VisibleCount() const {
@@ -182,15 +145,7 @@ void TMObjectList::GetItemColumns(TGridColumnList& columns) const {
   }
 }
 
-void TMObjectList::RemoveAllChildren() {
-  std::vector<TMObject*> children;
-  children.swap(items_);
-  if (!ownsItems_) return;
-  for (TMObject* child : children)
-    child->container_ = nullptr;
-  for (auto it = children.rbegin(); it != children.rend(); ++it)
-    delete *it;
-}
+void TMObjectList::RemoveAllChildren() { FreeAllItems(); }
 
 void TMObjectList::Clear() {
   ForEachSubItemList([](TMObject* list) { list->Clear(); });
@@ -204,18 +159,11 @@ TBObject* TMObjectList::GetChildOwner() {
   return childrenOwnedByOwner_ ? Owner() : static_cast<TBObject*>(this);
 }
 
-bool TMObjectList::GetModified() const {
-  if (inherited::GetModified()) return true;
-  for (TMObject* child : items_)
-    if (child->GetModified()) return true;
-  return false;
-}
+bool TMObjectList::GetModified() const { return inherited::GetModified() || AnyItemModified(); }
 
 void TMObjectList::SetModified(bool value) {
   inherited::SetModified(value);
-  if (!value)
-    for (TMObject* child : items_)
-      child->SetModified(false);
+  if (!value) ClearItemsModified();
 }
 
 void TMObjectList::AfterLoad() {
@@ -294,8 +242,7 @@ void TMObjectList::DuplicateItems(TBObject* source) {
   if (!src) return;
   WithinUpdate(*this, [&] {
     RemoveAllChildren();
-    itemClass_ = src->itemClass_;
-    itemClasses_.Assign(src->itemClasses_);
+    CopyItemClasses(*src);
     for (TMObject* child : src->items_) {
       if (ownsItems_)
         Add(static_cast<TMObject*>(child->Duplicate(GetChildOwner()).release()));
@@ -310,43 +257,18 @@ void TMObjectList::AssignItems(TBObject* source) {
   auto* src = As<TMObjectList>(source);
   if (!src) return;
   WithinUpdate(*this, [&] {
-    itemClass_ = src->itemClass_;
-    itemClasses_.Assign(src->itemClasses_);
+    CopyItemClasses(*src);
     if (!ownsItems_) {
-      items_ = src->items_;
+      for (std::int32_t i = Count(); i > 0; --i)
+        TakeItemAt(i - 1);
+      for (std::int32_t i = 0; i < src->Count(); ++i)
+        PlaceItem(i, src->Item(i));
       return;
     }
     // Match the source's children with the old ones by identity; survivors keep their object.
-    std::vector<TMObject*> old;
-    old.swap(items_);
-    std::multimap<TGUID, std::size_t> byGuid;
-    for (std::size_t i = 0; i < old.size(); ++i)
-      byGuid.emplace(old[i]->ObjectGUID(), i);
-    try {
-      for (TMObject* from : src->items_) {
-        auto it = byGuid.lower_bound(from->ObjectGUID());  // the first remaining match
-        if (it != byGuid.end() && it->first == from->ObjectGUID()) {
-          TMObject* kept = old[it->second];
-          old[it->second] = nullptr;
-          byGuid.erase(it);
-          items_.push_back(kept);
-          kept->CopyFrom(from);
-        } else {
-          auto* clone = static_cast<TMObject*>(from->CloneWithIdentity(GetChildOwner()).release());
-          items_.push_back(clone);
-          clone->container_ = this;
-        }
-      }
-    } catch (...) {
-      for (TMObject* left : old)
-        if (left) items_.push_back(left);
-      throw;
-    }
-    for (TMObject* left : old) {
-      if (!left) continue;
-      left->container_ = nullptr;
-      delete left;
-    }
+    MatchItems(*src, [this](TMObject* from) {
+      return static_cast<TMObject*>(from->CloneWithIdentity(GetChildOwner()).release());
+    });
   });
 }
 
