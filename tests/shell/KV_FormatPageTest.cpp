@@ -122,7 +122,7 @@ TEST_F(FormatPage, TabChosenThePreviewReadsTheLinesAndOkReadsTheFileAgain) {
   EXPECT_EQ(file->Points().Count(), 2);
   EXPECT_EQ(file->ErrorCount(), 0);
   EXPECT_TRUE(file->GetModified());
-  const QTreeWidgetItem* node = window->frmRootTreeView->FindNode(file);
+  const TreeRow node = RowOf(*window->frmRootTreeView, file);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->text(0), "pts (2)");
 }

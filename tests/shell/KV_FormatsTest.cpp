@@ -344,7 +344,7 @@ TEST_F(Formats, SeveralPointFilesGetOneFormatAtOnce) {
     EXPECT_EQ(left->ReadOptions(), TKV_ReadOptions());
     EXPECT_EQ(left->Points().Count(), 0);
   }
-  const QTreeWidgetItem* node = window->frmRootTreeView->FindNode(a);
+  const TreeRow node = RowOf(*window->frmRootTreeView, a);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->text(0), "a (2)");
 }
