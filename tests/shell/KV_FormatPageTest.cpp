@@ -79,7 +79,6 @@ class FormatPage : public testing::Test {
     file->SetNameFromFile();
     TKV_PointFile* added = file.get();
     layer->Add(std::move(file));
-    window->frmRootTreeView->RefreshTree(nullptr);
     added->SetModified(false);
     return added;
   }

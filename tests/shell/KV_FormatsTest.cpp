@@ -80,7 +80,6 @@ class Formats : public testing::Test {
     file->OpenFile(Write(name, text).toStdString());
     file->SetNameFromFile();
     TKV_PointFile* added = into->Add(std::move(file));
-    window->frmRootTreeView->RefreshTree(nullptr);
     added->SetModified(false);
     return added;
   }

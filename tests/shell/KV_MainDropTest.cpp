@@ -65,7 +65,6 @@ class MainDrop : public testing::Test {
   TKV_DxfLayer* AddLayer(const std::string& name) {
     auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
     layer->SetName(name);
-    window->frmRootTreeView->RefreshTree(nullptr);
     return layer;
   }
 

@@ -88,7 +88,6 @@ TEST_F(KVMain, StartsWithAnEmptyProjectShownAsItsOwnNode) {
 
 TEST_F(KVMain, ThreeFilesInOneDialogKeepTheirOrderAndExpandTheLayer) {
   TKV_DxfLayer* layer = AddLayer("Граница");
-  window->frmRootTreeView->RefreshTree(nullptr);
   AnswerFiles({PointFile("c.txt", 1), PointFile("a.txt", 2), PointFile("b.txt", 3)});
   EXPECT_EQ(window->AddObject(layer), nullptr);
   ASSERT_EQ(requests.size(), 1u);

@@ -90,7 +90,6 @@ TEST(Problems, DoubleClickShowsTheLineAndTheMenuHandsTheFileAndLineToTheDesktop)
   file->OpenFile(path.toStdString());
   TKV_PointFile* shown = file.get();
   layer->Add(std::move(file));
-  window->frmRootTreeView->RefreshTree(nullptr);
   window->frmRootTreeView->SelectObject(shown);
   ASSERT_EQ(window->frProblems->ShownFile(), shown);
 
