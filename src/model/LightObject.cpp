@@ -93,11 +93,6 @@ TAObjectList::~TAObjectList() {
   FreeAllItems();
 }
 
-void TAObjectList::ItemsChanged() {
-  SetModifiedFlag(true);
-  Changed();
-}
-
 bool TAObjectList::GetModified() const { return inherited::GetModified() || AnyItemModified(); }
 
 void TAObjectList::SetModified(bool value) {
@@ -105,58 +100,30 @@ void TAObjectList::SetModified(bool value) {
   if (!value) ClearItemsModified();
 }
 
-std::int32_t TAObjectList::Add(TAObject* item) {
-  const std::int32_t index = PlaceItem(Count(), item);
-  ItemsChanged();
-  return index;
-}
+std::int32_t TAObjectList::Add(TAObject* item) { return AddItem(item); }
 
-void TAObjectList::Insert(std::int32_t index, TAObject* item) {
-  PlaceItem(index, item);
-  ItemsChanged();
-}
+void TAObjectList::Insert(std::int32_t index, TAObject* item) { InsertItem(index, item); }
 
 TAObject* TAObjectList::AddNew() {
-  std::unique_ptr<TAObject> item(NewItemOf(itemClass_, nullptr));
-  Add(item.get());
-  return item.release();
+  return NewItemInto(itemClass_, nullptr, [this](TAObject* item) { Add(item); });
 }
 
 TAObject* TAObjectList::InsertNew(std::int32_t index) {
-  std::unique_ptr<TAObject> item(NewItemOf(itemClass_, nullptr));
-  Insert(index, item.get());
-  return item.release();
+  return NewItemInto(itemClass_, nullptr, [&](TAObject* item) { Insert(index, item); });
 }
 
 TAObject* TAObjectList::AddNewByCode(std::uint32_t classCode) {
-  std::unique_ptr<TAObject> item(NewItemOf(itemClasses_.FindByCode(classCode), nullptr));
-  Add(item.get());
-  return item.release();
+  return NewItemInto(itemClasses_.FindByCode(classCode), nullptr,
+                     [this](TAObject* item) { Add(item); });
 }
 
-void TAObjectList::Delete(std::int32_t index) {
-  FreeTaken(TakeItemAt(index));
-  ItemsChanged();
-}
+void TAObjectList::Delete(std::int32_t index) { DeleteItem(index); }
 
-std::int32_t TAObjectList::Extract(TAObject* item) {
-  const std::int32_t index = TakeOutItem(item);
-  if (index >= 0) ItemsChanged();
-  return index;
-}
+std::int32_t TAObjectList::Extract(TAObject* item) { return ExtractItem(item); }
 
-std::int32_t TAObjectList::Remove(TAObject* item) {
-  const std::int32_t index = TakeOutItem(item);
-  if (index < 0) return index;
-  FreeTaken(item);
-  ItemsChanged();
-  return index;
-}
+std::int32_t TAObjectList::Remove(TAObject* item) { return RemoveItem(item); }
 
-void TAObjectList::Clear() {
-  FreeAllItems();
-  ItemsChanged();
-}
+void TAObjectList::Clear() { ClearItems(); }
 
 void TAObjectList::Exchange(std::int32_t i, std::int32_t j) {
   SwapItems(i, j);
@@ -191,13 +158,10 @@ void TAObjectList::DuplicateItems(TBObject* source) {
   if (!src) return;
   WithinUpdate(*this, [&] {
     Clear();
-    CopyItemClasses(*src);
-    for (TAObject* item : src->items_) {
-      if (ownsItems_)
-        Add(static_cast<TAObject*>(item->Duplicate(nullptr).release()));
-      else
-        Add(item);
-    }
+    PutItemsOf(
+        *src,
+        [](TAObject* item) { return static_cast<TAObject*>(item->Duplicate(nullptr).release()); },
+        [this](TAObject* item) { Add(item); });
   });
 }
 
@@ -205,14 +169,6 @@ void TAObjectList::AssignItems(TBObject* source) {
   auto* src = As<TAObjectList>(source);
   if (!src) return;
   WithinUpdate(*this, [&] {
-    CopyItemClasses(*src);
-    if (!ownsItems_) {
-      for (std::int32_t i = Count(); i > 0; --i)
-        TakeItemAt(i - 1);
-      for (TAObject* item : src->items_)
-        Add(item);
-      return;
-    }
     MatchItems(*src, [](TAObject* from) {
       return static_cast<TAObject*>(from->CloneWithIdentity(nullptr).release());
     });

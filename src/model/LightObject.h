@@ -101,8 +101,6 @@ class TAObjectList : public TAObject, public TOwnedItems<TAObjectList, TAObject>
   friend class TAObject;
   friend class TOwnedItems<TAObjectList, TAObject>;
   void AdoptItem(TAObject* item) { item->container_ = this; }
-  // The list changed: the flag set and the change reported.
-  void ItemsChanged();
 };
 
 }  // namespace korvel

@@ -44,60 +44,29 @@ void TMObjectList::AdoptItem(TMObject* child) {
   child->SetOwner(GetChildOwner());
 }
 
-void TMObjectList::ItemsChanged() {
-  SetModifiedFlag(true);
-  Changed();
-}
+std::int32_t TMObjectList::Add(TMObject* child) { return AddItem(child); }
 
-std::int32_t TMObjectList::Add(TMObject* child) {
-  const std::int32_t index = PlaceItem(Count(), child);
-  ItemsChanged();
-  return index;
-}
-
-void TMObjectList::Insert(std::int32_t index, TMObject* child) {
-  PlaceItem(index, child);
-  ItemsChanged();
-}
+void TMObjectList::Insert(std::int32_t index, TMObject* child) { InsertItem(index, child); }
 
 TMObject* TMObjectList::AddNew() {
-  std::unique_ptr<TMObject> child(NewItemOf(itemClass_, GetChildOwner()));
-  Add(child.get());
-  return child.release();
+  return NewItemInto(itemClass_, GetChildOwner(), [this](TMObject* child) { Add(child); });
 }
 
 TMObject* TMObjectList::InsertNew(std::int32_t index) {
-  std::unique_ptr<TMObject> child(NewItemOf(itemClass_, GetChildOwner()));
-  Insert(index, child.get());
-  return child.release();
+  return NewItemInto(itemClass_, GetChildOwner(), [&](TMObject* child) { Insert(index, child); });
 }
 
 TMObject* TMObjectList::AddNewByCode(std::uint32_t classCode) {
   TBObjectClass cls = itemClasses_.FindByCode(classCode);
   if (!cls || !cls->InheritsFrom(TMObject::StaticClass())) return nullptr;
-  std::unique_ptr<TMObject> child(NewItemOf(cls, GetChildOwner()));
-  Add(child.get());
-  return child.release();
+  return NewItemInto(cls, GetChildOwner(), [this](TMObject* child) { Add(child); });
 }
 
-void TMObjectList::Delete(std::int32_t index) {
-  FreeTaken(TakeItemAt(index));
-  ItemsChanged();
-}
+void TMObjectList::Delete(std::int32_t index) { DeleteItem(index); }
 
-std::int32_t TMObjectList::Extract(TMObject* child) {
-  const std::int32_t index = TakeOutItem(child);
-  if (index >= 0) ItemsChanged();
-  return index;
-}
+std::int32_t TMObjectList::Extract(TMObject* child) { return ExtractItem(child); }
 
-std::int32_t TMObjectList::Remove(TMObject* child) {
-  const std::int32_t index = TakeOutItem(child);
-  if (index < 0) return index;
-  FreeTaken(child);
-  ItemsChanged();
-  return index;
-}
+std::int32_t TMObjectList::Remove(TMObject* child) { return RemoveItem(child); }
 
 void TMObjectList::Move(std::int32_t from, std::int32_t to) {
   if (from == to) return;
@@ -242,13 +211,12 @@ void TMObjectList::DuplicateItems(TBObject* source) {
   if (!src) return;
   WithinUpdate(*this, [&] {
     RemoveAllChildren();
-    CopyItemClasses(*src);
-    for (TMObject* child : src->items_) {
-      if (ownsItems_)
-        Add(static_cast<TMObject*>(child->Duplicate(GetChildOwner()).release()));
-      else
-        Add(child);
-    }
+    PutItemsOf(
+        *src,
+        [this](TMObject* child) {
+          return static_cast<TMObject*>(child->Duplicate(GetChildOwner()).release());
+        },
+        [this](TMObject* child) { Add(child); });
   });
 }
 
@@ -257,15 +225,7 @@ void TMObjectList::AssignItems(TBObject* source) {
   auto* src = As<TMObjectList>(source);
   if (!src) return;
   WithinUpdate(*this, [&] {
-    CopyItemClasses(*src);
-    if (!ownsItems_) {
-      for (std::int32_t i = Count(); i > 0; --i)
-        TakeItemAt(i - 1);
-      for (std::int32_t i = 0; i < src->Count(); ++i)
-        PlaceItem(i, src->Item(i));
-      return;
-    }
-    // Match the source's children with the old ones by identity; survivors keep their object.
+    // Survivors keep their object.
     MatchItems(*src, [this](TMObject* from) {
       return static_cast<TMObject*>(from->CloneWithIdentity(GetChildOwner()).release());
     });

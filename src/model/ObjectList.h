@@ -96,8 +96,6 @@ class TMObjectList : public TMObject, public TOwnedItems<TMObjectList, TMObject>
   friend class TOwnedItems<TMObjectList, TMObject>;
   // An owning list's child has the list as container and the list's child owner as owner.
   void AdoptItem(TMObject* child);
-  // The list changed: the flag set and the change reported.
-  void ItemsChanged();
 
   bool childrenOwnedByOwner_ = false;
   bool expanded_ = false;

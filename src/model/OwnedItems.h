@@ -6,13 +6,15 @@
 //
 // `List` is the list class deriving from it, `T` its item class; the item's `container_`
 // points at the list while the list owns it. The list decides what adopting an item means
-// (`AdoptItem`) and when its change is reported (SetModifiedFlag, Changed): these steps
-// change only the slots and tell the observers.
+// (`AdoptItem`). The steps change only the slots and tell the observers; the operations
+// built on them (AddItem, ...) then report the list's change as the lists' own Add, Insert,
+// Delete, Extract, Remove and Clear do: the modified flag set and Changed.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,51 @@ class TOwnedItems {
   ~TOwnedItems() = default;
   TOwnedItems(const TOwnedItems&) = delete;
   TOwnedItems& operator=(const TOwnedItems&) = delete;
+
+  // --- the operations: a step, then the list's change reported
+  std::int32_t AddItem(T* item) {
+    const std::int32_t index = PlaceItem(Count(), item);
+    ItemsChanged();
+    return index;
+  }
+  void InsertItem(std::int32_t index, T* item) {
+    PlaceItem(index, item);
+    ItemsChanged();
+  }
+  void DeleteItem(std::int32_t index) {
+    FreeTaken(TakeItemAt(index));
+    ItemsChanged();
+  }
+  std::int32_t ExtractItem(T* item) {
+    const std::int32_t index = TakeOutItem(item);
+    if (index >= 0) ItemsChanged();
+    return index;
+  }
+  std::int32_t RemoveItem(T* item) {
+    const std::int32_t index = TakeOutItem(item);
+    if (index < 0) return index;
+    FreeTaken(item);
+    ItemsChanged();
+    return index;
+  }
+  void ClearItems() {
+    FreeAllItems();
+    ItemsChanged();
+  }
+  // A new item of `cls` (EMObject when it is none or of another branch), made with `owner`
+  // and handed to `put` (the list's own Add or Insert); freed again when `put` fails.
+  template <class Put>
+  T* NewItemInto(TBObjectClass cls, TBObject* owner, Put&& put) {
+    std::unique_ptr<T> item(NewItemOf(cls, owner));
+    put(item.get());
+    return item.release();
+  }
+  void ItemsChanged() {
+    Self().SetModifiedFlag(true);
+    Self().Changed();
+  }
+
+  // --- the steps
 
   // Puts the item at the index (kept within 0..Count) and adopts it when owning; returns
   // where it went.
@@ -143,12 +190,30 @@ class TOwnedItems {
     itemClasses_.Assign(source.itemClasses_);
   }
 
-  // Makes the items those of `source`, matched by identity: an item whose GUID the source
-  // has keeps its object and takes the source item's content (CopyFrom); the others are
-  // freed, and source items without a match come as clones (`clone(from)`). On a failure
-  // the old items not yet placed come back after the placed ones.
+  // Takes the source's item classes and hands each of its items to `put` (the list's own
+  // Add): a duplicate (`duplicate(item)`) when this list owns its items, else the item.
+  template <class Duplicate, class Put>
+  void PutItemsOf(const TOwnedItems& source, Duplicate&& duplicate, Put&& put) {
+    CopyItemClasses(source);
+    for (T* item : source.items_)
+      put(ownsItems_ ? duplicate(item) : item);
+  }
+
+  // Makes the items those of `source` (and its item classes). A list that does not own its
+  // items holds the source's items. An owning list matches them by identity: an item whose
+  // GUID the source has keeps its object and takes the source item's content (CopyFrom);
+  // the others are freed, and source items without a match come as clones (`clone(from)`).
+  // On a failure the old items not yet placed come back after the placed ones.
   template <class Clone>
   void MatchItems(const TOwnedItems& source, Clone&& clone) {
+    CopyItemClasses(source);
+    if (!ownsItems_) {
+      for (std::int32_t i = Count(); i > 0; --i)
+        TakeItemAt(i - 1);
+      for (T* item : source.items_)
+        PlaceItem(Count(), item);
+      return;
+    }
     for (std::int32_t i = Count(); i > 0; --i)
       Tell(TListOperation::Removed, items_[static_cast<std::size_t>(i - 1)], i - 1);
     std::vector<T*> old;
