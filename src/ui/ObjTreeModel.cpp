@@ -160,9 +160,9 @@ void TObjTreeModel::Sync(TNode* node, bool recurse) {
   }
   auto& rows = node->children;
   // Rows whose objects are no longer shown go; the others come into the wanted order.
+  const std::unordered_set<const TMObject*> wanted(want.begin(), want.end());
   for (int i = static_cast<int>(rows.size()); i > 0; --i)
-    if (std::find(want.begin(), want.end(), rows[static_cast<std::size_t>(i - 1)]->object) ==
-        want.end())
+    if (!wanted.count(rows[static_cast<std::size_t>(i - 1)]->object))
       RemoveNode(rows[static_cast<std::size_t>(i - 1)].get());
   for (std::size_t i = 0; i < want.size(); ++i) {
     if (i < rows.size() && rows[i]->object == want[i]) continue;

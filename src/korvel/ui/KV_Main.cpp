@@ -227,15 +227,15 @@ void TfmKV_Main::AddPointFiles(TKV_DxfLayer* layer, const QStringList& given) {
   }
   // In the given order; a file that cannot be read ends the command, the files added
   // before it stay.
-  struct TOpenOnExit {
+  struct TRefreshOnExit {
     TfmKV_Main& window;
     TKV_DxfLayer* layer;
-    ~TOpenOnExit() {
+    ~TRefreshOnExit() {
       window.SyncWatcher();
       window.frmRootTreeView->FollowChanges();  // the layer's new rows, to be opened
       window.frmRootTreeView->tvMObjTree->expand(window.frmRootTreeView->FindNode(layer));
     }
-  } open{*this, layer};
+  } refresh{*this, layer};
   TKV_Progress progress(this);
   for (qsizetype i = 0; i < paths.size(); ++i) {
     const QString& path = paths[i];
