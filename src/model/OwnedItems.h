@@ -98,8 +98,12 @@ class TOwnedItems {
   // where it went.
   std::int32_t PlaceItem(std::int32_t index, T* item) {
     if (index < 0) index = 0;
-    if (index > Count()) index = Count();
-    items_.insert(items_.begin() + index, item);
+    if (index >= Count()) {
+      index = Count();
+      items_.push_back(item);
+    } else {
+      items_.insert(items_.begin() + index, item);
+    }
     if (ownsItems_) Self().AdoptItem(item);
     Tell(TListOperation::Inserted, item, index);
     return index;
