@@ -7,11 +7,10 @@
 #pragma once
 
 #include <QFrame>
+#include <QModelIndex>
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include <QModelIndex>
 
 class QAction;
 class QTimer;

@@ -124,6 +124,32 @@ TEST(ObjTree, EnableRules) {
   }
 }
 
+// Each speed button is its command's button: it shows the command's hint, is enabled while
+// the command is, and a click runs the command.
+TEST(ObjTree, EachSpeedButtonIsItsCommand) {
+  TfrmMObjTreeView frame(nullptr);
+  frame.OnAddObject = nullptr;  // nothing to ask for
+  const std::pair<QToolButton*, QAction*> pairs[] = {
+      {frame.btObjAdd, frame.actObjAdd},       {frame.btObjEdit, frame.actObjEdit},
+      {frame.btObjUp, frame.actObjUp},         {frame.btObjDown, frame.actObjDown},
+      {frame.btObjDelete, frame.actObjDelete}, {frame.btObjFind, frame.actObjFind},
+      {frame.btObjPrint, frame.actObjPrint},   {frame.sbRefresh, frame.actRefresh},
+  };
+  for (const auto& [button, command] : pairs) {
+    SCOPED_TRACE(command->objectName().toStdString());
+    EXPECT_FALSE(button->toolTip().isEmpty());
+    EXPECT_EQ(button->toolTip(), command->toolTip());
+    for (const bool enabled : {false, true}) {
+      command->setEnabled(enabled);
+      EXPECT_EQ(button->isEnabled(), enabled);
+    }
+    int runs = 0;
+    QObject::connect(command, &QAction::triggered, [&runs] { ++runs; });
+    button->click();
+    EXPECT_EQ(runs, 1);
+  }
+}
+
 TEST(ObjTree, DeleteAsksAndFreesNodeAndObject) {
   auto root = NewObject<TNodeList>();
   auto* parent = root->Add(NewObject<TNodeList>(root.get()));
