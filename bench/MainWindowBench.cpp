@@ -8,13 +8,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <fstream>
 #include <memory>
 
 #include "korvel/ui/KV_Editors.h"
 #include "korvel/ui/KV_Main.h"
 #include "points/KV_Project.h"
+#include "ui/ObjTreeModel.h"
 #include "ui/ObjTreeView.h"
 
 namespace {
@@ -62,7 +62,7 @@ void BM_OpenProject(benchmark::State& state) {
     state.ResumeTiming();
     window->OpenDocumentFile(file);
     state.PauseTiming();
-    benchmark::DoNotOptimize(window->frmRootTreeView->tvMObjTree->topLevelItemCount());
+    benchmark::DoNotOptimize(window->frmRootTreeView->Model()->rowCount());
     window.reset();
     state.ResumeTiming();
   }

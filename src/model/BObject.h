@@ -125,12 +125,32 @@ enum TObserverOperation : int {
   opFreeing = 1,  // the sender is being freed: its last notification
 };
 
+// What an owning list did to one of its items.
+enum class TListOperation : std::uint8_t {
+  Inserted,  // the item came into the list at Index
+  Removed,   // the item left the list from Index (freed right after when the list owns it)
+  Moved,     // the item went from From to Index
+  Changed,   // the item at Index reported a change
+};
+
+// One change of an owning list, as its observers hear it.
+struct TListChange {
+  TListOperation Operation;
+  TBObject* Item;  // alive for the length of the call
+  std::int32_t Index;
+  std::int32_t From = -1;  // Moved only
+};
+
 // Observers of objects implement this interface ({3AF7528C-FFB0-4F95-ACC8-687AD6C1DFEE}).
 // Rather than attach and detach an observer by hand, hold a TObservation (model/Observers.h).
 class IMObserver {
  public:
   // Data is none.
   virtual void ObservedChanged(TBObject* sender, TObserverOperation operation, void* data) = 0;
+  // An owning list this observer watches changed one item: told at once, before the list's
+  // own opChanged (which an update bracket may hold back). Observers that only want to know
+  // that the list changed leave it alone.
+  virtual void ObservedListChanged(TBObject* /*list*/, const TListChange& /*change*/) {}
   virtual ~IMObserver() = default;
 };
 

@@ -10,6 +10,7 @@
 #include "model/BObject.h"
 #include "model/ClassList.h"
 #include "model/Observers.h"
+#include "model/OwnedItems.h"
 
 namespace korvel {
 
@@ -44,6 +45,8 @@ class TAObject : public TBObject, public TObservable<TAObject> {
 
  private:
   friend class TAObjectList;
+  template <class, class>
+  friend class TOwnedItems;
   // False for this object itself or a source outside the branch; conversion error for an
   // unrelated class.
   bool CheckCopySource(TBObject* source) const;
@@ -52,21 +55,14 @@ class TAObject : public TBObject, public TObservable<TAObject> {
   bool changePending_ = false;
 };
 
-class TAObjectList : public TAObject {
+class TAObjectList : public TAObject, public TOwnedItems<TAObjectList, TAObject> {
   KORVEL_CLASS(TAObjectList, TAObject)
 
  public:
   ~TAObjectList() override;
   static std::uint32_t ClassCode(TBObjectClass) { return 2054; }
 
-  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
-  TAObject* Item(std::int32_t index) const { return items_[static_cast<std::size_t>(index)]; }
-  std::int32_t IndexOf(const TAObject* item) const;
-  bool OwnsItems() const { return ownsItems_; }
-  void SetOwnsItems(bool value) { ownsItems_ = value; }
-  TBObjectClass ItemClass() const { return itemClass_; }
-  void SetItemClass(TBObjectClass cls) { itemClass_ = cls; }
-  TBObjectClassList& ItemClasses() { return itemClasses_; }
+  using TObservable<TAObject>::NotifyListObservers;
 
   bool GetModified() const override;
   void SetModified(bool value) override;
@@ -102,14 +98,9 @@ class TAObjectList : public TAObject {
   void Create(TBObject* owner) override;
 
  private:
-  TAObject* NewItem(TBObjectClass cls);
-  std::int32_t TakeOut(TAObject* item);
-  void FreeAll(std::vector<TAObject*>& items);
-
-  std::vector<TAObject*> items_;
-  TBObjectClass itemClass_ = nullptr;
-  TBObjectClassList itemClasses_;
-  bool ownsItems_ = true;
+  friend class TAObject;
+  friend class TOwnedItems<TAObjectList, TAObject>;
+  void AdoptItem(TAObject* item) { item->container_ = this; }
 };
 
 }  // namespace korvel

@@ -89,6 +89,16 @@ TMObject::~TMObject() {
   }
 }
 
+void TMObject::Changed() {
+  if (!IsUpdating() && container_) container_->ItemChanged(this);
+  inherited::Changed();
+}
+
+void TMObject::DoEndUpdate() {
+  if (ChangePending() && container_) container_->ItemChanged(this);
+  inherited::DoEndUpdate();
+}
+
 TMSubItemList* TMObject::SubItemLists() {
   if (!ExistingSubItemLists() && MClass()->UsesSubItemLists())
     Rare().subItemLists = std::make_unique<TMSubItemList>(this);

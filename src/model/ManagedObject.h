@@ -162,6 +162,9 @@ class TMObject : public TSObject {
   void DuplicateItems(TBObject* source) override;
   void AssignItems(TBObject* source) override;
   void ResetDefaults() override;
+  // As the base, and the container tells its observers which item changed.
+  void Changed() override;
+  void DoEndUpdate() override;
 
   // --- virtual operations
   // Position in the container, -1 without one.
@@ -234,6 +237,8 @@ class TMObject : public TSObject {
 
  private:
   friend class TMObjectList;
+  template <class, class>
+  friend class TOwnedItems;
   void SetCommentField(const std::string& text);
 
   // Fields most objects leave empty, kept apart so that a million points stay small.

@@ -1,7 +1,5 @@
 #include "model/ObjectList.h"
 
-#include <map>
-
 #include "base/Errors.h"
 #include "base/Resources.h"
 
@@ -41,105 +39,39 @@ TMObjectList::~TMObjectList() {
 }
 
 // ---------------------------------------------------------------- children
-std::int32_t TMObjectList::IndexOf(const TMObject* child) const {
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    if (items_[i] == child) return static_cast<std::int32_t>(i);
-  return -1;
-}
-
-void TMObjectList::Adopt(TMObject* child) {
-  if (!ownsItems_) return;
+void TMObjectList::AdoptItem(TMObject* child) {
   child->container_ = this;
   child->SetOwner(GetChildOwner());
 }
 
-std::int32_t TMObjectList::Add(TMObject* child) {
-  items_.push_back(child);
-  Adopt(child);
-  SetModifiedFlag(true);
-  Changed();
-  return Count() - 1;
-}
+std::int32_t TMObjectList::Add(TMObject* child) { return AddItem(child); }
 
-void TMObjectList::Insert(std::int32_t index, TMObject* child) {
-  if (index < 0) index = 0;
-  if (index > Count()) index = Count();
-  items_.insert(items_.begin() + index, child);
-  Adopt(child);
-  SetModifiedFlag(true);
-  Changed();
-}
-
-TMObject* TMObjectList::NewItem(TBObjectClass cls) {
-  if (!cls || !cls->InheritsFrom(TMObject::StaticClass())) throw EMObject(Str(RS::rsnoitemclass));
-  return static_cast<TMObject*>(cls->Create(GetChildOwner()).release());
-}
+void TMObjectList::Insert(std::int32_t index, TMObject* child) { InsertItem(index, child); }
 
 TMObject* TMObjectList::AddNew() {
-  std::unique_ptr<TMObject> child(NewItem(itemClass_));
-  Add(child.get());
-  return child.release();
+  return NewItemInto(itemClass_, GetChildOwner(), [this](TMObject* child) { Add(child); });
 }
 
 TMObject* TMObjectList::InsertNew(std::int32_t index) {
-  std::unique_ptr<TMObject> child(NewItem(itemClass_));
-  Insert(index, child.get());
-  return child.release();
+  return NewItemInto(itemClass_, GetChildOwner(), [&](TMObject* child) { Insert(index, child); });
 }
 
 TMObject* TMObjectList::AddNewByCode(std::uint32_t classCode) {
   TBObjectClass cls = itemClasses_.FindByCode(classCode);
   if (!cls || !cls->InheritsFrom(TMObject::StaticClass())) return nullptr;
-  std::unique_ptr<TMObject> child(NewItem(cls));
-  Add(child.get());
-  return child.release();
+  return NewItemInto(cls, GetChildOwner(), [this](TMObject* child) { Add(child); });
 }
 
-std::int32_t TMObjectList::TakeOut(TMObject* child) {
-  // From the end: children leaving a list being emptied are found at once.
-  for (std::size_t i = items_.size(); i > 0; --i) {
-    if (items_[i - 1] == child) {
-      if (ownsItems_) child->container_ = nullptr;
-      items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i - 1));
-      return static_cast<std::int32_t>(i - 1);
-    }
-  }
-  return -1;
-}
+void TMObjectList::Delete(std::int32_t index) { DeleteItem(index); }
 
-void TMObjectList::Delete(std::int32_t index) {
-  TMObject* child = Item(index);
-  if (ownsItems_) child->container_ = nullptr;
-  items_.erase(items_.begin() + index);
-  if (ownsItems_) delete child;
-  SetModifiedFlag(true);
-  Changed();
-}
+std::int32_t TMObjectList::Extract(TMObject* child) { return ExtractItem(child); }
 
-std::int32_t TMObjectList::Extract(TMObject* child) {
-  const std::int32_t index = TakeOut(child);
-  if (index < 0) return index;
-  SetModifiedFlag(true);
-  Changed();
-  return index;
-}
-
-std::int32_t TMObjectList::Remove(TMObject* child) {
-  const std::int32_t index = TakeOut(child);
-  if (index < 0) return index;
-  if (ownsItems_) delete child;
-  SetModifiedFlag(true);
-  Changed();
-  return index;
-}
+std::int32_t TMObjectList::Remove(TMObject* child) { return RemoveItem(child); }
 
 void TMObjectList::Move(std::int32_t from, std::int32_t to) {
   if (from == to) return;
-  TMObject* child = Item(from);
-  items_.erase(items_.begin() + from);
-  items_.insert(items_.begin() + to, child);
-  SetModifiedFlag(true);
-  Changed();
+  MoveItem(from, to);
+  ItemsChanged();
 }
 
 std::int32_t TMObjectList::VisibleCount() const {
@@ -182,15 +114,7 @@ void TMObjectList::GetItemColumns(TGridColumnList& columns) const {
   }
 }
 
-void TMObjectList::RemoveAllChildren() {
-  std::vector<TMObject*> children;
-  children.swap(items_);
-  if (!ownsItems_) return;
-  for (TMObject* child : children)
-    child->container_ = nullptr;
-  for (auto it = children.rbegin(); it != children.rend(); ++it)
-    delete *it;
-}
+void TMObjectList::RemoveAllChildren() { FreeAllItems(); }
 
 void TMObjectList::Clear() {
   ForEachSubItemList([](TMObject* list) { list->Clear(); });
@@ -204,18 +128,11 @@ TBObject* TMObjectList::GetChildOwner() {
   return childrenOwnedByOwner_ ? Owner() : static_cast<TBObject*>(this);
 }
 
-bool TMObjectList::GetModified() const {
-  if (inherited::GetModified()) return true;
-  for (TMObject* child : items_)
-    if (child->GetModified()) return true;
-  return false;
-}
+bool TMObjectList::GetModified() const { return inherited::GetModified() || AnyItemModified(); }
 
 void TMObjectList::SetModified(bool value) {
   inherited::SetModified(value);
-  if (!value)
-    for (TMObject* child : items_)
-      child->SetModified(false);
+  if (!value) ClearItemsModified();
 }
 
 void TMObjectList::AfterLoad() {
@@ -294,14 +211,12 @@ void TMObjectList::DuplicateItems(TBObject* source) {
   if (!src) return;
   WithinUpdate(*this, [&] {
     RemoveAllChildren();
-    itemClass_ = src->itemClass_;
-    itemClasses_.Assign(src->itemClasses_);
-    for (TMObject* child : src->items_) {
-      if (ownsItems_)
-        Add(static_cast<TMObject*>(child->Duplicate(GetChildOwner()).release()));
-      else
-        Add(child);
-    }
+    PutItemsOf(
+        *src,
+        [this](TMObject* child) {
+          return static_cast<TMObject*>(child->Duplicate(GetChildOwner()).release());
+        },
+        [this](TMObject* child) { Add(child); });
   });
 }
 
@@ -310,43 +225,10 @@ void TMObjectList::AssignItems(TBObject* source) {
   auto* src = As<TMObjectList>(source);
   if (!src) return;
   WithinUpdate(*this, [&] {
-    itemClass_ = src->itemClass_;
-    itemClasses_.Assign(src->itemClasses_);
-    if (!ownsItems_) {
-      items_ = src->items_;
-      return;
-    }
-    // Match the source's children with the old ones by identity; survivors keep their object.
-    std::vector<TMObject*> old;
-    old.swap(items_);
-    std::multimap<TGUID, std::size_t> byGuid;
-    for (std::size_t i = 0; i < old.size(); ++i)
-      byGuid.emplace(old[i]->ObjectGUID(), i);
-    try {
-      for (TMObject* from : src->items_) {
-        auto it = byGuid.lower_bound(from->ObjectGUID());  // the first remaining match
-        if (it != byGuid.end() && it->first == from->ObjectGUID()) {
-          TMObject* kept = old[it->second];
-          old[it->second] = nullptr;
-          byGuid.erase(it);
-          items_.push_back(kept);
-          kept->CopyFrom(from);
-        } else {
-          auto* clone = static_cast<TMObject*>(from->CloneWithIdentity(GetChildOwner()).release());
-          items_.push_back(clone);
-          clone->container_ = this;
-        }
-      }
-    } catch (...) {
-      for (TMObject* left : old)
-        if (left) items_.push_back(left);
-      throw;
-    }
-    for (TMObject* left : old) {
-      if (!left) continue;
-      left->container_ = nullptr;
-      delete left;
-    }
+    // Survivors keep their object.
+    MatchItems(*src, [this](TMObject* from) {
+      return static_cast<TMObject*>(from->CloneWithIdentity(GetChildOwner()).release());
+    });
   });
 }
 

@@ -9,10 +9,11 @@
 
 #include "model/ClassList.h"
 #include "model/ManagedObject.h"
+#include "model/OwnedItems.h"
 
 namespace korvel {
 
-class TMObjectList : public TMObject {
+class TMObjectList : public TMObject, public TOwnedItems<TMObjectList, TMObject> {
   KORVEL_CLASS(TMObjectList, TMObject)
 
  public:
@@ -24,26 +25,16 @@ class TMObjectList : public TMObject {
   // Kind 1: "список объектов".
   static std::string TextTemplate(TMObjectClass self, int kind);
 
-  // --- children
-  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
-  TMObject* Item(std::int32_t index) const { return items_[static_cast<std::size_t>(index)]; }
+  // --- children (Count, Item, IndexOf, OwnsItems, ItemClass, ItemClasses: TOwnedItems)
+  using TObservable<TSObject>::NotifyListObservers;
   // Room for `count` children in all, so that adding up to that many moves no slots.
   void Reserve(std::int32_t count) { items_.reserve(static_cast<std::size_t>(count)); }
-  // Position of the child, -1 when absent.
-  std::int32_t IndexOf(const TMObject* child) const;
-  bool OwnsItems() const { return ownsItems_; }
-  // A non-owning list holds references only and never touches its items' Container or Owner.
-  void SetOwnsItems(bool value) { ownsItems_ = value; }
   void Move(std::int32_t from, std::int32_t to);
   // Number of children whose GetVisible is true.
   std::int32_t VisibleCount() const;
   // False when ItemClass is set and ItemClasses is empty: no choice to ask the user for.
   bool NeedsClassChoice() const { return !(itemClass_ && itemClasses_.Count() == 0); }
 
-  TBObjectClass ItemClass() const { return itemClass_; }
-  void SetItemClass(TBObjectClass cls) { itemClass_ = cls; }
-  TBObjectClassList& ItemClasses() { return itemClasses_; }
-  const TBObjectClassList& ItemClasses() const { return itemClasses_; }
   bool ChildrenOwnedByOwner() const { return childrenOwnedByOwner_; }
   void SetChildrenOwnedByOwner(bool value) { childrenOwnedByOwner_ = value; }
   bool Expanded() const { return expanded_; }
@@ -101,14 +92,11 @@ class TMObjectList : public TMObject {
   void RemoveAllChildren();
 
  private:
-  void Adopt(TMObject* child);
-  TMObject* NewItem(TBObjectClass cls);
-  std::int32_t TakeOut(TMObject* child);
+  friend class TMObject;
+  friend class TOwnedItems<TMObjectList, TMObject>;
+  // An owning list's child has the list as container and the list's child owner as owner.
+  void AdoptItem(TMObject* child);
 
-  std::vector<TMObject*> items_;
-  TBObjectClass itemClass_ = nullptr;
-  TBObjectClassList itemClasses_;
-  bool ownsItems_ = true;
   bool childrenOwnedByOwner_ = false;
   bool expanded_ = false;
 };

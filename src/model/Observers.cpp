@@ -27,6 +27,13 @@ void TObserverList::Notify(TBObject* sender, TObserverOperation operation) {
   }
 }
 
+void TObserverList::NotifyList(TBObject* list, const TListChange& change) {
+  for (std::size_t i = Count(); i > 0; --i) {
+    if (i > Count()) continue;
+    (*list_)[i - 1]->ObservedListChanged(list, change);
+  }
+}
+
 IMObserver* TObserverList::CheckObserver(TBObject* object) {
   auto* observer = dynamic_cast<IMObserver*>(object);
   if (!observer)
@@ -41,7 +48,8 @@ IMObserver* TObserverList::CheckObserver(TBObject* object) {
 // that destroys its observation does not destroy the link it runs in.
 class TObservation::TLink : public IMObserver, public std::enable_shared_from_this<TLink> {
  public:
-  TLink(TObserved* object, Handler handler) : object_(object), handler_(std::move(handler)) {}
+  TLink(TObserved* object, Handler handler, ListHandler listHandler)
+      : object_(object), handler_(std::move(handler)), listHandler_(std::move(listHandler)) {}
 
   TObserved* Object() const { return object_; }
 
@@ -58,14 +66,20 @@ class TObservation::TLink : public IMObserver, public std::enable_shared_from_th
     if (handler_) handler_(sender, operation);
   }
 
+  void ObservedListChanged(TBObject* list, const TListChange& change) override {
+    const std::shared_ptr<TLink> keep = shared_from_this();
+    if (listHandler_) listHandler_(list, change);
+  }
+
  private:
   TObserved* object_;
   Handler handler_;
+  ListHandler listHandler_;
 };
 
-TObservation::TObservation(TObserved* object, Handler handler) {
+TObservation::TObservation(TObserved* object, Handler handler, ListHandler listHandler) {
   if (!object) return;
-  link_ = std::make_shared<TLink>(object, std::move(handler));
+  link_ = std::make_shared<TLink>(object, std::move(handler), std::move(listHandler));
   link_->Attach();
 }
 

@@ -22,6 +22,8 @@ class TObserverList {
   // Calls every observer, from the last attached to the first. An observer may detach itself
   // or others while it is called.
   void Notify(TBObject* sender, TObserverOperation operation);
+  // Tells every observer of a list what it did to one item, in the same order as Notify.
+  void NotifyList(TBObject* list, const TListChange& change);
   void Release() { list_.reset(); }
 
   // The checked forms for objects that may or may not be observers: an object that does not
@@ -67,11 +69,16 @@ class TObservable : public TObserved {
   void NotifyObservers(TObserverOperation operation) {
     observers_.Notify(static_cast<Self*>(this), operation);
   }
+  // Tells the observers what this list did to one item; nothing to do without observers.
+  void NotifyListObservers(const TListChange& change) {
+    if (observers_.Exists()) observers_.NotifyList(static_cast<Self*>(this), change);
+  }
 };
 
 // Watches one object: attaches an observer in its constructor and detaches it in its
 // destructor, unless the object was freed first. The handler hears every change and, last,
-// opFreeing, after which Object() is none. Either side may go first, and the handler may
+// opFreeing, after which Object() is none; the list handler, when given, hears what an
+// owning list does to its items (TListChange). Either side may go first, and the handler may
 // destroy the observation it was called through. Moving keeps the attachment; copying is not
 // possible.
 //
@@ -81,11 +88,12 @@ class TObservable : public TObserved {
 class TObservation {
  public:
   using Handler = std::function<void(TBObject* sender, TObserverOperation operation)>;
+  using ListHandler = std::function<void(TBObject* list, const TListChange& change)>;
 
   // Watches nothing.
   TObservation() = default;
   // Watches `object` (none: nothing).
-  TObservation(TObserved* object, Handler handler);
+  TObservation(TObserved* object, Handler handler, ListHandler listHandler = nullptr);
   ~TObservation() { Reset(); }
   TObservation(TObservation&&) noexcept = default;
   TObservation& operator=(TObservation&& other) noexcept;

@@ -6,10 +6,9 @@
 #include "base/FileTime.h"
 #include "base/Resources.h"
 #include "model/ClassList.h"
-#include "model/LightObject.h"
-#include "model/ObjectList.h"
 #include "model/Properties.h"
 #include "store/AtomicFileStream.h"
+#include "store/ObjectListVisit.h"
 
 namespace korvel {
 
@@ -76,7 +75,7 @@ TObjectRecordResult LoadObjectRecord(TBObject& x, TPropertyItem* item, std::uint
 }
 
 bool IsObjectList(const TBObject* object) {
-  return As<TMObjectList>(object) || As<TAObjectList>(object);
+  return VisitObjectList(const_cast<TBObject*>(object), [](auto&) {});
 }
 
 bool TakesSubItemLists(const TBObject* object, bool saves) {
@@ -85,30 +84,22 @@ bool TakesSubItemLists(const TBObject* object, bool saves) {
 }
 
 std::int32_t ChildCount(TBObject& list) {
-  if (auto* m = As<TMObjectList>(&list)) return m->Count();
-  if (auto* a = As<TAObjectList>(&list)) return a->Count();
-  return 0;
+  std::int32_t count = 0;
+  VisitObjectList(&list, [&](auto& items) { count = items.Count(); });
+  return count;
 }
 
 TBObject* ChildAt(TBObject& list, std::int32_t index) {
-  if (auto* m = As<TMObjectList>(&list)) return m->Item(index);
-  if (auto* a = As<TAObjectList>(&list)) return a->Item(index);
-  return nullptr;
+  TBObject* child = nullptr;
+  VisitObjectList(&list, [&](auto& items) { child = items.Item(index); });
+  return child;
 }
-
-namespace {
-template <class L>
-TBObject* NewChild(L& list, std::uint32_t code) {
-  return list.ItemClass() ? list.AddNew() : list.AddNewByCode(code);
-}
-}  // namespace
 
 TBObject& AddChildForRecord(TBObject& list, std::uint32_t code) {
   TBObject* child = nullptr;
-  if (auto* m = As<TMObjectList>(&list))
-    child = NewChild(*m, code);
-  else if (auto* a = As<TAObjectList>(&list))
-    child = NewChild(*a, code);
+  VisitObjectList(&list, [&](auto& items) {
+    child = items.ItemClass() ? items.AddNew() : items.AddNewByCode(code);
+  });
   if (!child)
     throw ERWError(FormatRes(RS::rsesreaderunknowntypeitem, static_cast<std::int32_t>(code)));
   return *child;
@@ -116,10 +107,7 @@ TBObject& AddChildForRecord(TBObject& list, std::uint32_t code) {
 
 // ---------------------------------------------------------------- TMRecorder
 void TMRecorder::Load(TBObject* object) {
-  if (auto* list = As<TMObjectList>(object))
-    list->Clear();
-  else if (auto* light = As<TAObjectList>(object))
-    light->Clear();
+  VisitObjectList(object, [](auto& list) { list.Clear(); });
   LoadObject(object);
   object->SetModified(false);
 }

@@ -12,10 +12,9 @@
 #include "base/Resources.h"
 #include "base/Text.h"
 #include "model/ClassList.h"
-#include "model/LightObject.h"
-#include "model/ObjectList.h"
 #include "model/Properties.h"
 #include "store/AtomicFileStream.h"
+#include "store/ObjectListVisit.h"
 
 namespace korvel {
 
@@ -112,11 +111,7 @@ class TBinarySaver {
         Body(*list);
       }
     }
-    if (auto* list = As<TMObjectList>(&x)) {
-      Children(*list);
-    } else if (auto* light = As<TAObjectList>(&x)) {
-      Children(*light);
-    }
+    VisitObjectList(&x, [this](auto& list) { Children(list); });
     w_.U16(kEndMarker);
   }
 
@@ -476,8 +471,7 @@ class TBinaryLoader {
       }
       return;
     }
-    if (auto* list = As<TMObjectList>(x)) return ChildrenOf(*list);
-    if (auto* light = As<TAObjectList>(x)) return ChildrenOf(*light);
+    if (VisitObjectList(x, [this](auto& list) { ChildrenOf(list); })) return;
     throw ERWError(FormatRes(RS::rsesreaderbadlistitemtype, className));
   }
 

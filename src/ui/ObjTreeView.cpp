@@ -7,11 +7,8 @@
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
 #include <QVBoxLayout>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "model/ObjectList.h"
@@ -19,89 +16,31 @@
 #include "ui/FormManager.h"
 #include "ui/Images.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ObjTreeModel.h"
 #include "ui/TextKinds.h"
 #include "ui/UiText.h"
 
 namespace korvel::ui {
-namespace {
-
-constexpr int kObjectRole = Qt::UserRole;
-
-// Runs `f` on the node and every node below it, children before their parent.
-template <class F>
-void ForSubtree(QTreeWidgetItem* node, F&& f) {
-  for (int i = 0; i < node->childCount(); ++i)
-    ForSubtree(node->child(i), f);
-  f(node);
-}
-
-}  // namespace
 
 TTreeViewInfo::TTreeViewInfo() {
   Filter = [this](TMObject* object) { return object && (!VisibleOnly || object->GetVisible()); };
 }
 
-// Observes every object that has a node, and knows its node; a freed object takes its
-// node with it.
-class TfrmMObjTreeView::TNodeGuard {
- public:
-  explicit TNodeGuard(TfrmMObjTreeView& frame) : frame_(frame) {}
-
-  void Watch(TMObject* object, QTreeWidgetItem* node) {
-    auto found = watched_.find(object);
-    if (found != watched_.end()) {
-      found->second.node = node;
-      return;
-    }
-    TObservation observation(TObserved::Of(object),
-                             [this, object](TBObject*, TObserverOperation op) {
-                               if (op == opFreeing)
-                                 Freed(object);
-                               else
-                                 frame_.ObjectChanged(object);
-                             });
-    watched_.emplace(object, TEntry{std::move(observation), node});
-  }
-  void Forget(TMObject* object) { watched_.erase(object); }
-  void ReleaseAll() { watched_.clear(); }
-  // The node made last for the object, or none.
-  QTreeWidgetItem* NodeOf(const TMObject* object) const {
-    auto found = watched_.find(const_cast<TMObject*>(object));
-    return found == watched_.end() ? nullptr : found->second.node;
-  }
-
- private:
-  struct TEntry {
-    TObservation observation;
-    QTreeWidgetItem* node;
-  };
-  void Freed(TMObject* object) {
-    frame_.changed_.erase(object);
-    auto found = watched_.find(object);
-    if (found == watched_.end()) return;
-    QTreeWidgetItem* node = found->second.node;
-    watched_.erase(found);
-    if (!node) return;
-    node->setData(0, kObjectRole, QVariant::fromValue(static_cast<void*>(nullptr)));
-    frame_.DropNode(node);
-  }
-
-  TfrmMObjTreeView& frame_;
-  std::unordered_map<TMObject*, TEntry> watched_;
-};
-
 TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)
-    : QFrame(owner),
-      info_(std::make_unique<TTreeViewInfo>()),
-      guard_(std::make_unique<TNodeGuard>(*this)) {
+    : QFrame(owner), info_(std::make_unique<TTreeViewInfo>()) {
   setObjectName("frmMObjTreeView");
   resize(319, 597);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
 
-  tvMObjTree = new QTreeWidget(this);
+  model_ = new TObjTreeModel(
+      [this](TMObject* object, bool byInfo) { return ChildObjects(object, byInfo); },
+      [this] { return info_->VisibleOnly ? TDisplayKind::VisibleCount : TDisplayKind::AllCount; },
+      this);
+  tvMObjTree = new QTreeView(this);
   tvMObjTree->setObjectName("tvMObjTree");
+  tvMObjTree->setModel(model_);
   tvMObjTree->setHeaderHidden(true);
   tvMObjTree->setFrameShape(QFrame::NoFrame);
   tvMObjTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -143,15 +82,14 @@ TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)
   connect(actObjDown, &QAction::triggered, this, &TfrmMObjTreeView::actObjDownExecute);
   connect(actRefresh, &QAction::triggered, this, &TfrmMObjTreeView::actRefreshExecute);
 
-  // The seven object buttons run their actions and take their enabled state from them.
+  // The speed buttons are the actions' own buttons: text, picture and state come with them.
   auto button = [&](const char* name, QAction* command) {
     auto* made = new QToolButton(pnlMObjTreeTools);
     made->setObjectName(name);
     made->setAutoRaise(true);
     made->setFixedSize(25, 30);
-    made->setIcon(command->icon());
     made->setIconSize(images.Size);
-    connect(made, &QToolButton::clicked, command, &QAction::trigger);
+    made->setDefaultAction(command);
     column->addWidget(made);
     return made;
   };
@@ -162,12 +100,7 @@ TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)
   btObjDelete = button("btObjDelete", actObjDelete);
   btObjFind = button("btObjFind", actObjFind);
   btObjPrint = button("btObjPrint", actObjPrint);
-  sbRefresh = new QToolButton(pnlMObjTreeTools);
-  sbRefresh->setObjectName("sbRefresh");
-  sbRefresh->setAutoRaise(true);
-  sbRefresh->setFixedSize(25, 30);
-  sbRefresh->setDefaultAction(actRefresh);
-  column->addWidget(sbRefresh);
+  sbRefresh = button("sbRefresh", actRefresh);
   column->addStretch(1);
 
   pmTreeMenu = new QMenu(this);
@@ -185,22 +118,28 @@ TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)
   pmTreeMenu->addAction(actObjFind);
   pmTreeMenu->addAction(actObjPrint);
   connect(tvMObjTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    if (QTreeWidgetItem* node = tvMObjTree->itemAt(at)) tvMObjTree->setCurrentItem(node);
+    if (const QModelIndex node = tvMObjTree->indexAt(at); node.isValid())
+      tvMObjTree->setCurrentIndex(node);
     UpdateActions();
     pmTreeMenu->popup(tvMObjTree->viewport()->mapToGlobal(at));
   });
-  connect(tvMObjTree, &QTreeWidget::itemDoubleClicked, this, [this] { actObjEditExecute(); });
-  // A list remembers whether its node is open, so that a rebuilt subtree opens it again.
-  auto remember = [](QTreeWidgetItem* node, bool open) {
+  connect(tvMObjTree, &QTreeView::doubleClicked, this, [this] { actObjEditExecute(); });
+  // A list remembers whether its node is open, so that a node made again opens again.
+  auto remember = [](const QModelIndex& node, bool open) {
     if (auto* list = dynamic_cast<TMObjectList*>(ObjectOf(node))) list->SetExpanded(open);
   };
-  connect(tvMObjTree, &QTreeWidget::itemExpanded, this,
-          [remember](QTreeWidgetItem* node) { remember(node, true); });
-  connect(tvMObjTree, &QTreeWidget::itemCollapsed, this,
-          [remember](QTreeWidgetItem* node) { remember(node, false); });
-  connect(tvMObjTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
-    if (TMObject* object = ObjectOf(node); object && OnSelectObject) OnSelectObject(object, 0);
-  });
+  connect(tvMObjTree, &QTreeView::expanded, this,
+          [remember](const QModelIndex& node) { remember(node, true); });
+  connect(tvMObjTree, &QTreeView::collapsed, this,
+          [remember](const QModelIndex& node) { remember(node, false); });
+  connect(tvMObjTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& node) {
+            if (TMObject* object = ObjectOf(node); object && OnSelectObject)
+              OnSelectObject(object, 0);
+          });
+  connect(model_, &QAbstractItemModel::rowsInserted, this, &TfrmMObjTreeView::OpenNewRows);
+  connect(model_, &QAbstractItemModel::modelReset, this,
+          [this] { OpenNewRows({}, 0, model_->rowCount() - 1); });
 
   OnAddObject = [this](TMObject* parent) -> TMObject* {
     return ActiveFormManager().CreateObject(nullptr, parent ? parent : root_, this, nullptr, -1);
@@ -214,6 +153,7 @@ TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)
   followTimer_->setSingleShot(true);
   followTimer_->setInterval(0);
   connect(followTimer_, &QTimer::timeout, this, &TfrmMObjTreeView::FollowChanges);
+  connect(model_, &TObjTreeModel::changesPending, followTimer_, qOverload<>(&QTimer::start));
 
   ApplyTexts();
   UpdateActions();
@@ -223,10 +163,7 @@ TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)
             &TfrmMObjTreeView::UpdateActions);
 }
 
-TfrmMObjTreeView::~TfrmMObjTreeView() {
-  guard_->ReleaseAll();
-  tvMObjTree->clear();
-}
+TfrmMObjTreeView::~TfrmMObjTreeView() { model_->Clear(); }
 
 void TfrmMObjTreeView::ApplyTexts() {
   const std::pair<QAction*, RS> texts[] = {
@@ -239,14 +176,6 @@ void TfrmMObjTreeView::ApplyTexts() {
     command->setToolTip(Tr(id));
     command->setStatusTip(Tr(id));
   }
-  const std::pair<QToolButton*, QAction*> buttons[] = {
-      {btObjAdd, actObjAdd},    {btObjEdit, actObjEdit},     {btObjUp, actObjUp},
-      {btObjDown, actObjDown},  {btObjDelete, actObjDelete}, {btObjFind, actObjFind},
-      {btObjPrint, actObjPrint}};
-  for (const auto& [button, command] : buttons) {
-    button->setToolTip(command->toolTip());
-    button->setStatusTip(command->statusTip());
-  }
 }
 
 void TfrmMObjTreeView::changeEvent(QEvent* event) {
@@ -254,68 +183,22 @@ void TfrmMObjTreeView::changeEvent(QEvent* event) {
   QFrame::changeEvent(event);
 }
 
-TMObject* TfrmMObjTreeView::ObjectOf(const QTreeWidgetItem* node) {
-  return node ? static_cast<TMObject*>(node->data(0, kObjectRole).value<void*>()) : nullptr;
+TMObject* TfrmMObjTreeView::ObjectOf(const QModelIndex& index) {
+  return TObjTreeModel::ObjectAt(index);
 }
 
-QTreeWidgetItem* TfrmMObjTreeView::FindNode(const TMObject* object) const {
-  return object ? guard_->NodeOf(object) : nullptr;
-}
-
-QTreeWidgetItem* TfrmMObjTreeView::FindObjectNode(QTreeWidget* tree, const TMObject* object) {
-  if (!object) return nullptr;
-  for (QTreeWidgetItemIterator it(tree); *it; ++it)
-    if (ObjectOf(*it) == object) return *it;
-  return nullptr;
-}
-
-void TfrmMObjTreeView::DropNode(QTreeWidgetItem* node) {
-  ForSubtree(node, [this](QTreeWidgetItem* n) {
-    if (TMObject* object = ObjectOf(n)) guard_->Forget(object);
-  });
-  delete node;
-}
-
-void TfrmMObjTreeView::ObjectChanged(TMObject* object) {
-  changed_.insert(object);
-  followTimer_->start();
-}
-
-bool TfrmMObjTreeView::ShowsChildrenOf(QTreeWidgetItem* node, TMObject* object) const {
-  const std::vector<TMObject*> children = ChildObjects(object, true);
-  if (static_cast<int>(children.size()) != node->childCount()) return false;
-  for (int i = 0; i < node->childCount(); ++i)
-    if (ObjectOf(node->child(i)) != children[static_cast<std::size_t>(i)]) return false;
-  return true;
+QModelIndex TfrmMObjTreeView::FindNode(const TMObject* object) const {
+  return object ? model_->IndexOf(object) : QModelIndex();
 }
 
 void TfrmMObjTreeView::FollowChanges() {
   followTimer_->stop();
-  std::unordered_set<TMObject*> changed;
-  changed.swap(changed_);
-  TMObject* selected = SelectedObject();
-  bool rebuilt = false;
-  for (TMObject* object : changed) {
-    // Only objects that still have their node are looked at: the others may be gone.
-    QTreeWidgetItem* node = guard_->NodeOf(object);
-    if (!node || ObjectOf(node) != object) continue;
-    const bool same = ShowsChildrenOf(node, object);
-    RefreshNode(node, !same);
-    rebuilt = rebuilt || !same;
-  }
-  if (rebuilt && selected && SelectedObject() != selected && FindNode(selected))
-    SelectObject(selected);
-}
-
-void TfrmMObjTreeView::Clear() {
-  changed_.clear();
-  guard_->ReleaseAll();
-  tvMObjTree->clear();
+  model_->FollowChanges();
 }
 
 void TfrmMObjTreeView::SetRootObject(TMObject* object) {
   if (object == root_) return;
-  Clear();  // no node may keep an object that is about to go
+  model_->Clear();  // no row may keep an object that is about to go
   root_ = object;
   RebuildAll();
 }
@@ -323,23 +206,13 @@ void TfrmMObjTreeView::SetRootObject(TMObject* object) {
 void TfrmMObjTreeView::SetShowRoot(bool value) {
   if (value == showRoot_) return;
   showRoot_ = value;
-  Clear();
+  model_->Clear();
   RebuildAll();
 }
 
 bool TfrmMObjTreeView::PassesFilter(TMObject* object) const {
   if (!object) return false;
   return OnFilterObject ? OnFilterObject(object) : object->ShowInTree();
-}
-
-QTreeWidgetItem* TfrmMObjTreeView::MakeNode(TMObject* object, QTreeWidgetItem* parent,
-                                            int textKind) {
-  auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvMObjTree);
-  node->setText(0, ToQ(object->DisplayText(textKind)));
-  node->setIcon(0, TdmImages::ilTreeObjects.Icon(object->NodeImageIndex()));
-  node->setData(0, kObjectRole, QVariant::fromValue(static_cast<void*>(object)));
-  guard_->Watch(object, node);
-  return node;
 }
 
 std::vector<TMObject*> TfrmMObjTreeView::ChildObjects(TMObject* object, bool useInfo) const {
@@ -371,70 +244,27 @@ std::vector<TMObject*> TfrmMObjTreeView::ChildObjects(TMObject* object, bool use
   return children;
 }
 
-void TfrmMObjTreeView::AddSubtree(TMObject* object, QTreeWidgetItem* node, bool useInfo) {
-  const bool autoExpand = useInfo ? info_->AutoExpand : OnAutoExpand ? OnAutoExpand(object) : true;
-  for (TMObject* child : ChildObjects(object, useInfo)) {
-    if (useInfo)
-      AddInfoNode(child, node);
-    else
-      AddObjectNode(child, node);
+void TfrmMObjTreeView::OpenNewRows(const QModelIndex& parent, int first, int last) {
+  for (int row = first; row <= last; ++row) {
+    const QModelIndex index = model_->index(row, 0, parent);
+    TMObject* object = ObjectOf(index);
+    if (!object) continue;
+    const bool byInfo = model_->ByInfo(index);
+    const bool autoExpand = byInfo ? info_->AutoExpand : OnAutoExpand ? OnAutoExpand(object) : true;
+    auto* list = dynamic_cast<TMObjectList*>(object);
+    const bool open = (list && autoExpand && list->Expanded()) || (byInfo && info_->ExpandAll);
+    OpenNewRows(index, 0, model_->rowCount(index) - 1);
+    if (open) tvMObjTree->expand(index);
   }
-  auto* list = dynamic_cast<TMObjectList*>(object);
-  if (node && list && autoExpand && list->Expanded()) node->setExpanded(true);
-}
-
-QTreeWidgetItem* TfrmMObjTreeView::AddObjectNode(TMObject* object, QTreeWidgetItem* parent) {
-  if (!PassesFilter(object)) return nullptr;
-  QTreeWidgetItem* node = MakeNode(object, parent, 0);
-  AddSubtree(object, node, false);
-  return node;
-}
-
-QTreeWidgetItem* TfrmMObjTreeView::AddInfoNode(TMObject* object, QTreeWidgetItem* parent) {
-  if (!object || (info_->Filter && !info_->Filter(object))) return nullptr;
-  QTreeWidgetItem* node = MakeNode(object, parent, info_->VisibleOnly ? 2 : 3);
-  AddSubtree(object, node, true);
-  if (info_->ExpandAll) node->setExpanded(true);
-  return node;
-}
-
-void TfrmMObjTreeView::RefreshNode(QTreeWidgetItem* node, bool recurse) {
-  TMObject* object = ObjectOf(node);
-  if (!object) return;
-  node->setIcon(0, TdmImages::ilTreeObjects.Icon(object->NodeImageIndex()));
-  node->setText(0, DisplayText(*object, info_->VisibleOnly ? TDisplayKind::VisibleCount
-                                                           : TDisplayKind::AllCount));
-  if (!recurse) return;
-  const bool wasExpanded = node->isExpanded();
-  tvMObjTree->setUpdatesEnabled(false);
-  while (node->childCount() > 0)
-    DropNode(node->child(node->childCount() - 1));
-  AddSubtree(object, node, true);
-  node->setExpanded(wasExpanded);
-  if (info_->ExpandAll) {
-    ForSubtree(node, [](QTreeWidgetItem* n) { n->setExpanded(true); });
-  }
-  tvMObjTree->setUpdatesEnabled(true);
 }
 
 void TfrmMObjTreeView::RebuildAll() {
-  tvMObjTree->setUpdatesEnabled(false);
-  if (!root_) {
-    Clear();
-  } else if (showRoot_) {
-    QTreeWidgetItem* top = nullptr;
-    if (tvMObjTree->topLevelItemCount() == 0) {
-      top = AddObjectNode(root_, nullptr);
-    } else {
-      top = FindNode(root_);
-      RefreshNode(top, true);
-    }
-    if (top) top->setExpanded(true);
+  if (root_ && showRoot_ && model_->rowCount() > 0) {
+    model_->Refresh(FindNode(root_), true);
   } else {
-    Clear();
-    AddSubtree(root_, nullptr, false);
+    model_->Reset(root_, showRoot_);
   }
-  tvMObjTree->setUpdatesEnabled(true);
+  if (showRoot_ && root_) tvMObjTree->expand(FindNode(root_));
 }
 
 void TfrmMObjTreeView::RefreshTree(TMObject* object) {
@@ -442,24 +272,26 @@ void TfrmMObjTreeView::RefreshTree(TMObject* object) {
     RebuildAll();
     return;
   }
-  RefreshNode(FindNode(object), true);
+  model_->Refresh(FindNode(object), true);
 }
 
 TMObject* TfrmMObjTreeView::SelectedObject() const {
-  QTreeWidgetItem* node = tvMObjTree->currentItem();
-  return node && node->isSelected() ? ObjectOf(node) : nullptr;
+  const QModelIndex current = tvMObjTree->currentIndex();
+  return current.isValid() && tvMObjTree->selectionModel()->isSelected(current) ? ObjectOf(current)
+                                                                                : nullptr;
 }
 
 void TfrmMObjTreeView::SelectObject(TMObject* object) {
-  QTreeWidgetItem* node = FindNode(object);
-  if (!node) {
+  FollowChanges();  // a row for an object just added
+  const QModelIndex row = FindNode(object);
+  if (!row.isValid()) {
     tvMObjTree->clearSelection();
-    tvMObjTree->setCurrentItem(nullptr);
+    tvMObjTree->setCurrentIndex({});
     return;
   }
-  tvMObjTree->setCurrentItem(node);
-  node->setSelected(true);
-  tvMObjTree->scrollToItem(node);
+  tvMObjTree->setCurrentIndex(row);
+  tvMObjTree->selectionModel()->select(row, QItemSelectionModel::Select);
+  tvMObjTree->scrollTo(row);
 }
 
 void TfrmMObjTreeView::UpdateActions() {
@@ -487,12 +319,6 @@ void TfrmMObjTreeView::UpdateActions() {
   actObjFind->setEnabled(other);
   actObjPrint->setEnabled(other);
   actRefresh->setEnabled(true);
-  const std::pair<QToolButton*, QAction*> buttons[] = {
-      {btObjAdd, actObjAdd},    {btObjEdit, actObjEdit},     {btObjUp, actObjUp},
-      {btObjDown, actObjDown},  {btObjDelete, actObjDelete}, {btObjFind, actObjFind},
-      {btObjPrint, actObjPrint}};
-  for (const auto& [button, command] : buttons)
-    button->setEnabled(command->isEnabled());
 }
 
 void TfrmMObjTreeView::actObjAddExecute() {
@@ -500,46 +326,26 @@ void TfrmMObjTreeView::actObjAddExecute() {
   // Nothing chosen in a tree that shows its root: the root is meant.
   TMObject* parent = SelectedObject();
   if (!parent && showRoot_) parent = root_;
-  TMObject* made = OnAddObject(parent);
-  if (!made) return;
-  if (!parent) {
-    AddObjectNode(made, nullptr);
-  } else {
-    QTreeWidgetItem* node = FindNode(made->Container());
-    if (!node) node = FindNode(dynamic_cast<TMObject*>(made->Owner()));
-    if (node)
-      RefreshNode(node, true);
-    else
-      RebuildAll();  // the new object's list is the root, which has no node of its own
-  }
-  SelectObject(made);
+  if (TMObject* made = OnAddObject(parent)) SelectObject(made);
 }
 
 void TfrmMObjTreeView::actObjEditExecute() {
   TMObject* object = SelectedObject();
   if (!object || !actObjEdit->isEnabled() || !OnEditObject) return;
-  if (OnEditObject(object)) RefreshNode(FindNode(object), true);
+  OnEditObject(object);
 }
 
 void TfrmMObjTreeView::actObjDeleteExecute() {
   TMObject* object = SelectedObject();
   if (!object || object == root_ || !object->CanDelete()) return;
   if (!ConfirmBox(CommandText(*object, TCommandKind::DeleteQuestion))) return;
-  QTreeWidgetItem* node = FindNode(object);
-  if (node) {
-    QTreeWidgetItem* parent = node->parent();
-    const int at = parent ? parent->indexOfChild(node) : tvMObjTree->indexOfTopLevelItem(node);
-    const int count = parent ? parent->childCount() : tvMObjTree->topLevelItemCount();
-    auto sibling = [&](int index) {
-      return parent ? parent->child(index) : tvMObjTree->topLevelItem(index);
-    };
-    if (at + 1 < count)
-      tvMObjTree->setCurrentItem(sibling(at + 1));
-    else if (at > 0)
-      tvMObjTree->setCurrentItem(sibling(at - 1));
-    DropNode(node);
+  // The next row of the list is chosen, else the one before.
+  if (const QModelIndex row = FindNode(object); row.isValid()) {
+    const QModelIndex next = row.siblingAtRow(row.row() + 1);
+    const QModelIndex before = row.siblingAtRow(row.row() - 1);
+    tvMObjTree->setCurrentIndex(next.isValid() ? next : before);
   }
-  // The object leaves its list, which frees it.
+  // The object leaves its list, which frees it; its row goes with it.
   if (TMObjectList* container = object->Container()) container->Remove(object);
 }
 
@@ -551,10 +357,6 @@ void TfrmMObjTreeView::MoveSelected(int step) {
   const std::int32_t to = from + step;
   if (from < 0 || to < 0 || to >= container->Count()) return;
   container->Move(from, to);
-  if (QTreeWidgetItem* node = FindNode(container))
-    RefreshNode(node, true);
-  else
-    RebuildAll();
   SelectObject(object);
 }
 

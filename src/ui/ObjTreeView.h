@@ -1,35 +1,30 @@
 // TfrmMObjTreeView: a document's object tree with the object commands: add, edit, delete,
-// move up and down, find, print and refresh. Each node carries its managed object (never
-// owned). Creating and editing go through two replaceable events whose defaults ask the
-// form manager.
-//
-// The nodes follow their objects: once the command that changed an object is over, its
-// node shows its new text and picture, and its children anew when they came, went or moved
-// (the object model's change notifications say which objects changed).
-//
-// A node never outlives its object: the tree is emptied before its root object changes,
-// the delete command frees the node before the object, and a node whose object is freed
-// by other code goes with it (every shown object is observed).
+// move up and down, find, print and refresh. The tree is a view over an item model of the
+// managed objects (TObjTreeModel), which follows the objects by itself: once the command
+// that changed an object is over, its row shows its new text and picture, and its rows the
+// children that came, went or moved. A row never outlives its object. Creating and editing
+// go through two replaceable events whose defaults ask the form manager.
 #pragma once
 
 #include <QFrame>
+#include <QModelIndex>
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 class QAction;
 class QTimer;
 class QMenu;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace korvel {
 class TMObject;
 }
 
 namespace korvel::ui {
+
+class TObjTreeModel;
 
 // The options used when a node is refreshed.
 struct TTreeViewInfo {
@@ -59,20 +54,16 @@ class TfrmMObjTreeView : public QFrame {
   void SetShowRoot(bool value);
   TTreeViewInfo& TreeViewInfo() { return *info_; }
 
-  // With an object: its node is refreshed and its subtree rebuilt; none: the whole tree.
+  // With an object: its row is refreshed and its rows brought to the refresh options; none:
+  // the whole tree rebuilt.
   void RefreshTree(TMObject* object);
   TMObject* SelectedObject() const;
-  // Selects the object's node and shows it (no node: nothing is selected).
+  // Selects the object's row and shows it (no row: nothing is selected).
   void SelectObject(TMObject* object);
-  // Adds the node and subtree of an object below `parent` (none: top level).
-  QTreeWidgetItem* AddObjectNode(TMObject* object, QTreeWidgetItem* parent);
-  // Re-renders the node; with `recurse`, rebuilds its subtree.
-  void RefreshNode(QTreeWidgetItem* node, bool recurse);
-  // The first node whose object is `object`, or none (a walk over the tree's nodes).
-  static QTreeWidgetItem* FindObjectNode(QTreeWidget* tree, const TMObject* object);
-  // The node of the object in this frame's tree, or none (without a walk).
-  QTreeWidgetItem* FindNode(const TMObject* object) const;
-  static TMObject* ObjectOf(const QTreeWidgetItem* node);
+  // The row of the object in this frame's tree, or an invalid index.
+  QModelIndex FindNode(const TMObject* object) const;
+  static TMObject* ObjectOf(const QModelIndex& index);
+  TObjTreeModel* Model() const { return model_; }
 
   // Shows the changes the objects reported since the last call (done by itself as soon as
   // the program is back in its event loop); the selection stays.
@@ -99,7 +90,7 @@ class TfrmMObjTreeView : public QFrame {
   void actObjDownExecute();
   void actRefreshExecute();
 
-  QTreeWidget* tvMObjTree = nullptr;
+  QTreeView* tvMObjTree = nullptr;
   QWidget* pnlMObjTreeTools = nullptr;
   QMenu* pmTreeMenu = nullptr;
   QAction *actObjAdd = nullptr, *actObjEdit = nullptr, *actObjUp = nullptr, *actObjDown = nullptr,
@@ -113,30 +104,20 @@ class TfrmMObjTreeView : public QFrame {
   void changeEvent(QEvent* event) override;
 
  private:
-  class TNodeGuard;
   void ApplyTexts();
   void RebuildAll();
-  void Clear();
   bool PassesFilter(TMObject* object) const;
-  // The node of an object with the refresh options, and its subtree.
-  QTreeWidgetItem* AddInfoNode(TMObject* object, QTreeWidgetItem* parent);
-  void AddSubtree(TMObject* object, QTreeWidgetItem* node, bool useInfo);
-  // The objects that get nodes below the object's node, in their order.
+  // The objects that get rows below the object's row, in their order.
   std::vector<TMObject*> ChildObjects(TMObject* object, bool useInfo) const;
-  // Whether the node's children are those of ChildObjects with the refresh options.
-  bool ShowsChildrenOf(QTreeWidgetItem* node, TMObject* object) const;
-  // An object with a node reported a change.
-  void ObjectChanged(TMObject* object);
-  QTreeWidgetItem* MakeNode(TMObject* object, QTreeWidgetItem* parent, int textKind);
+  // Opens the rows from `first` to `last` below `parent` and their subtrees as the options
+  // and the lists' remembered state say.
+  void OpenNewRows(const QModelIndex& parent, int first, int last);
   void MoveSelected(int step);
-  // Takes a node and its subtree out of the tree (their objects stay).
-  void DropNode(QTreeWidgetItem* node);
 
   TMObject* root_ = nullptr;
   bool showRoot_ = false;
   std::unique_ptr<TTreeViewInfo> info_;
-  std::unique_ptr<TNodeGuard> guard_;
-  std::unordered_set<TMObject*> changed_;
+  TObjTreeModel* model_ = nullptr;
   QTimer* followTimer_ = nullptr;
 };
 

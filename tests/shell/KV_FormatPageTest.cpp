@@ -79,7 +79,6 @@ class FormatPage : public testing::Test {
     file->SetNameFromFile();
     TKV_PointFile* added = file.get();
     layer->Add(std::move(file));
-    window->frmRootTreeView->RefreshTree(nullptr);
     added->SetModified(false);
     return added;
   }
@@ -125,7 +124,7 @@ TEST_F(FormatPage, TabChosenThePreviewReadsTheLinesAndOkReadsTheFileAgain) {
   EXPECT_EQ(file->Points().Count(), 2);
   EXPECT_EQ(file->ErrorCount(), 0);
   EXPECT_TRUE(file->GetModified());
-  const QTreeWidgetItem* node = window->frmRootTreeView->FindNode(file);
+  const TreeRow node = RowOf(*window->frmRootTreeView, file);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->text(0), "pts (2)");
 }

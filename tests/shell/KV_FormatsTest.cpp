@@ -80,7 +80,6 @@ class Formats : public testing::Test {
     file->OpenFile(Write(name, text).toStdString());
     file->SetNameFromFile();
     TKV_PointFile* added = into->Add(std::move(file));
-    window->frmRootTreeView->RefreshTree(nullptr);
     added->SetModified(false);
     return added;
   }
@@ -352,7 +351,7 @@ TEST_F(Formats, SeveralPointFilesGetOneFormatAtOnce) {
     EXPECT_EQ(left->ReadOptions(), TKV_ReadOptions());
     EXPECT_EQ(left->Points().Count(), 0);
   }
-  const QTreeWidgetItem* node = window->frmRootTreeView->FindNode(a);
+  const TreeRow node = RowOf(*window->frmRootTreeView, a);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->text(0), "a (2)");
 }

@@ -7,7 +7,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 
 #include "ShellTestUtil.h"
@@ -49,11 +49,11 @@ class MainDrop : public testing::Test {
     QWidget* receiver = window.get();
     QPointF at(5, 5);
     if (target) {
-      QTreeWidget* tree = window->frmRootTreeView->tvMObjTree;
+      QTreeView* tree = window->frmRootTreeView->tvMObjTree;
       tree->expandAll();
       QApplication::processEvents();
       receiver = tree->viewport();
-      at = tree->visualItemRect(window->frmRootTreeView->FindNode(target)).center();
+      at = RowOf(*window->frmRootTreeView, target).rect().center();
     }
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(receiver, &enter);
@@ -65,7 +65,6 @@ class MainDrop : public testing::Test {
   TKV_DxfLayer* AddLayer(const std::string& name) {
     auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
     layer->SetName(name);
-    window->frmRootTreeView->RefreshTree(nullptr);
     return layer;
   }
 
@@ -80,7 +79,7 @@ TEST_F(MainDrop, PointFilesOnALayerOrOneOfItsFilesJoinThatLayer) {
   ASSERT_EQ(layer->Count(), 2);
   EXPECT_EQ(layer->Item(0)->GetName(), "b");
   EXPECT_EQ(layer->PointFile(1)->Points().Count(), 3);
-  EXPECT_TRUE(window->frmRootTreeView->FindNode(layer)->isExpanded());
+  EXPECT_TRUE(RowOf(*window->frmRootTreeView, layer).isExpanded());
   ASSERT_TRUE(Drop({PointFile("c.txt", 1)}, layer->Item(0)));
   EXPECT_EQ(layer->Count(), 3);
   EXPECT_EQ(other->Count(), 0);
@@ -97,7 +96,7 @@ TEST_F(MainDrop, PointFilesOnTheProjectMakeALayerPerFolder) {
   EXPECT_EQ(project->Layer(0)->Item(1)->GetName(), "n2");
   EXPECT_EQ(project->Layer(1)->GetName(), "south");
   // The tree shows the new layers with their files.
-  QTreeWidgetItem* node = window->frmRootTreeView->FindNode(project->Layer(1)->Item(0));
+  const TreeRow node = RowOf(*window->frmRootTreeView, project->Layer(1)->Item(0));
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->text(0), "s1 (2)");
 }

@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -69,9 +70,7 @@ class KVMain : public testing::Test {
       return paths;
     });
   }
-  QTreeWidgetItem* NodeOf(TMObject* object) {
-    return ui::TfrmMObjTreeView::FindObjectNode(window->frmRootTreeView->tvMObjTree, object);
-  }
+  TreeRow NodeOf(TMObject* object) { return RowOf(*window->frmRootTreeView, object); }
 
   QTemporaryDir folder;
   std::unique_ptr<TfmKV_Main> window;
@@ -82,14 +81,13 @@ TEST_F(KVMain, StartsWithAnEmptyProjectShownAsItsOwnNode) {
   EXPECT_EQ(window->Project()->GetName(), "Проект 1");
   EXPECT_FALSE(window->Project()->GetModified());
   EXPECT_EQ(window->windowTitle(), "Корвел");
-  EXPECT_EQ(window->frmRootTreeView->tvMObjTree->topLevelItemCount(), 1);
+  EXPECT_EQ(TopRowCount(*window->frmRootTreeView), 1);
   EXPECT_EQ(window->acRefreshData->shortcut(), QKeySequence(Qt::Key_F5));
   EXPECT_EQ(window->acSaveDXF->shortcut(), QKeySequence(Qt::Key_F9));
 }
 
 TEST_F(KVMain, ThreeFilesInOneDialogKeepTheirOrderAndExpandTheLayer) {
   TKV_DxfLayer* layer = AddLayer("Граница");
-  window->frmRootTreeView->RefreshTree(nullptr);
   AnswerFiles({PointFile("c.txt", 1), PointFile("a.txt", 2), PointFile("b.txt", 3)});
   EXPECT_EQ(window->AddObject(layer), nullptr);
   ASSERT_EQ(requests.size(), 1u);
@@ -108,7 +106,7 @@ TEST_F(KVMain, RefreshWithUnchangedFilesKeepsTheTree) {
   TKV_DxfLayer* layer = AddLayer("L");
   AnswerFiles({PointFile("a.txt", 2)});
   window->AddObject(layer);
-  QTreeWidgetItem* before = NodeOf(layer->Item(0));
+  const TreeRow before = NodeOf(layer->Item(0));
   window->acRefreshDataExecute();
   EXPECT_EQ(NodeOf(layer->Item(0)), before);  // not rebuilt
 
@@ -263,7 +261,7 @@ TEST_F(KVMain, NewAndOpenReplaceTheProjectTheTreeShows) {
   window->AddObject(layer);
   const QString project = folder.filePath("p.krv");
   window->SaveDocument(project);
-  QTreeWidget* tree = window->frmRootTreeView->tvMObjTree;
+  const ui::TfrmMObjTreeView& tree = *window->frmRootTreeView;
   {
     // New opens the project editor for the new project; its check boxes are kept.
     DialogScript script(ClickOk);
@@ -272,8 +270,8 @@ TEST_F(KVMain, NewAndOpenReplaceTheProjectTheTreeShows) {
   }
   ASSERT_NE(window->Project(), nullptr);
   EXPECT_EQ(window->Project()->Count(), 0);
-  EXPECT_EQ(tree->topLevelItemCount(), 1);
-  EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);
+  EXPECT_EQ(TopRowCount(tree), 1);
+  EXPECT_EQ(TopRow(tree, 0).childCount(), 0);
   {
     // Cancel in the editor: no project; Open makes a fresh one for the file. (The new
     // project has the editor's values, so the save question comes first.)
@@ -282,7 +280,7 @@ TEST_F(KVMain, NewAndOpenReplaceTheProjectTheTreeShows) {
     window->acNewExecute();
   }
   EXPECT_EQ(window->Project(), nullptr);
-  EXPECT_EQ(tree->topLevelItemCount(), 0);
+  EXPECT_EQ(TopRowCount(tree), 0);
   window->OpenDocumentFile(project);
   ASSERT_NE(window->Project(), nullptr);
   EXPECT_EQ(NodeOf(window->Project()->Layer(0)->Item(0))->text(0), "p (3)");
@@ -466,7 +464,7 @@ TEST_F(KVMain, StartsWithTheTreeFocusedAndTheProjectChosen) {
 TEST_F(KVMain, InsWithNothingChosenAddsToTheProjectOrSaysWhatToChoose) {
   ui::TfrmMObjTreeView& tree = *window->frmRootTreeView;
   tree.tvMObjTree->clearSelection();
-  tree.tvMObjTree->setCurrentItem(nullptr);
+  tree.tvMObjTree->setCurrentIndex({});
   ASSERT_EQ(tree.SelectedObject(), nullptr);
   MessageLog log;
   {
@@ -525,7 +523,7 @@ TEST_F(KVMain, TheTreeCountsFollowFilesAndLayersAddedRemovedAndMoved) {
   QApplication::processEvents();
   EXPECT_EQ(NodeOf(layer)->text(0), "L (0)");
   EXPECT_EQ(NodeOf(layer)->childCount(), 0);
-  QTreeWidgetItem* top = NodeOf(window->Project());
+  const TreeRow top = NodeOf(window->Project());
   ASSERT_EQ(top->childCount(), 2);
   EXPECT_EQ(top->child(0)->text(0), "M (0)");
   EXPECT_EQ(tree.SelectedObject(), other);

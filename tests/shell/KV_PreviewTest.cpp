@@ -359,7 +359,6 @@ TEST(PreviewInWindow, FollowsTheTreesSelection) {
   auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
   EXPECT_EQ(window->frPreview->ShownObject(), window->Project());
   auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
-  window->frmRootTreeView->RefreshTree(nullptr);
   window->frmRootTreeView->SelectObject(layer);
   EXPECT_EQ(window->frPreview->ShownObject(), layer);
 }

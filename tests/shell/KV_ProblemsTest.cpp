@@ -80,6 +80,29 @@ TEST(Problems, FollowsTheFileAndEmptiesForOtherObjects) {
   EXPECT_TRUE(Rows(frame).empty());
 }
 
+// A name an earlier file of the layer has too is a notice of the chosen file, and follows
+// those files: also one that came into the layer after the file was chosen, and no more one
+// that left it.
+TEST(Problems, FollowsTheEarlierFilesOfTheLayerAsTheyComeAndGo) {
+  auto layer = NewObject<TKV_DxfLayer>();
+  auto* shown = layer->Add(NewObject<TKV_PointFile>(layer.get()));
+  shown->ReadText("1\nп1 1 2\n");
+  shell::TfrKV_Problems frame(nullptr);
+  frame.ShowObject(shown);
+  ASSERT_TRUE(Rows(frame).empty());
+  auto* earlier = NewObject<TKV_PointFile>(layer.get()).release();
+  layer->Insert(0, earlier);
+  earlier->ReadText("1\nп2 3 4\n");
+  EXPECT_TRUE(Rows(frame).empty());
+  earlier->ReadText("1\nп1 3 4\n");  // read again: now the name is in both files
+  EXPECT_EQ(Rows(frame).size(), 1u);
+  layer->Extract(earlier);
+  const std::unique_ptr<TKV_PointFile> gone(earlier);
+  EXPECT_TRUE(Rows(frame).empty());
+  gone->ReadText("1\nп1 5 6\n");
+  EXPECT_TRUE(Rows(frame).empty());
+}
+
 TEST(Problems, DoubleClickShowsTheLineAndTheMenuHandsTheFileAndLineToTheDesktop) {
   QTemporaryDir folder;
   const QString path = folder.filePath("bad.txt");
@@ -91,7 +114,6 @@ TEST(Problems, DoubleClickShowsTheLineAndTheMenuHandsTheFileAndLineToTheDesktop)
   file->OpenFile(path.toStdString());
   TKV_PointFile* shown = file.get();
   layer->Add(std::move(file));
-  window->frmRootTreeView->RefreshTree(nullptr);
   window->frmRootTreeView->SelectObject(shown);
   ASSERT_EQ(window->frProblems->ShownFile(), shown);
 

@@ -99,7 +99,6 @@ class KVTools : public testing::Test {
     TKV_DxfLayer* edge = AddLayer("Граница");
     AddFile(edge, Write("edge.txt", "2\nн1 1001 2001\nН12 1003 2004 5\n"));
     AddFile(edge, Write("spots.txt", "2\nПП1022 1005 2006 7\nx 1007 2008\n"));
-    window->frmRootTreeView->RefreshTree(nullptr);
   }
   // Runs the options dialog on the language page: `choose` (empty: no change), then OK.
   void OptionsOk(const QString& choose, QStringList* entries = nullptr,
@@ -196,7 +195,6 @@ TEST_F(KVTools, NoticesAndThePointUnderThePointerAreMadeAnewInTheNewLanguage) {
   TKV_DxfLayer* layer = AddLayer("Слой");
   // A name given twice and data after the count: two notices.
   TKV_PointFile* file = AddFile(layer, Write("twice.txt", "2\nа1 1 2\nа1 3 4\nа3 5 6\n"));
-  window->frmRootTreeView->RefreshTree(nullptr);
   window->frmRootTreeView->SelectObject(file);
   QTreeWidget* list = Child<QTreeWidget>(window->frProblems, "twProblems");
   auto reasons = [list] {
@@ -329,7 +327,6 @@ TEST_F(KVTools, FindListsThePointsAndChoosingOneSelectsItsFileAndCentresTheDrawi
   ASSERT_EQ(find->twFound->topLevelItemCount(), 1);
   QTreeWidgetItem* stale = find->twFound->topLevelItem(0);
   window->Project()->Layer(1)->Delete(1);  // spots.txt
-  window->frmRootTreeView->RefreshTree(nullptr);
   find->Choose(stale);
   EXPECT_EQ(find->twFound->topLevelItemCount(), 0);
   EXPECT_EQ(find->lbCount->text(), "Точки больше нет в проекте; поиск повторён");
@@ -357,7 +354,6 @@ TEST_F(KVTools, DoubleClickShowsTheLineInTheViewerAndTheMenuHandsTheFileToTheEdi
   window->show();
   for (const Case& c : cases) {
     TKV_PointFile* file = AddFile(layer, Write(c.name, c.bytes));
-    window->frmRootTreeView->RefreshTree(nullptr);
     window->frmRootTreeView->SelectObject(file);
     QApplication::processEvents();
     QTreeWidget* list = Child<QTreeWidget>(window->frProblems, "twProblems");
@@ -399,7 +395,6 @@ TEST_F(KVTools, DoubleClickShowsTheLineInTheViewerAndTheMenuHandsTheFileToTheEdi
 TEST_F(KVTools, AViewerOfAFileThatWentSaysSoAndShowsNothingStale) {
   TKV_DxfLayer* layer = AddLayer("Слой");
   TKV_PointFile* file = AddFile(layer, Write("gone.txt", "2\np1 1 2\np2 x 2\n"));
-  window->frmRootTreeView->RefreshTree(nullptr);
   window->frmRootTreeView->SelectObject(file);
   QFile::remove(folder.filePath("gone.txt"));
   MessageLog log;
@@ -493,7 +488,6 @@ TEST_F(KVTools, RenderTheToolsInBothLanguages) {
   SampleProject();
   TKV_PointFile* bad = AddFile(window->Project()->Layer(1),
                                Write("bad.txt", "4\nк1 10 20\nк2 1a 20\nк1 11 21\nк4 12\n"));
-  window->frmRootTreeView->RefreshTree(nullptr);
   const QString shots = QString(KORVEL_BINARY_DIR) + "/screenshots/";
   QDir().mkpath(shots);
   window->resize(1100, 720);

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <functional>
 
 #include "UiTestUtil.h"
@@ -18,8 +17,8 @@ using ui::TfrmMObjTreeView;
 
 QStringList TopTexts(const TfrmMObjTreeView& frame) {
   QStringList texts;
-  for (int i = 0; i < frame.tvMObjTree->topLevelItemCount(); ++i)
-    texts << frame.tvMObjTree->topLevelItem(i)->text(0);
+  for (int i = 0; i < TopRowCount(frame); ++i)
+    texts << TopRow(frame, i).text(0);
   return texts;
 }
 
@@ -54,7 +53,8 @@ TEST(ObjTree, HiddenObjectsHaveNoNodesNorTheirDescendants) {
   TfrmMObjTreeView frame(nullptr);
   frame.SetRootObject(root.get());
   EXPECT_EQ(TopTexts(frame), QStringList({"виден"}));
-  EXPECT_EQ(TfrmMObjTreeView::FindObjectNode(frame.tvMObjTree, hidden->Item(0)), nullptr);
+  EXPECT_EQ(RowOf(frame, hidden->Item(0)), nullptr);
+  EXPECT_EQ(RowOf(frame, hidden), nullptr);
 }
 
 TEST(ObjTree, AddIntoAListWithOneFixedClassSelectsTheNewNode) {
@@ -63,7 +63,7 @@ TEST(ObjTree, AddIntoAListWithOneFixedClassSelectsTheNewNode) {
   TfrmMObjTreeView frame(nullptr);
   frame.SetShowRoot(true);
   frame.SetRootObject(root.get());
-  QTreeWidgetItem* top = frame.tvMObjTree->topLevelItem(0);
+  const TreeRow top = TopRow(frame, 0);
   EXPECT_EQ(top->text(0), "проект");  // a new node: the bare name
   frame.SelectObject(root.get());
   DialogScript script(ClickOk);
@@ -87,7 +87,7 @@ TEST(ObjTree, InsWithNothingSelectedAddsATopLevelNode) {
   };
   frame.actObjAddExecute();
   EXPECT_EQ(parentSeen, nullptr);
-  EXPECT_EQ(frame.tvMObjTree->topLevelItemCount(), 1);
+  EXPECT_EQ(TopRowCount(frame), 1);
 }
 
 TEST(ObjTree, EnableRules) {
@@ -124,6 +124,32 @@ TEST(ObjTree, EnableRules) {
   }
 }
 
+// Each speed button is its command's button: it shows the command's hint, is enabled while
+// the command is, and a click runs the command.
+TEST(ObjTree, EachSpeedButtonIsItsCommand) {
+  TfrmMObjTreeView frame(nullptr);
+  frame.OnAddObject = nullptr;  // nothing to ask for
+  const std::pair<QToolButton*, QAction*> pairs[] = {
+      {frame.btObjAdd, frame.actObjAdd},       {frame.btObjEdit, frame.actObjEdit},
+      {frame.btObjUp, frame.actObjUp},         {frame.btObjDown, frame.actObjDown},
+      {frame.btObjDelete, frame.actObjDelete}, {frame.btObjFind, frame.actObjFind},
+      {frame.btObjPrint, frame.actObjPrint},   {frame.sbRefresh, frame.actRefresh},
+  };
+  for (const auto& [button, command] : pairs) {
+    SCOPED_TRACE(command->objectName().toStdString());
+    EXPECT_FALSE(button->toolTip().isEmpty());
+    EXPECT_EQ(button->toolTip(), command->toolTip());
+    for (const bool enabled : {false, true}) {
+      command->setEnabled(enabled);
+      EXPECT_EQ(button->isEnabled(), enabled);
+    }
+    int runs = 0;
+    QObject::connect(command, &QAction::triggered, [&runs] { ++runs; });
+    button->click();
+    EXPECT_EQ(runs, 1);
+  }
+}
+
 TEST(ObjTree, DeleteAsksAndFreesNodeAndObject) {
   auto root = NewObject<TNodeList>();
   auto* parent = root->Add(NewObject<TNodeList>(root.get()));
@@ -143,7 +169,7 @@ TEST(ObjTree, DeleteAsksAndFreesNodeAndObject) {
   MessageLog ok(ui::TMsgAnswer::Ok);
   frame.actObjDeleteExecute();
   EXPECT_EQ(parent->Count(), 0);
-  EXPECT_EQ(TfrmMObjTreeView::FindObjectNode(frame.tvMObjTree, parent)->childCount(), 0);
+  EXPECT_EQ(RowOf(frame, parent)->childCount(), 0);
 }
 
 TEST(ObjTree, NoNodeOutlivesItsObject) {
@@ -154,14 +180,14 @@ TEST(ObjTree, NoNodeOutlivesItsObject) {
   frame.SetRootObject(root.get());
   // Freed behind the tree's back: the node goes with it.
   root->Remove(list);
-  EXPECT_EQ(frame.tvMObjTree->topLevelItemCount(), 0);
+  EXPECT_EQ(TopRowCount(frame), 0);
   // A new document replaces the old one: no node keeps an object of the old one.
   root->AddNew();
   frame.RefreshTree(nullptr);
   auto next = NewObject<TNodeList>();
   frame.SetRootObject(next.get());
   root.reset();
-  EXPECT_EQ(frame.tvMObjTree->topLevelItemCount(), 0);
+  EXPECT_EQ(TopRowCount(frame), 0);
   frame.SetRootObject(nullptr);
 }
 
@@ -206,7 +232,7 @@ TEST(ObjTree, NodesFollowTheChangesTheirObjectsReport) {
     frame.SelectObject(root->Item(1));
     c.change(*root);
     frame.FollowChanges();
-    QTreeWidgetItem* top = frame.tvMObjTree->topLevelItem(0);
+    const TreeRow top = TopRow(frame, 0);
     QStringList children;
     for (int i = 0; i < top->childCount(); ++i)
       children << top->child(i)->text(0);

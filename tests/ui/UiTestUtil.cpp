@@ -4,8 +4,11 @@
 #include <QDir>
 
 #include <QPushButton>
+#include <QTreeView>
 
 #include "settings/Translations.h"
+#include "ui/ObjTreeModel.h"
+#include "ui/ObjTreeView.h"
 #include "ui/UiText.h"
 
 namespace korvel::uitest {
@@ -94,6 +97,28 @@ int ClickCancel(ui::TfmOkCancelDialog& dialog) {
 void UseLanguage(const std::string& code) {
   SetLanguage(code, {std::string(KORVEL_SOURCE_DIR) + "/locale"});
   ui::NotifyLanguageChanged();
+}
+
+QString TreeRow::text(int) const { return index_.data().toString(); }
+
+int TreeRow::childCount() const { return index_.isValid() ? frame_->Model()->rowCount(index_) : 0; }
+
+TreeRow TreeRow::child(int row) const {
+  return TreeRow(frame_, frame_->Model()->index(row, 0, index_));
+}
+
+bool TreeRow::isExpanded() const { return frame_->tvMObjTree->isExpanded(index_); }
+
+QRect TreeRow::rect() const { return frame_->tvMObjTree->visualRect(index_); }
+
+TreeRow RowOf(const ui::TfrmMObjTreeView& frame, const TMObject* object) {
+  return TreeRow(&frame, frame.FindNode(object));
+}
+
+int TopRowCount(const ui::TfrmMObjTreeView& frame) { return frame.Model()->rowCount(); }
+
+TreeRow TopRow(const ui::TfrmMObjTreeView& frame, int row) {
+  return TreeRow(&frame, frame.Model()->index(row, 0));
 }
 
 }  // namespace korvel::uitest

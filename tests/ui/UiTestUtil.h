@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QModelIndex>
+#include <QRect>
 #include <QString>
 #include <QWidget>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -14,6 +17,10 @@
 #include "model/MObject.h"
 #include "ui/MessageBoxes.h"
 #include "ui/OkCancelDialog.h"
+
+namespace korvel::ui {
+class TfrmMObjTreeView;
+}
 
 namespace korvel::uitest {
 
@@ -138,5 +145,33 @@ T* Child(const Owner& owner, const char* name) {
 
 // Switches the texts to a language of the repository's catalogues and tells the windows.
 void UseLanguage(const std::string& code);
+
+// A row of an object tree as the user sees it: its text, its rows, whether it is open, where
+// it is drawn. Two rows are equal when they are the same row of the model; an invalid one
+// equals nullptr.
+class TreeRow {
+ public:
+  TreeRow() = default;
+  TreeRow(const ui::TfrmMObjTreeView* frame, QModelIndex index) : frame_(frame), index_(index) {}
+  const TreeRow* operator->() const { return this; }
+  QString text(int column = 0) const;
+  int childCount() const;
+  TreeRow child(int row) const;
+  bool isExpanded() const;
+  QRect rect() const;
+  const QModelIndex& index() const { return index_; }
+  bool operator==(const TreeRow& other) const { return index_ == other.index_; }
+  bool operator==(std::nullptr_t) const { return !index_.isValid(); }
+
+ private:
+  const ui::TfrmMObjTreeView* frame_ = nullptr;
+  QModelIndex index_;
+};
+
+// The row of the object in the frame's tree (an invalid row when it has none).
+TreeRow RowOf(const ui::TfrmMObjTreeView& frame, const TMObject* object);
+// The top rows of the frame's tree.
+int TopRowCount(const ui::TfrmMObjTreeView& frame);
+TreeRow TopRow(const ui::TfrmMObjTreeView& frame, int row);
 
 }  // namespace korvel::uitest

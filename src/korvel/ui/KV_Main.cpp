@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <clocale>
@@ -171,12 +171,11 @@ void TfmKV_Main::ShowSelected(TMObject* object) {
 
 void TfmKV_Main::ShowProjectExpanded() {
   TMObject* chosen = frmRootTreeView->SelectedObject();
-  frmRootTreeView->RefreshTree(Project());
-  if (QTreeWidgetItem* node = frmRootTreeView->FindNode(Project()))
-    frmRootTreeView->tvMObjTree->expandRecursively(
-        frmRootTreeView->tvMObjTree->indexFromItem(node));
+  frmRootTreeView->FollowChanges();  // the rows the project has now, to be opened
+  if (const QModelIndex row = frmRootTreeView->FindNode(Project()); row.isValid())
+    frmRootTreeView->tvMObjTree->expandRecursively(row);
   // The chosen node stays chosen (else the project's), and the views keep what they show.
-  if (!chosen || !frmRootTreeView->FindNode(chosen)) chosen = Project();
+  if (!chosen || !frmRootTreeView->FindNode(chosen).isValid()) chosen = Project();
   if (frmRootTreeView->SelectedObject() != chosen) frmRootTreeView->SelectObject(chosen);
 }
 
@@ -233,8 +232,8 @@ void TfmKV_Main::AddPointFiles(TKV_DxfLayer* layer, const QStringList& given) {
     TKV_DxfLayer* layer;
     ~TRefreshOnExit() {
       window.SyncWatcher();
-      window.frmRootTreeView->RefreshTree(layer);
-      if (QTreeWidgetItem* node = window.frmRootTreeView->FindNode(layer)) node->setExpanded(true);
+      window.frmRootTreeView->FollowChanges();  // the layer's new rows, to be opened
+      window.frmRootTreeView->tvMObjTree->expand(window.frmRootTreeView->FindNode(layer));
     }
   } refresh{*this, layer};
   std::vector<std::string> files;

@@ -4,7 +4,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 
 #include "korvel/ui/KV_Main.h"
@@ -91,8 +91,8 @@ bool TfmKV_Main::eventFilter(QObject* watched, QEvent* event) {
       auto* drop = static_cast<QDropEvent*>(event);
       const QStringList paths = LocalFiles(drop->mimeData());
       if (paths.isEmpty()) return false;
-      QTreeWidgetItem* node = frmRootTreeView->tvMObjTree->itemAt(drop->position().toPoint());
-      if (DropFiles(paths, ui::TfrmMObjTreeView::ObjectOf(node))) drop->acceptProposedAction();
+      const QModelIndex row = frmRootTreeView->tvMObjTree->indexAt(drop->position().toPoint());
+      if (DropFiles(paths, ui::TfrmMObjTreeView::ObjectOf(row))) drop->acceptProposedAction();
       return true;
     }
     default:
