@@ -58,7 +58,7 @@ void BM_OpenProject(benchmark::State& state) {
   const QString file = ProjectFile();
   for (auto _ : state) {
     state.PauseTiming();
-    auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+    auto window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
     state.ResumeTiming();
     window->OpenDocumentFile(file);
     state.PauseTiming();
@@ -71,7 +71,7 @@ void BM_OpenProject(benchmark::State& state) {
 }
 
 void BM_RefreshUnchanged(benchmark::State& state) {
-  auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+  auto window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
   window->OpenDocumentFile(ProjectFile());
   for (auto _ : state)
     window->acRefreshDataExecute();

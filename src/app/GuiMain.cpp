@@ -15,9 +15,9 @@
 int main(int argc, char** argv) {
   using namespace korvel;
   InitProcessPaths();
-  shell::TKorvelApplication app(argc, argv);
+  ui::TKorvelApplication app(argc, argv);
   shell::RegisterKVUiClasses();
-  auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+  auto window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
   window->show();
   const QStringList arguments = QApplication::arguments();
   if (arguments.size() > 1) {
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
       try {
         window->OpenDocumentFile(project);
       } catch (const std::exception& error) {
-        shell::ShowCommandError(error);
+        ui::ShowCommandError(error);
       }
     });
   }

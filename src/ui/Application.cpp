@@ -5,7 +5,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/UiText.h"
 
-namespace korvel::shell {
+namespace korvel::ui {
 
 TKorvelApplication::TKorvelApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -22,4 +22,4 @@ bool TKorvelApplication::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
-}  // namespace korvel::shell
+}  // namespace korvel::ui

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-namespace korvel::shell {
+namespace korvel::ui {
 
 class TKorvelApplication : public QApplication {
  public:
@@ -15,4 +15,4 @@ class TKorvelApplication : public QApplication {
 // Shows an error that ended a command (the message of the exception).
 void ShowCommandError(const std::exception& error);
 
-}  // namespace korvel::shell
+}  // namespace korvel::ui

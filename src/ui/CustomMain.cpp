@@ -25,7 +25,7 @@
 #include "ui/UiText.h"
 #include "ui/WindowState.h"
 
-namespace korvel::shell {
+namespace korvel::ui {
 
 using ui::Tr;
 
@@ -296,4 +296,4 @@ void TfmCustomMain::FormDestroy() {
   DoneMainForm();
 }
 
-}  // namespace korvel::shell
+}  // namespace korvel::ui

@@ -24,7 +24,7 @@ namespace korvel::ui {
 class TdmImages;
 }
 
-namespace korvel::shell {
+namespace korvel::ui {
 
 class TfmCustomMain : public QMainWindow {
   Q_OBJECT
@@ -119,4 +119,4 @@ class TfmCustomMain : public QMainWindow {
   ui::TdmImages* dmImages = nullptr;
 };
 
-}  // namespace korvel::shell
+}  // namespace korvel::ui

@@ -19,7 +19,7 @@
 #include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
-namespace korvel::shell {
+namespace korvel::ui {
 
 using ui::Tr;
 
@@ -325,4 +325,4 @@ void TfmCustomMainFile::mipOldFile01Click(QAction* item) {
   UpdateRecentMenu(DisplayType());
 }
 
-}  // namespace korvel::shell
+}  // namespace korvel::ui

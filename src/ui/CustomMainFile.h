@@ -11,7 +11,7 @@
 
 class QToolButton;
 
-namespace korvel::shell {
+namespace korvel::ui {
 
 class TfmCustomMainFile : public TfmCustomMain {
   Q_OBJECT
@@ -88,4 +88,4 @@ class TfmCustomMainFile : public TfmCustomMain {
   QMenu* pmOldFiles = nullptr;
 };
 
-}  // namespace korvel::shell
+}  // namespace korvel::ui

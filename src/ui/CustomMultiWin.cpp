@@ -5,7 +5,7 @@
 
 #include "ui/ObjTreeView.h"
 
-namespace korvel::shell {
+namespace korvel::ui {
 
 TfmCustomMultiWin::TfmCustomMultiWin() {
   setObjectName("fmCustomMultiWin");
@@ -44,4 +44,4 @@ void TfmCustomMultiWin::AfterNewDocument() {
   frmRootTreeView->SetRootObject(Document());
 }
 
-}  // namespace korvel::shell
+}  // namespace korvel::ui

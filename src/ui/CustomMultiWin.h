@@ -13,7 +13,7 @@ namespace korvel::ui {
 class TfrmMObjTreeView;
 }
 
-namespace korvel::shell {
+namespace korvel::ui {
 
 class TfmCustomMultiWin : public TfmCustomMainFile {
   Q_OBJECT
@@ -33,4 +33,4 @@ class TfmCustomMultiWin : public TfmCustomMainFile {
   TfmCustomMultiWin();
 };
 
-}  // namespace korvel::shell
+}  // namespace korvel::ui

@@ -51,7 +51,7 @@ class TProgramWindow : public TTestMainWindow {
 TEST(DataModule, TheProgramsOwnModuleLivesWithTheMainWindow) {
   gSteps.clear();
   {
-    auto window = shell::TfmCustomMain::Create<TProgramWindow<false>>();
+    auto window = ui::TfmCustomMain::Create<TProgramWindow<false>>();
     auto* data = qobject_cast<TProgramData*>(window->DataModule());
     ASSERT_NE(data, nullptr) << "the module of the class the factory names";
     EXPECT_EQ(data->parent(), window.get());
@@ -67,7 +67,7 @@ TEST(DataModule, TheProgramsOwnModuleLivesWithTheMainWindow) {
 }
 
 TEST(DataModule, AFactoryThatNamesNoneGetsNone) {
-  auto window = shell::TfmCustomMain::Create<TProgramWindow<true>>();
+  auto window = ui::TfmCustomMain::Create<TProgramWindow<true>>();
   EXPECT_EQ(window->DataModule(), nullptr);
 }
 

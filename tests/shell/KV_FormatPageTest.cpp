@@ -65,7 +65,7 @@ class FormatPage : public testing::Test {
  protected:
   void SetUp() override {
     shell::RegisterKVUiClasses();
-    window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+    window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
     layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
   }
   void TearDown() override { window.reset(); }

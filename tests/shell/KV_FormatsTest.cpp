@@ -49,7 +49,7 @@ class Formats : public testing::Test {
  protected:
   void SetUp() override {
     shell::RegisterKVUiClasses();
-    window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+    window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
     ASSERT_NE(KVFormats(), nullptr);
     layer = AddLayer("Съёмка");
   }

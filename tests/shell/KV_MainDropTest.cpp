@@ -24,7 +24,7 @@ class MainDrop : public testing::Test {
  protected:
   void SetUp() override {
     shell::RegisterKVUiClasses();
-    window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+    window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
     window->resize(900, 600);
     window->show();
   }

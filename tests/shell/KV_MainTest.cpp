@@ -45,7 +45,7 @@ class KVMain : public testing::Test {
  protected:
   void SetUp() override {
     shell::RegisterKVUiClasses();
-    window = shell::TfmCustomMain::Create<TfmKV_Main>();
+    window = ui::TfmCustomMain::Create<TfmKV_Main>();
   }
   void TearDown() override { window.reset(); }
 
@@ -589,7 +589,7 @@ TEST_F(KVMain, SizeSplittersAndColumnsAreAsTheUserLeftThem) {
     MessageLog log;
     window->close();
   }
-  auto next = shell::TfmCustomMain::Create<TfmKV_Main>();
+  auto next = ui::TfmCustomMain::Create<TfmKV_Main>();
   next->show();
   QApplication::processEvents();
   EXPECT_EQ(next->size(), QSize(900, 640));

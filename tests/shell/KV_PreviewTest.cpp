@@ -356,7 +356,7 @@ TEST_F(Preview, FollowsFilesThatAreReadAgainOrGo) {
 
 TEST(PreviewInWindow, FollowsTheTreesSelection) {
   shell::RegisterKVUiClasses();
-  auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+  auto window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
   EXPECT_EQ(window->frPreview->ShownObject(), window->Project());
   auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
   window->frmRootTreeView->SelectObject(layer);

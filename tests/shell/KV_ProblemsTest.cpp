@@ -108,7 +108,7 @@ TEST(Problems, DoubleClickShowsTheLineAndTheMenuHandsTheFileAndLineToTheDesktop)
   const QString path = folder.filePath("bad.txt");
   WriteText(path, "3\np1 1 2\np2 1 y\np3 1 2\n");
   shell::RegisterKVUiClasses();
-  auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+  auto window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
   auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
   auto file = NewObject<TKV_PointFile>(layer);
   file->OpenFile(path.toStdString());

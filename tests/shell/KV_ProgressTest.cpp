@@ -29,7 +29,7 @@ class Progress : public testing::Test {
  protected:
   void SetUp() override {
     shell::RegisterKVUiClasses();
-    window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+    window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
     layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
     layer->SetName("L");
   }

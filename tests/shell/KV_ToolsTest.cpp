@@ -59,7 +59,7 @@ class KVTools : public testing::Test {
   void SetUp() override {
     shell::RegisterKVUiClasses();
     UseLanguage("ru");
-    window = shell::TfmCustomMain::Create<TfmKV_Main>();
+    window = ui::TfmCustomMain::Create<TfmKV_Main>();
     Locale().SetLocaleStr("");
     Locale().SetFallbackStr("");
     window->ApplyLanguage();

@@ -28,7 +28,7 @@ class Watch : public testing::Test {
  protected:
   void SetUp() override {
     shell::RegisterKVUiClasses();
-    window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+    window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
     path = folder.filePath("p.txt");
     WriteText(path, "1\na 1 2\n");
     layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
@@ -84,7 +84,7 @@ TEST_F(Watch, TheOptionIsKeptFromRunToRun) {
     Options()->SetCloseQuery(false);
     ASSERT_TRUE(window->close());
     window.reset();
-    window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+    window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
     EXPECT_EQ(UserOptions().WatchFiles(), value);
   }
 }

@@ -29,7 +29,7 @@ namespace {
 using Window = TTestMainWindow;
 
 std::unique_ptr<Window> Start() {
-  auto window = shell::TfmCustomMain::Create<Window>();
+  auto window = ui::TfmCustomMain::Create<Window>();
   // Every test starts with an empty recent list.
   TFileList& files = Options()->UserOptions().FileList();
   while (files.Count() > 0)
@@ -256,7 +256,7 @@ TEST(Shell, OptionsSurviveASecondRun) {
     window->show();
     ASSERT_TRUE(window->close());
   }
-  auto window = shell::TfmCustomMain::Create<Window>();
+  auto window = ui::TfmCustomMain::Create<Window>();
   EXPECT_EQ(Options()->UserOptions().LocaleOptions().LocaleStr(), "en");
   EXPECT_EQ(window->LanguagePanel()->text(), "EN");
   EXPECT_EQ(Child<QAction>(window, "acExit")->text(), "E&xit");

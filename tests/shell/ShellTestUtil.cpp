@@ -29,7 +29,7 @@ bool TTestMainWindow::SaveDocument(const QString& fileName) {
 
 void TTestMainWindow::InitMainForm() {
   steps.push_back("InitMainForm");
-  TfmCustomMainFile::InitMainForm();
+  ui::TfmCustomMainFile::InitMainForm();
   NewDocument();
 }
 

@@ -19,7 +19,7 @@ class TTestFactory : public TMClassFactory {
   std::string AppCaption() const override { return "Тест"; }
 };
 
-class TTestMainWindow : public shell::TfmCustomMainFile {
+class TTestMainWindow : public ui::TfmCustomMainFile {
  public:
   TMClassFactoryClass ClassFactoryClass() const override { return FactoryClassOf<TTestFactory>(); }
   // Reads the name from the file.

@@ -95,7 +95,7 @@ void CollectOptionImages(const TOptionItem& item, std::set<int>& images) {
 TEST(Images, EveryNumberTheWindowsUseIsInTheTable) {
   auto table = TableNumbers();
   shell::RegisterKVUiClasses();
-  auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+  auto window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
 
   std::set<int> actions;
   for (const QAction* action : window->findChildren<QAction*>()) {

@@ -322,7 +322,7 @@ void AddTheData() {
 // The main window's views: the drawing preview of a whole project and of one layer (near
 // enough for the labels), and the bad lines of a point file in the property area.
 void SaveViews(const std::string& language) {
-  auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+  auto window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
   window->resize(1100, 720);
   // A file with bad lines beside the spot heights.
   QTemporaryDir folder;
@@ -390,7 +390,7 @@ void SaveViews(const std::string& language) {
 // several files of a project; the drawing page with the codes' options, and the preview
 // that draws codes on layers of their own with their labels.
 void SaveFormats(const std::string& language) {
-  auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+  auto window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
   window->resize(1100, 720);
   QTemporaryDir folder;
   const QString csv = folder.filePath("съёмка.csv");
@@ -470,7 +470,7 @@ void SaveFormats(const std::string& language) {
 // A point file gone since it was read: its node marked, the property area saying why; and
 // the list the drawing command shows first.
 void SaveUnreadable(const std::string& language) {
-  auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+  auto window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
   window->resize(1000, 640);
   QTemporaryDir folder;
   std::ofstream(folder.filePath("граница.txt").toStdString(), std::ios::binary) << kBoundaryFile;
@@ -491,7 +491,7 @@ void SaveUnreadable(const std::string& language) {
 // The progress dialog of a long command: while point files are added, and while the drawing
 // is built, where Cancel ends the export with a word in the status bar.
 void SaveProgress(const std::string& language) {
-  auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+  auto window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
   QTemporaryDir folder;
   std::ofstream(folder.filePath("pickets.txt").toStdString(), std::ios::binary) << kPicketFile;
   std::ofstream(folder.filePath("stations.txt").toStdString(), std::ios::binary) << kPicketFile;
@@ -591,7 +591,7 @@ TEST(Render, EveryDialogInBothLanguages) {
 
     // The main window with a project of two layers, and the options dialog over its options.
     shell::RegisterKVUiClasses();
-    auto window = shell::TfmCustomMain::Create<shell::TfmKV_Main>();
+    auto window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
     for (const char* name : {"Опорная сеть", "Граница"}) {
       auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
       layer->SetName(name);

@@ -95,7 +95,7 @@ TfmKV_Main::~TfmKV_Main() {
 }
 
 void TfmKV_Main::ApplyTexts() {
-  TfmCustomMultiWin::ApplyTexts();
+  ui::TfmCustomMultiWin::ApplyTexts();
   if (!acRefreshData) return;
   acRefreshData->setText(Tr(RS::rskv_refreshcaption));
   acRefreshData->setToolTip(Tr(RS::rskv_refreshhint));
@@ -119,7 +119,7 @@ TMObjectClass TfmKV_Main::DocumentClass() const {
 }
 
 void TfmKV_Main::InitMainForm() {
-  TfmCustomMultiWin::InitMainForm();
+  ui::TfmCustomMultiWin::InitMainForm();
   frmRootTreeView->SetShowRoot(true);
   auto project = NewObject<TKV_Project>();
   project->SetModified(false);
@@ -135,7 +135,7 @@ void TfmKV_Main::InitMainForm() {
 }
 
 void TfmKV_Main::UpdateActions() {
-  TfmCustomMultiWin::UpdateActions();
+  ui::TfmCustomMultiWin::UpdateActions();
   const bool hasProject = Project() != nullptr;
   for (QAction* action : {acRefreshData, acSaveDXF, acSave, acSaveAs})
     if (action) action->setEnabled(hasProject);
@@ -143,7 +143,7 @@ void TfmKV_Main::UpdateActions() {
 }
 
 void TfmKV_Main::AfterNewDocument() {
-  TfmCustomMultiWin::AfterNewDocument();
+  ui::TfmCustomMultiWin::AfterNewDocument();
   frmRootTreeView->SelectObject(Project());
   ShowSelected(Document());
   SyncWatcher();
@@ -151,11 +151,11 @@ void TfmKV_Main::AfterNewDocument() {
 
 void TfmKV_Main::FreeDocument() {
   fileWatcher->Sync(nullptr, false);
-  TfmCustomMultiWin::FreeDocument();
+  ui::TfmCustomMultiWin::FreeDocument();
 }
 
 void TfmKV_Main::AfterOptionsChanged() {
-  TfmCustomMultiWin::AfterOptionsChanged();
+  ui::TfmCustomMultiWin::AfterOptionsChanged();
   SyncWatcher();
 }
 

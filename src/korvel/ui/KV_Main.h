@@ -25,7 +25,7 @@ class TfrKV_Problems;
 class TKV_FileWatcher;
 class TfmKV_Find;
 
-class TfmKV_Main : public TfmCustomMultiWin {
+class TfmKV_Main : public ui::TfmCustomMultiWin {
   Q_OBJECT
 
  public:

@@ -78,7 +78,7 @@ void TfmKV_Main::dropEvent(QDropEvent* event) {
 
 bool TfmKV_Main::eventFilter(QObject* watched, QEvent* event) {
   QWidget* viewport = frmRootTreeView->tvMObjTree->viewport();
-  if (watched != viewport) return TfmCustomMultiWin::eventFilter(watched, event);
+  if (watched != viewport) return ui::TfmCustomMultiWin::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -96,7 +96,7 @@ bool TfmKV_Main::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     default:
-      return TfmCustomMultiWin::eventFilter(watched, event);
+      return ui::TfmCustomMultiWin::eventFilter(watched, event);
   }
 }
 
