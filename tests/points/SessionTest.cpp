@@ -306,7 +306,9 @@ TEST_F(Session, OpenFindsMovedFilesOnlyWhenAsked) {
     TKV_Session session(*opened);
     EXPECT_EQ(session.Open(moved, findMoved), findMoved ? 1 : 0);
     ASSERT_EQ(session.PointFiles().size(), 1u);
-    EXPECT_EQ(session.PointFiles()[0]->FileName(), findMoved ? dir.Path("second/pts.txt") : pts);
+    // Found beside the project file, the path is made as the system writes it.
+    EXPECT_EQ(session.PointFiles()[0]->FileName(),
+              findMoved ? FromPath(dir / "second" / "pts.txt") : pts);
     EXPECT_FALSE(opened->GetModified());
     // Not read yet: the refresh reads it (or keeps why it cannot).
     EXPECT_EQ(session.PointFiles()[0]->Points().Count(), 0);
