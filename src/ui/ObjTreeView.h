@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QList>
 #include <QModelIndex>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 class QAction;
 class QTimer;
 class QMenu;
+class QPoint;
 class QToolButton;
 class QTreeView;
 
@@ -90,18 +92,18 @@ class TfrmMObjTreeView : public QFrame {
   void actObjDownExecute();
   void actRefreshExecute();
 
-  QTreeView* tvMObjTree = nullptr;
-  QWidget* pnlMObjTreeTools = nullptr;
-  QMenu* pmTreeMenu = nullptr;
-  QAction *actObjAdd = nullptr, *actObjEdit = nullptr, *actObjUp = nullptr, *actObjDown = nullptr,
-          *actObjDelete = nullptr, *actObjFind = nullptr, *actObjPrint = nullptr,
-          *actRefresh = nullptr;
-  QToolButton *btObjAdd = nullptr, *btObjEdit = nullptr, *btObjUp = nullptr, *btObjDown = nullptr,
-              *btObjDelete = nullptr, *btObjFind = nullptr, *btObjPrint = nullptr,
-              *sbRefresh = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
+  // --- what the window that holds the frame adds
+  // Find and Print do nothing of their own: the window connects them to its work.
+  QAction* FindCommand() const { return actObjFind; }
+  QAction* PrintCommand() const { return actObjPrint; }
+  // Puts the window's commands first in the tree's context menu, in their order.
+  void PutFirstInMenu(const QList<QAction*>& commands);
+  // Opens the object's row (with `subtree`, also every row below it).
+  void Expand(const TMObject* object, bool subtree = false);
+  // The area the rows are drawn in (where a window may take dropped files), and the object
+  // of the row at a point of it (none between or below the rows).
+  QWidget* RowsArea() const;
+  TMObject* ObjectAt(const QPoint& inRowsArea) const;
 
  private:
   void ApplyTexts();
@@ -113,6 +115,17 @@ class TfrmMObjTreeView : public QFrame {
   // and the lists' remembered state say.
   void OpenNewRows(const QModelIndex& parent, int first, int last);
   void MoveSelected(int step);
+
+  // The controls; tests reach them by their object names.
+  QTreeView* tvMObjTree = nullptr;
+  QWidget* pnlMObjTreeTools = nullptr;
+  QMenu* pmTreeMenu = nullptr;
+  QAction *actObjAdd = nullptr, *actObjEdit = nullptr, *actObjUp = nullptr, *actObjDown = nullptr,
+          *actObjDelete = nullptr, *actObjFind = nullptr, *actObjPrint = nullptr,
+          *actRefresh = nullptr;
+  QToolButton *btObjAdd = nullptr, *btObjEdit = nullptr, *btObjUp = nullptr, *btObjDown = nullptr,
+              *btObjDelete = nullptr, *btObjFind = nullptr, *btObjPrint = nullptr,
+              *sbRefresh = nullptr;
 
   TMObject* root_ = nullptr;
   bool showRoot_ = false;

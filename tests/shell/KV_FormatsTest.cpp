@@ -316,7 +316,7 @@ TEST_F(Formats, SeveralPointFilesGetOneFormatAtOnce) {
   TKV_PointFile* c = AddFile(layer, "c.csv", kSheet);
   TKV_PointFile* other = AddFile(AddLayer("Другой"), "d.csv", kSheet);
   ASSERT_EQ(a->Points().Count(), 0);
-  window->frmRootTreeView->SelectObject(layer);
+  RootTree(window).SelectObject(layer);
   window->UpdateActions();
   ASSERT_TRUE(window->acPointFormat->isEnabled());
   int round = 0;
@@ -351,7 +351,7 @@ TEST_F(Formats, SeveralPointFilesGetOneFormatAtOnce) {
     EXPECT_EQ(left->ReadOptions(), TKV_ReadOptions());
     EXPECT_EQ(left->Points().Count(), 0);
   }
-  const TreeRow node = RowOf(*window->frmRootTreeView, a);
+  const TreeRow node = RowOf(RootTree(window), a);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->text(0), "a (2)");
 }

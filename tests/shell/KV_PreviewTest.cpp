@@ -15,6 +15,7 @@
 #include "korvel/ui/KV_Preview.h"
 #include "points/KV_Project.h"
 #include "ui/ObjTreeView.h"
+#include "ui/UiTestUtil.h"
 
 namespace korvel::uitest {
 namespace {
@@ -359,7 +360,7 @@ TEST(PreviewInWindow, FollowsTheTreesSelection) {
   auto window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
   EXPECT_EQ(window->frPreview->ShownObject(), window->Project());
   auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
-  window->frmRootTreeView->SelectObject(layer);
+  RootTree(window).SelectObject(layer);
   EXPECT_EQ(window->frPreview->ShownObject(), layer);
 }
 

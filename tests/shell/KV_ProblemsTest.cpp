@@ -114,7 +114,7 @@ TEST(Problems, DoubleClickShowsTheLineAndTheMenuHandsTheFileAndLineToTheDesktop)
   file->OpenFile(path.toStdString());
   TKV_PointFile* shown = file.get();
   layer->Add(std::move(file));
-  window->frmRootTreeView->SelectObject(shown);
+  RootTree(window).SelectObject(shown);
   ASSERT_EQ(window->frProblems->ShownFile(), shown);
 
   std::vector<std::pair<QString, long long>> opened;

@@ -195,7 +195,7 @@ TEST_F(KVTools, NoticesAndThePointUnderThePointerAreMadeAnewInTheNewLanguage) {
   TKV_DxfLayer* layer = AddLayer("Слой");
   // A name given twice and data after the count: two notices.
   TKV_PointFile* file = AddFile(layer, Write("twice.txt", "2\nа1 1 2\nа1 3 4\nа3 5 6\n"));
-  window->frmRootTreeView->SelectObject(file);
+  RootTree(window).SelectObject(file);
   QTreeWidget* list = Child<QTreeWidget>(window->frProblems, "twProblems");
   auto reasons = [list] {
     QStringList texts;
@@ -259,15 +259,15 @@ TEST_F(KVTools, NoTitleOrQuestionNamesAClassByItsCodeName) {
     EXPECT_EQ(newCaption(window->Project()), c.newProject);
     MessageLog log(ui::TMsgAnswer::Cancel);  // nothing is deleted
     for (TMObject* object : std::initializer_list<TMObject*>{layer, file}) {
-      window->frmRootTreeView->SelectObject(object);
-      window->frmRootTreeView->UpdateActions();  // as when the program waits
-      window->frmRootTreeView->actObjDelete->trigger();
+      RootTree(window).SelectObject(object);
+      RootTree(window).UpdateActions();  // as when the program waits
+      Child<QAction>(RootTree(window), "actObjDelete")->trigger();
     }
     ASSERT_EQ(log.texts.size(), 2u);
     EXPECT_EQ(log.texts[0], c.deleteLayer);
     EXPECT_EQ(log.texts[1], c.deleteFile);
     // Nothing the tree offers names a class by its code name either.
-    for (QAction* action : window->frmRootTreeView->actions())
+    for (QAction* action : RootTree(window).actions())
       EXPECT_FALSE(action->text().contains("KV_")) << action->text().toStdString();
   }
 }
@@ -277,33 +277,34 @@ TEST_F(KVTools, FindListsThePointsAndChoosingOneSelectsItsFileAndCentresTheDrawi
   SampleProject();
   window->resize(1000, 700);
   window->show();
-  window->frmRootTreeView->SelectObject(window->Project());
-  EXPECT_EQ(window->frmRootTreeView->actObjFind->shortcut(), QKeySequence(QKeySequence::Find));
-  window->frmRootTreeView->UpdateActions();  // as when the program waits
-  window->frmRootTreeView->actObjFind->trigger();
+  RootTree(window).SelectObject(window->Project());
+  EXPECT_EQ(Child<QAction>(RootTree(window), "actObjFind")->shortcut(),
+            QKeySequence(QKeySequence::Find));
+  RootTree(window).UpdateActions();  // as when the program waits
+  Child<QAction>(RootTree(window), "actObjFind")->trigger();
   shell::TfmKV_Find* find = window->fmFind;
   ASSERT_NE(find, nullptr);
   EXPECT_TRUE(find->isVisible());
-  find->edFind->setText("пп");
+  Child<QLineEdit>(find, "edFind")->setText("пп");
   find->Search();
-  ASSERT_EQ(find->twFound->topLevelItemCount(), 2);
+  ASSERT_EQ(Child<QTreeWidget>(find, "twFound")->topLevelItemCount(), 2);
   auto row = [find](int i) {
     QStringList texts;
     for (int c = 0; c < 6; ++c)
-      texts << find->twFound->topLevelItem(i)->text(c);
+      texts << Child<QTreeWidget>(find, "twFound")->topLevelItem(i)->text(c);
     return texts;
   };
   EXPECT_EQ(row(0), (QStringList{"пп1021", "stations", "Опорная сеть", "1000", "2000", "152.4"}));
   EXPECT_EQ(row(1), (QStringList{"ПП1022", "spots", "Граница", "1005", "2006", "7"}));
-  EXPECT_EQ(find->lbCount->text(), "Найдено точек: 2");
+  EXPECT_EQ(Child<QLabel>(find, "lbCount")->text(), "Найдено точек: 2");
 
-  find->edFind->setText("рП7");
+  Child<QLineEdit>(find, "edFind")->setText("рП7");
   find->Search();
-  ASSERT_EQ(find->twFound->topLevelItemCount(), 1);
+  ASSERT_EQ(Child<QTreeWidget>(find, "twFound")->topLevelItemCount(), 1);
   EXPECT_EQ(row(0)[5], "-");  // no height
-  find->Choose(find->twFound->topLevelItem(0));
+  find->Choose(Child<QTreeWidget>(find, "twFound")->topLevelItem(0));
   TKV_PointFile* stations = window->Project()->Layer(0)->PointFile(0);
-  EXPECT_EQ(window->frmRootTreeView->SelectedObject(), stations);
+  EXPECT_EQ(RootTree(window).SelectedObject(), stations);
   shell::TfrKV_Preview* preview = window->frPreview;
   EXPECT_EQ(preview->ShownObject(), stations);
   const TKV_Point* point = stations->Points().Point(1);
@@ -318,18 +319,18 @@ TEST_F(KVTools, FindListsThePointsAndChoosingOneSelectsItsFileAndCentresTheDrawi
   EXPECT_GE(preview->Scale() * preview->Scene().Layout().TextHeight(), 6.0);
 
   // Nothing found, and a point whose file left the project: searched again, nothing chosen.
-  find->edFind->setText("нет такой");
+  Child<QLineEdit>(find, "edFind")->setText("нет такой");
   find->Search();
-  EXPECT_EQ(find->twFound->topLevelItemCount(), 0);
-  EXPECT_EQ(find->lbCount->text(), "Точек с таким именем нет");
-  find->edFind->setText("x");
+  EXPECT_EQ(Child<QTreeWidget>(find, "twFound")->topLevelItemCount(), 0);
+  EXPECT_EQ(Child<QLabel>(find, "lbCount")->text(), "Точек с таким именем нет");
+  Child<QLineEdit>(find, "edFind")->setText("x");
   find->Search();
-  ASSERT_EQ(find->twFound->topLevelItemCount(), 1);
-  QTreeWidgetItem* stale = find->twFound->topLevelItem(0);
+  ASSERT_EQ(Child<QTreeWidget>(find, "twFound")->topLevelItemCount(), 1);
+  QTreeWidgetItem* stale = Child<QTreeWidget>(find, "twFound")->topLevelItem(0);
   window->Project()->Layer(1)->Delete(1);  // spots.txt
   find->Choose(stale);
-  EXPECT_EQ(find->twFound->topLevelItemCount(), 0);
-  EXPECT_EQ(find->lbCount->text(), "Точки больше нет в проекте; поиск повторён");
+  EXPECT_EQ(Child<QTreeWidget>(find, "twFound")->topLevelItemCount(), 0);
+  EXPECT_EQ(Child<QLabel>(find, "lbCount")->text(), "Точки больше нет в проекте; поиск повторён");
 }
 
 // ---------------------------------------------------------------- the file viewer
@@ -354,7 +355,7 @@ TEST_F(KVTools, DoubleClickShowsTheLineInTheViewerAndTheMenuHandsTheFileToTheEdi
   window->show();
   for (const Case& c : cases) {
     TKV_PointFile* file = AddFile(layer, Write(c.name, c.bytes));
-    window->frmRootTreeView->SelectObject(file);
+    RootTree(window).SelectObject(file);
     QApplication::processEvents();
     QTreeWidget* list = Child<QTreeWidget>(window->frProblems, "twProblems");
     // The error first; a notice of the encoding may follow.
@@ -395,7 +396,7 @@ TEST_F(KVTools, DoubleClickShowsTheLineInTheViewerAndTheMenuHandsTheFileToTheEdi
 TEST_F(KVTools, AViewerOfAFileThatWentSaysSoAndShowsNothingStale) {
   TKV_DxfLayer* layer = AddLayer("Слой");
   TKV_PointFile* file = AddFile(layer, Write("gone.txt", "2\np1 1 2\np2 x 2\n"));
-  window->frmRootTreeView->SelectObject(file);
+  RootTree(window).SelectObject(file);
   QFile::remove(folder.filePath("gone.txt"));
   MessageLog log;
   window->frProblems->ViewRow(
@@ -412,7 +413,7 @@ TEST_F(KVTools, PrintWritesThePdfOfTheViewOrTheWholeProject) {
   SampleProject();
   window->resize(1000, 700);
   window->show();
-  window->frmRootTreeView->SelectObject(window->Project()->Layer(1));
+  RootTree(window).SelectObject(window->Project()->Layer(1));
   QApplication::processEvents();
   struct Case {
     bool whole;
@@ -432,8 +433,8 @@ TEST_F(KVTools, PrintWritesThePdfOfTheViewOrTheWholeProject) {
       Child<QRadioButton>(print, "rbPdf")->setChecked(true);
       return ClickOk(dialog);
     });
-    window->frmRootTreeView->UpdateActions();
-    window->frmRootTreeView->actObjPrint->trigger();
+    RootTree(window).UpdateActions();
+    Child<QAction>(RootTree(window), "actObjPrint")->trigger();
     QFile pdf(path);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << c.name;
     const QByteArray bytes = pdf.readAll();
@@ -455,7 +456,7 @@ TEST_F(KVTools, ThePrintedDrawingShowsThePointsOfTheView) {
   SampleProject();
   window->resize(1000, 700);
   window->show();
-  window->frmRootTreeView->SelectObject(window->Project());
+  RootTree(window).SelectObject(window->Project());
   QApplication::processEvents();
   // Count the pixels that are neither white nor the header's black.
   auto inked = [](const shell::TKV_PrintJob& job) {
@@ -508,18 +509,18 @@ TEST_F(KVTools, RenderTheToolsInBothLanguages) {
       save(options, "options-language-page");
     }
     // Find, with a point chosen: the main window marks it.
-    window->frmRootTreeView->SelectObject(window->Project());
+    RootTree(window).SelectObject(window->Project());
     window->acObjFindExecute();
-    window->fmFind->edFind->setText("п");
+    Child<QLineEdit>(window->fmFind, "edFind")->setText("п");
     window->fmFind->Search();
     save(*window->fmFind, "find-window");
-    window->fmFind->edFind->setText("рп7");
+    Child<QLineEdit>(window->fmFind, "edFind")->setText("рп7");
     window->fmFind->Search();
-    window->fmFind->Choose(window->fmFind->twFound->topLevelItem(0));
+    window->fmFind->Choose(Child<QTreeWidget>(window->fmFind, "twFound")->topLevelItem(0));
     save(*window, "find-chosen");
     window->fmFind->hide();
     // The viewer at a bad line.
-    window->frmRootTreeView->SelectObject(bad);
+    RootTree(window).SelectObject(bad);
     window->frProblems->ViewRow(
         Child<QTreeWidget>(window->frProblems, "twProblems")->topLevelItem(0));
     auto* viewer = window->findChild<shell::TfmKV_FileViewer*>();

@@ -105,7 +105,6 @@ class TfmKV_Main : public ui::TfmCustomMultiWin {
   TfmKV_Find* fmFind = nullptr;
 
  protected:
-  void ApplyTexts() override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   // Drops on the tree's nodes.
