@@ -41,6 +41,7 @@
 #include "korvel/ui/KV_DrawingPage.h"
 #include "korvel/ui/KV_Editors.h"
 #include "korvel/ui/KV_ExportCheck.h"
+#include "korvel/ui/KV_FindWindow.h"
 #include "korvel/ui/KV_FormatDialogs.h"
 #include "korvel/ui/KV_FormatPage.h"
 #include "korvel/ui/KV_Main.h"
@@ -603,6 +604,13 @@ TEST(Render, EveryDialogInBothLanguages) {
     RootTree(window).RefreshTree(nullptr);
     Child<QTreeView>(RootTree(window), "tvMObjTree")->expandAll();
     Render(*window, "main-window", language);
+    Render(RootTree(window), "tree-frame", language);
+    {
+      shell::TfmKV_Find find(window.get(), [&window] { return window->Project(); });
+      Child<QLineEdit>(find, "edFind")->setText("п");
+      find.Search();
+      Render(find, "find-window", language);
+    }
     QWidget generalPanel;
     generalPanel.resize(440, 270);
     ui::ActiveFormManager().CreateOptionFrame(*Options(), &generalPanel, &generalPanel);
