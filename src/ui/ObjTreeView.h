@@ -106,7 +106,6 @@ class TfrmMObjTreeView : public QFrame {
   TMObject* ObjectAt(const QPoint& inRowsArea) const;
 
  private:
-  void ApplyTexts();
   void RebuildAll();
   bool PassesFilter(TMObject* object) const;
   // The objects that get rows below the object's row, in their order.
