@@ -86,8 +86,8 @@ TEST_F(KVMain, StartsWithAnEmptyProjectShownAsItsOwnNode) {
   EXPECT_FALSE(window->Project()->GetModified());
   EXPECT_EQ(window->windowTitle(), "Корвел");
   EXPECT_EQ(TopRowCount(RootTree(window)), 1);
-  EXPECT_EQ(window->acRefreshData->shortcut(), QKeySequence(Qt::Key_F5));
-  EXPECT_EQ(window->acSaveDXF->shortcut(), QKeySequence(Qt::Key_F9));
+  EXPECT_EQ(Child<QAction>(window, "acRefreshData")->shortcut(), QKeySequence(Qt::Key_F5));
+  EXPECT_EQ(Child<QAction>(window, "acSaveDXF")->shortcut(), QKeySequence(Qt::Key_F9));
 }
 
 TEST_F(KVMain, ThreeFilesInOneDialogKeepTheirOrderAndExpandTheLayer) {
@@ -370,12 +370,11 @@ TEST_F(KVMain, APointFileGoneIsMarkedAndItsPointsNeverReachTheDrawing) {
   EXPECT_EQ(NodeOf(layer->Item(2))->text(0), "c (2 !-1)");
   // The property area says what is wrong, with the path.
   RootTree(window).SelectObject(gone);
-  EXPECT_FALSE(Child<QLabel>(window->frProblems, "lbFailure")->isHidden());
-  EXPECT_TRUE(Child<QLabel>(window->frProblems, "lbFailure")->text().contains("файл не найден"));
-  EXPECT_TRUE(
-      Child<QLabel>(window->frProblems, "lbFailure")->text().contains(folder.filePath("b.txt")));
+  EXPECT_FALSE(Child<QLabel>(window, "lbFailure")->isHidden());
+  EXPECT_TRUE(Child<QLabel>(window, "lbFailure")->text().contains("файл не найден"));
+  EXPECT_TRUE(Child<QLabel>(window, "lbFailure")->text().contains(folder.filePath("b.txt")));
   RootTree(window).SelectObject(layer->Item(0));
-  EXPECT_TRUE(Child<QLabel>(window->frProblems, "lbFailure")->isHidden());
+  EXPECT_TRUE(Child<QLabel>(window, "lbFailure")->isHidden());
 
   // F9: one list of the two files first; Cancel writes nothing and asks for no file.
   const QString target = folder.filePath("out.dxf");
@@ -521,6 +520,15 @@ TEST_F(KVMain, EveryCommandTextFollowsALanguageSwitch) {
   }
 }
 
+// The tree's menu starts with the drawing's commands, then the tree's own.
+TEST_F(KVMain, TheTreesMenuStartsWithCreateDxfAndThePointFormat) {
+  const QList<QAction*> items = Child<QMenu>(window, "pmTreeMenu")->actions();
+  ASSERT_GE(items.size(), 3);
+  EXPECT_EQ(items[0], Child<QAction>(window, "acSaveDXF"));
+  EXPECT_EQ(items[1], Child<QAction>(window, "acPointFormat"));
+  EXPECT_EQ(items[2], Child<QAction>(window, "actRefresh"));
+}
+
 TEST_F(KVMain, InsWithNothingChosenAddsToTheProjectOrSaysWhatToChoose) {
   ui::TfrmMObjTreeView& tree = RootTree(window);
   Child<QTreeView>(tree, "tvMObjTree")->clearSelection();
@@ -600,7 +608,7 @@ TEST_F(KVMain, ThePreviewFollowsTheFormatPagesOk) {
   window->AddObject(layer);
   QApplication::processEvents();
   RootTree(window).SelectObject(layer->Item(0));
-  shell::TfrKV_Preview& preview = *window->frPreview;
+  shell::TfrKV_Preview& preview = *Child<shell::TfrKV_Preview>(window, "frKV_Preview");
   EXPECT_EQ(preview.Scene().Count(), 0u);  // spaces: both lines fail
   DialogScript script([](ui::TfmOkCancelDialog& dialog) {
     auto& editor = dynamic_cast<shell::TfmPointFileEditor&>(dialog);
@@ -642,7 +650,7 @@ TEST_F(KVMain, SizeSplittersAndColumnsAreAsTheUserLeftThem) {
   QApplication::processEvents();
   Child<QSplitter>(window, "splTreePages")->setSizes({230, 670});
   Child<QSplitter>(window, "splObjProperty")->setSizes({300, 200});
-  Child<QTreeWidget>(window->frProblems, "twProblems")->setColumnWidth(1, 222);
+  Child<QTreeWidget>(window, "twProblems")->setColumnWidth(1, 222);
   const QList<int> across = Child<QSplitter>(window, "splTreePages")->sizes();
   const QList<int> down = Child<QSplitter>(window, "splObjProperty")->sizes();
   {
@@ -655,7 +663,7 @@ TEST_F(KVMain, SizeSplittersAndColumnsAreAsTheUserLeftThem) {
   EXPECT_EQ(next->size(), QSize(900, 640));
   EXPECT_EQ(Child<QSplitter>(next, "splTreePages")->sizes(), across);
   EXPECT_EQ(Child<QSplitter>(next, "splObjProperty")->sizes(), down);
-  EXPECT_EQ(Child<QTreeWidget>(next->frProblems, "twProblems")->columnWidth(1), 222);
+  EXPECT_EQ(Child<QTreeWidget>(next, "twProblems")->columnWidth(1), 222);
   // Later tests start from the program's own layout.
   QSettings(ui::ToQ(IniFileName()), QSettings::IniFormat).remove(next->objectName());
 }

@@ -358,10 +358,10 @@ TEST_F(Preview, FollowsFilesThatAreReadAgainOrGo) {
 TEST(PreviewInWindow, FollowsTheTreesSelection) {
   shell::RegisterKVUiClasses();
   auto window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
-  EXPECT_EQ(window->frPreview->ShownObject(), window->Project());
+  EXPECT_EQ(Child<shell::TfrKV_Preview>(window, "frKV_Preview")->ShownObject(), window->Project());
   auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
   RootTree(window).SelectObject(layer);
-  EXPECT_EQ(window->frPreview->ShownObject(), layer);
+  EXPECT_EQ(Child<shell::TfrKV_Preview>(window, "frKV_Preview")->ShownObject(), layer);
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST_F(KVTools, NoticesAndThePointUnderThePointerAreMadeAnewInTheNewLanguage) {
   // A name given twice and data after the count: two notices.
   TKV_PointFile* file = AddFile(layer, Write("twice.txt", "2\nа1 1 2\nа1 3 4\nа3 5 6\n"));
   RootTree(window).SelectObject(file);
-  QTreeWidget* list = Child<QTreeWidget>(window->frProblems, "twProblems");
+  QTreeWidget* list = Child<QTreeWidget>(window, "twProblems");
   auto reasons = [list] {
     QStringList texts;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -219,7 +219,7 @@ TEST_F(KVTools, NoticesAndThePointUnderThePointerAreMadeAnewInTheNewLanguage) {
   window->resize(900, 600);
   window->show();
   QApplication::processEvents();
-  shell::TfrKV_Preview* preview = window->frPreview;
+  shell::TfrKV_Preview* preview = Child<shell::TfrKV_Preview>(window, "frKV_Preview");
   const auto& scene = preview->Scene();
   ASSERT_GT(scene.Count(), 0u);
   const QPointF at = preview->ToScreen(scene.Items()[0].pos);
@@ -282,7 +282,7 @@ TEST_F(KVTools, FindListsThePointsAndChoosingOneSelectsItsFileAndCentresTheDrawi
             QKeySequence(QKeySequence::Find));
   RootTree(window).UpdateActions();  // as when the program waits
   Child<QAction>(RootTree(window), "actObjFind")->trigger();
-  shell::TfmKV_Find* find = window->fmFind;
+  shell::TfmKV_Find* find = Child<shell::TfmKV_Find>(window, "fmKV_Find");
   ASSERT_NE(find, nullptr);
   EXPECT_TRUE(find->isVisible());
   Child<QLineEdit>(find, "edFind")->setText("пп");
@@ -305,7 +305,7 @@ TEST_F(KVTools, FindListsThePointsAndChoosingOneSelectsItsFileAndCentresTheDrawi
   find->Choose(Child<QTreeWidget>(find, "twFound")->topLevelItem(0));
   TKV_PointFile* stations = window->Project()->Layer(0)->PointFile(0);
   EXPECT_EQ(RootTree(window).SelectedObject(), stations);
-  shell::TfrKV_Preview* preview = window->frPreview;
+  shell::TfrKV_Preview* preview = Child<shell::TfrKV_Preview>(window, "frKV_Preview");
   EXPECT_EQ(preview->ShownObject(), stations);
   const TKV_Point* point = stations->Points().Point(1);
   EXPECT_EQ(preview->MarkedPoint(), point);
@@ -357,7 +357,7 @@ TEST_F(KVTools, DoubleClickShowsTheLineInTheViewerAndTheMenuHandsTheFileToTheEdi
     TKV_PointFile* file = AddFile(layer, Write(c.name, c.bytes));
     RootTree(window).SelectObject(file);
     QApplication::processEvents();
-    QTreeWidget* list = Child<QTreeWidget>(window->frProblems, "twProblems");
+    QTreeWidget* list = Child<QTreeWidget>(window, "twProblems");
     // The error first; a notice of the encoding may follow.
     ASSERT_GE(list->topLevelItemCount(), 1) << c.name;
     std::vector<std::pair<QString, long long>> opened;
@@ -383,7 +383,7 @@ TEST_F(KVTools, DoubleClickShowsTheLineInTheViewerAndTheMenuHandsTheFileToTheEdi
         Child<QLabel>(viewer, "lbLine")->text().startsWith(QString("Строка %1 из").arg(c.line)))
         << Child<QLabel>(viewer, "lbLine")->text().toStdString();
     // The second command: the desktop's editor.
-    Child<QAction>(window->frProblems, "acOpenInEditor")->trigger();
+    Child<QAction>(window, "acOpenInEditor")->trigger();
     ui::SetDesktopOpener(std::move(previous));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, folder.filePath(c.name));
@@ -399,8 +399,8 @@ TEST_F(KVTools, AViewerOfAFileThatWentSaysSoAndShowsNothingStale) {
   RootTree(window).SelectObject(file);
   QFile::remove(folder.filePath("gone.txt"));
   MessageLog log;
-  window->frProblems->ViewRow(
-      Child<QTreeWidget>(window->frProblems, "twProblems")->topLevelItem(0));
+  Child<shell::TfrKV_Problems>(window, "frKV_Problems")
+      ->ViewRow(Child<QTreeWidget>(window, "twProblems")->topLevelItem(0));
   ASSERT_EQ(log.texts.size(), 1u);
   EXPECT_TRUE(log.texts[0].contains("gone.txt")) << log.texts[0].toStdString();
   QApplication::processEvents();
@@ -445,7 +445,8 @@ TEST_F(KVTools, PrintWritesThePdfOfTheViewOrTheWholeProject) {
   // A folder that is not there: an error, and no file.
   const QString bad = folder.filePath("no/such/folder/x.pdf");
   ui::SetFileDialogResponder([&bad](const ui::TFileDialogRequest&) { return QStringList{bad}; });
-  shell::TfmKV_Print print(window.get(), window->frPreview, window->Project());
+  shell::TfmKV_Print print(window.get(), Child<shell::TfrKV_Preview>(window, "frKV_Preview"),
+                           window->Project());
   Child<QRadioButton>(print, "rbPdf")->setChecked(true);
   EXPECT_ANY_THROW(print.Apply());
   EXPECT_FALSE(QFile::exists(bad));
@@ -474,12 +475,15 @@ TEST_F(KVTools, ThePrintedDrawingShowsThePointsOfTheView) {
       }
     return coloured;
   };
-  const shell::TKV_PrintJob whole = shell::PrintJobOf(*window->frPreview, window->Project(), false);
+  const shell::TKV_PrintJob whole = shell::PrintJobOf(
+      *Child<shell::TfrKV_Preview>(window, "frKV_Preview"), window->Project(), false);
   EXPECT_GT(inked(whole), 0);
   EXPECT_EQ(whole.header, "Проект 1 - Весь проект");
   // The view moved far away from every point: the page of the view holds none.
-  window->frPreview->SetView({-1e6, -1e6}, window->frPreview->Scale());
-  const shell::TKV_PrintJob empty = shell::PrintJobOf(*window->frPreview, window->Project(), true);
+  Child<shell::TfrKV_Preview>(window, "frKV_Preview")
+      ->SetView({-1e6, -1e6}, Child<shell::TfrKV_Preview>(window, "frKV_Preview")->Scale());
+  const shell::TKV_PrintJob empty = shell::PrintJobOf(
+      *Child<shell::TfrKV_Preview>(window, "frKV_Preview"), window->Project(), true);
   EXPECT_EQ(inked(empty), 0);
 }
 
@@ -511,25 +515,28 @@ TEST_F(KVTools, RenderTheToolsInBothLanguages) {
     // Find, with a point chosen: the main window marks it.
     RootTree(window).SelectObject(window->Project());
     window->acObjFindExecute();
-    Child<QLineEdit>(window->fmFind, "edFind")->setText("п");
-    window->fmFind->Search();
-    save(*window->fmFind, "find-window");
-    Child<QLineEdit>(window->fmFind, "edFind")->setText("рп7");
-    window->fmFind->Search();
-    window->fmFind->Choose(Child<QTreeWidget>(window->fmFind, "twFound")->topLevelItem(0));
+    Child<QLineEdit>(Child<shell::TfmKV_Find>(window, "fmKV_Find"), "edFind")->setText("п");
+    Child<shell::TfmKV_Find>(window, "fmKV_Find")->Search();
+    save(*Child<shell::TfmKV_Find>(window, "fmKV_Find"), "find-window");
+    Child<QLineEdit>(Child<shell::TfmKV_Find>(window, "fmKV_Find"), "edFind")->setText("рп7");
+    Child<shell::TfmKV_Find>(window, "fmKV_Find")->Search();
+    Child<shell::TfmKV_Find>(window, "fmKV_Find")
+        ->Choose(Child<QTreeWidget>(Child<shell::TfmKV_Find>(window, "fmKV_Find"), "twFound")
+                     ->topLevelItem(0));
     save(*window, "find-chosen");
-    window->fmFind->hide();
+    Child<shell::TfmKV_Find>(window, "fmKV_Find")->hide();
     // The viewer at a bad line.
     RootTree(window).SelectObject(bad);
-    window->frProblems->ViewRow(
-        Child<QTreeWidget>(window->frProblems, "twProblems")->topLevelItem(0));
+    Child<shell::TfrKV_Problems>(window, "frKV_Problems")
+        ->ViewRow(Child<QTreeWidget>(window, "twProblems")->topLevelItem(0));
     auto* viewer = window->findChild<shell::TfmKV_FileViewer*>();
     ASSERT_NE(viewer, nullptr);
     save(*viewer, "file-viewer");
     viewer->close();
     // The print dialog and the printed page of the whole project.
     {
-      shell::TfmKV_Print print(window.get(), window->frPreview, window->Project());
+      shell::TfmKV_Print print(window.get(), Child<shell::TfrKV_Preview>(window, "frKV_Preview"),
+                               window->Project());
       print.show();
       save(print, "print-dialog");
     }
@@ -538,7 +545,8 @@ TEST_F(KVTools, RenderTheToolsInBothLanguages) {
     {
       QPainter painter(&page);
       shell::PaintDrawing(painter, QRectF(38, 38, page.width() - 76, page.height() - 76),
-                          shell::PrintJobOf(*window->frPreview, window->Project(), false));
+                          shell::PrintJobOf(*Child<shell::TfrKV_Preview>(window, "frKV_Preview"),
+                                            window->Project(), false));
     }
     EXPECT_TRUE(page.save(shots + "print-page" + suffix));
     // The delete question and the save question, as the program shows them.

@@ -355,7 +355,7 @@ void SaveViews(const std::string& language) {
   RootTree(window).SelectObject(window->Project());
   Render(*window, "preview-project", language);
   RootTree(window).SelectObject(shown[4]);  // the spot heights' layer
-  Render(*window->frPreview, "preview-layer", language);
+  Render(*Child<shell::TfrKV_Preview>(window, "frKV_Preview"), "preview-layer", language);
   RootTree(window).SelectObject(shown[6]);  // the file with bad lines
   Render(*window, "problems", language);
   window->hide();
@@ -445,11 +445,12 @@ void SaveFormats(const std::string& language) {
   window->show();
   RootTree(window).SelectObject(layer);
   QApplication::processEvents();
-  window->frPreview->SetView({401879.5, 6001234}, 40);
+  Child<shell::TfrKV_Preview>(window, "frKV_Preview")->SetView({401879.5, 6001234}, 40);
   QApplication::processEvents();
   const QString path = QString(KORVEL_BINARY_DIR) + "/screenshots/preview-codes-" +
                        QString::fromStdString(language) + ".png";
-  EXPECT_TRUE(window->frPreview->grab().save(path)) << path.toStdString();
+  EXPECT_TRUE(Child<shell::TfrKV_Preview>(window, "frKV_Preview")->grab().save(path))
+      << path.toStdString();
   // The next day's file of the layer measured к7 again: its notice among the bad lines.
   const QString nextDay = folder.filePath("съёмка-2.csv");
   std::ofstream(nextDay.toStdString(), std::ios::binary)

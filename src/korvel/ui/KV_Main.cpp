@@ -78,6 +78,7 @@ TfmKV_Main::TfmKV_Main() {
   connect(frmRootTreeView->PrintCommand(), &QAction::triggered, this,
           &TfmKV_Main::acObjPrintExecute);
   fileWatcher = new TKV_FileWatcher(this);
+  fileWatcher->setObjectName("fileWatcher");
   fileWatcher->OnChanged = [this] {
     // As F5, with a word in the status bar when a file was read.
     Cancellable([this] {
