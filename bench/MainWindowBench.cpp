@@ -62,7 +62,8 @@ void BM_OpenProject(benchmark::State& state) {
     state.ResumeTiming();
     window->OpenDocumentFile(file);
     state.PauseTiming();
-    benchmark::DoNotOptimize(window->frmRootTreeView->Model()->rowCount());
+    benchmark::DoNotOptimize(
+        window->findChild<korvel::ui::TfrmMObjTreeView*>("frmRootTreeView")->Model()->rowCount());
     window.reset();
     state.ResumeTiming();
   }

@@ -87,9 +87,8 @@ TfmCustomMain::TfmCustomMain() {
       .StatusTip(miService->menuAction(), RS::rstservicehint)
       .Text(miHelpGroup, RS::rsthelpgroupcaption)
       .StatusTip(miHelpGroup->menuAction(), RS::rsthelpgrouphint)
-      // Computed: the caption names the document; windows that still set texts of their
-      // own by hand do it in their ApplyTexts.
-      .Computed([this] { ApplyTexts(); });
+      // Computed: the caption names the document.
+      .Computed([this] { UpdateCaption(); });
 
   // The actions' enabled state follows the program's state whenever it is about to wait.
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
@@ -153,8 +152,6 @@ void TfmCustomMain::resizeEvent(QResizeEvent* event) {
   FitStatusPanels();
   QMainWindow::resizeEvent(event);
 }
-
-void TfmCustomMain::ApplyTexts() { UpdateCaption(); }
 
 void TfmCustomMain::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {

@@ -89,12 +89,9 @@ class TfmCustomMain : public QMainWindow {
   void resizeEvent(QResizeEvent* event) override;
 
   // A new action with its picture (none: no picture) and shortcut; the window binds its
-  // texts.
+  // texts (ui/TextBinder.h).
   QAction* MakeAction(const char* name, std::optional<ui::TActionImage> image,
                       const QKeySequence& shortcut);
-  // The texts the window computes (the caption), at start and on a language change; the
-  // plain texts are bound (ui/TextBinder.h).
-  virtual void ApplyTexts();
 
  private:
   void BuildStatusBar();

@@ -17,7 +17,6 @@ TfmCustomMultiWin::TfmCustomMultiWin() {
   splObjProperty = new QSplitter(Qt::Vertical, splTreePages);
   splObjProperty->setObjectName("splObjProperty");
   splObjProperty->setHandleWidth(7);
-  pnlTreeView = splObjProperty;
   frmRootTreeView = new ui::TfrmMObjTreeView(splObjProperty);
   frmRootTreeView->setObjectName("frmRootTreeView");
   pnlObjProperty = new QFrame(splObjProperty);

@@ -22,15 +22,17 @@ class TfmCustomMultiWin : public TfmCustomMainFile {
   void FreeDocument() override;
   void AfterNewDocument() override;
 
-  QWidget* pnlTreeView = nullptr;
-  ui::TfrmMObjTreeView* frmRootTreeView = nullptr;
-  QSplitter* splObjProperty = nullptr;
-  QFrame* pnlObjProperty = nullptr;
-  QSplitter* splTreePages = nullptr;
-  QFrame* pnlPages = nullptr;
-
  protected:
   TfmCustomMultiWin();
+
+  // The places a derived window fills; tests reach the controls by their object names.
+  ui::TfrmMObjTreeView* frmRootTreeView = nullptr;
+  QFrame* pnlObjProperty = nullptr;
+  QFrame* pnlPages = nullptr;
+
+ private:
+  QSplitter* splObjProperty = nullptr;
+  QSplitter* splTreePages = nullptr;
 };
 
 }  // namespace korvel::ui

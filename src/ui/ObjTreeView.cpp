@@ -2,7 +2,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QTimer>
@@ -17,6 +16,7 @@
 #include "ui/Images.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ObjTreeModel.h"
+#include "ui/TextBinder.h"
 #include "ui/TextKinds.h"
 #include "ui/UiText.h"
 
@@ -47,6 +47,7 @@ TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)
   tvMObjTree->setIconSize(TdmImages::ilTreeObjects.Size);
   tvMObjTree->setContextMenuPolicy(Qt::CustomContextMenu);
   row->addWidget(tvMObjTree, 1);
+  setFocusProxy(tvMObjTree);  // the frame takes the focus to its tree
 
   pnlMObjTreeTools = new QWidget(this);
   pnlMObjTreeTools->setObjectName("pnlMObjTreeTools");
@@ -155,7 +156,15 @@ TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)
   connect(followTimer_, &QTimer::timeout, this, &TfrmMObjTreeView::FollowChanges);
   connect(model_, &TObjTreeModel::changesPending, followTimer_, qOverload<>(&QTimer::start));
 
-  ApplyTexts();
+  // Each command's caption is its hint.
+  TTextBinder& texts = TTextBinder::Of(this);
+  const std::pair<QAction*, RS> captions[] = {
+      {actObjAdd, RS::rsuiaddhint},     {actObjEdit, RS::rsuitreeedit},
+      {actObjUp, RS::rsuiuphint},       {actObjDown, RS::rsuidownhint},
+      {actObjDelete, RS::rsuidelhint},  {actObjFind, RS::rsuitreefind},
+      {actObjPrint, RS::rsuiprinthint}, {actRefresh, RS::rsuirefreshhint}};
+  for (const auto& [command, id] : captions)
+    texts.Action(command, id, id);
   UpdateActions();
   // The enable rules follow the selection whenever the program is about to wait.
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
@@ -165,22 +174,25 @@ TfrmMObjTreeView::TfrmMObjTreeView(QWidget* owner)
 
 TfrmMObjTreeView::~TfrmMObjTreeView() { model_->Clear(); }
 
-void TfrmMObjTreeView::ApplyTexts() {
-  const std::pair<QAction*, RS> texts[] = {
-      {actObjAdd, RS::rsuiaddhint},     {actObjEdit, RS::rsuitreeedit},
-      {actObjUp, RS::rsuiuphint},       {actObjDown, RS::rsuidownhint},
-      {actObjDelete, RS::rsuidelhint},  {actObjFind, RS::rsuitreefind},
-      {actObjPrint, RS::rsuiprinthint}, {actRefresh, RS::rsuirefreshhint}};
-  for (const auto& [command, id] : texts) {
-    command->setText(Tr(id));
-    command->setToolTip(Tr(id));
-    command->setStatusTip(Tr(id));
-  }
+void TfrmMObjTreeView::PutFirstInMenu(const QList<QAction*>& commands) {
+  QAction* first = pmTreeMenu->actions().value(0);
+  for (QAction* command : commands)
+    pmTreeMenu->insertAction(first, command);
 }
 
-void TfrmMObjTreeView::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) ApplyTexts();
-  QFrame::changeEvent(event);
+void TfrmMObjTreeView::Expand(const TMObject* object, bool subtree) {
+  const QModelIndex row = FindNode(object);
+  if (!row.isValid()) return;
+  if (subtree)
+    tvMObjTree->expandRecursively(row);
+  else
+    tvMObjTree->expand(row);
+}
+
+QWidget* TfrmMObjTreeView::RowsArea() const { return tvMObjTree->viewport(); }
+
+TMObject* TfrmMObjTreeView::ObjectAt(const QPoint& inRowsArea) const {
+  return ObjectOf(tvMObjTree->indexAt(inRowsArea));
 }
 
 TMObject* TfrmMObjTreeView::ObjectOf(const QModelIndex& index) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QList>
 #include <QModelIndex>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 class QAction;
 class QTimer;
 class QMenu;
+class QPoint;
 class QToolButton;
 class QTreeView;
 
@@ -90,6 +92,30 @@ class TfrmMObjTreeView : public QFrame {
   void actObjDownExecute();
   void actRefreshExecute();
 
+  // --- what the window that holds the frame adds
+  // Find and Print do nothing of their own: the window connects them to its work.
+  QAction* FindCommand() const { return actObjFind; }
+  QAction* PrintCommand() const { return actObjPrint; }
+  // Puts the window's commands first in the tree's context menu, in their order.
+  void PutFirstInMenu(const QList<QAction*>& commands);
+  // Opens the object's row (with `subtree`, also every row below it).
+  void Expand(const TMObject* object, bool subtree = false);
+  // The area the rows are drawn in (where a window may take dropped files), and the object
+  // of the row at a point of it (none between or below the rows).
+  QWidget* RowsArea() const;
+  TMObject* ObjectAt(const QPoint& inRowsArea) const;
+
+ private:
+  void RebuildAll();
+  bool PassesFilter(TMObject* object) const;
+  // The objects that get rows below the object's row, in their order.
+  std::vector<TMObject*> ChildObjects(TMObject* object, bool useInfo) const;
+  // Opens the rows from `first` to `last` below `parent` and their subtrees as the options
+  // and the lists' remembered state say.
+  void OpenNewRows(const QModelIndex& parent, int first, int last);
+  void MoveSelected(int step);
+
+  // The controls; tests reach them by their object names.
   QTreeView* tvMObjTree = nullptr;
   QWidget* pnlMObjTreeTools = nullptr;
   QMenu* pmTreeMenu = nullptr;
@@ -99,20 +125,6 @@ class TfrmMObjTreeView : public QFrame {
   QToolButton *btObjAdd = nullptr, *btObjEdit = nullptr, *btObjUp = nullptr, *btObjDown = nullptr,
               *btObjDelete = nullptr, *btObjFind = nullptr, *btObjPrint = nullptr,
               *sbRefresh = nullptr;
-
- protected:
-  void changeEvent(QEvent* event) override;
-
- private:
-  void ApplyTexts();
-  void RebuildAll();
-  bool PassesFilter(TMObject* object) const;
-  // The objects that get rows below the object's row, in their order.
-  std::vector<TMObject*> ChildObjects(TMObject* object, bool useInfo) const;
-  // Opens the rows from `first` to `last` below `parent` and their subtrees as the options
-  // and the lists' remembered state say.
-  void OpenNewRows(const QModelIndex& parent, int first, int last);
-  void MoveSelected(int step);
 
   TMObject* root_ = nullptr;
   bool showRoot_ = false;

@@ -38,7 +38,10 @@ void SetToolTip(QObject* target, const QString& text) {
     widget->setToolTip(text);
 }
 
-void SetStatusTip(QObject* target, const QString& text) {
+// The status bar shows one line: a hint written on two lines (for its tool tip) shows there
+// with a space for the line break.
+void SetStatusTip(QObject* target, QString text) {
+  text.replace('\n', ' ');
   if (auto* action = qobject_cast<QAction*>(target))
     action->setStatusTip(text);
   else if (auto* widget = qobject_cast<QWidget*>(target))

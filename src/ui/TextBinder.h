@@ -37,7 +37,7 @@ class TTextBinder : public QObject {
   TTextBinder& Text(QObject* target, RS id);
   TTextBinder& ToolTip(QObject* target, RS id);
   // The text the status bar shows while the pointer is over the target (a widget or an
-  // action, also a menu's action).
+  // action, also a menu's action), on one line.
   TTextBinder& StatusTip(QObject* target, RS id);
   // A window's title.
   TTextBinder& WindowTitle(QWidget* window, RS id);

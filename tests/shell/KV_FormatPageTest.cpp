@@ -116,15 +116,15 @@ TEST_F(FormatPage, TabChosenThePreviewReadsTheLinesAndOkReadsTheFileAgain) {
     EXPECT_EQ(file->Points().Count(), 0);  // nothing applied yet
     return ClickOk(dialog);
   });
-  window->frmRootTreeView->SelectObject(file);
-  window->frmRootTreeView->UpdateActions();  // as before the program waits
-  window->frmRootTreeView->actObjEdit->trigger();
+  RootTree(window).SelectObject(file);
+  RootTree(window).UpdateActions();  // as before the program waits
+  Child<QAction>(RootTree(window), "actObjEdit")->trigger();
   ASSERT_EQ(script.shown.size(), 1u);
   EXPECT_EQ(file->ReadOptions().separator, TKV_Separator::Tab);
   EXPECT_EQ(file->Points().Count(), 2);
   EXPECT_EQ(file->ErrorCount(), 0);
   EXPECT_TRUE(file->GetModified());
-  const TreeRow node = RowOf(*window->frmRootTreeView, file);
+  const TreeRow node = RowOf(RootTree(window), file);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->text(0), "pts (2)");
 }

@@ -316,9 +316,9 @@ TEST_F(Formats, SeveralPointFilesGetOneFormatAtOnce) {
   TKV_PointFile* c = AddFile(layer, "c.csv", kSheet);
   TKV_PointFile* other = AddFile(AddLayer("Другой"), "d.csv", kSheet);
   ASSERT_EQ(a->Points().Count(), 0);
-  window->frmRootTreeView->SelectObject(layer);
+  RootTree(window).SelectObject(layer);
   window->UpdateActions();
-  ASSERT_TRUE(window->acPointFormat->isEnabled());
+  ASSERT_TRUE(Child<QAction>(window, "acPointFormat")->isEnabled());
   int round = 0;
   DialogScript script([&](ui::TfmOkCancelDialog& dialog) {
     auto& chooser = dynamic_cast<TfmKV_PointFormat&>(dialog);
@@ -339,9 +339,9 @@ TEST_F(Formats, SeveralPointFilesGetOneFormatAtOnce) {
     EXPECT_TRUE(chooser.ChooseFormat("лист"));
     return ClickOk(dialog);
   });
-  window->acPointFormat->trigger();
+  Child<QAction>(window, "acPointFormat")->trigger();
   EXPECT_EQ(a->Points().Count(), 0) << "cancelled";
-  window->acPointFormat->trigger();
+  Child<QAction>(window, "acPointFormat")->trigger();
   for (TKV_PointFile* given : {a, c}) {
     EXPECT_EQ(given->ReadOptions(), SheetOptions());
     EXPECT_EQ(given->FormatName(), "Лист");
@@ -351,7 +351,7 @@ TEST_F(Formats, SeveralPointFilesGetOneFormatAtOnce) {
     EXPECT_EQ(left->ReadOptions(), TKV_ReadOptions());
     EXPECT_EQ(left->Points().Count(), 0);
   }
-  const TreeRow node = RowOf(*window->frmRootTreeView, a);
+  const TreeRow node = RowOf(RootTree(window), a);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->text(0), "a (2)");
 }
@@ -396,7 +396,7 @@ TEST_F(Formats, APointFileTheProjectHasIsRefusedNamingItsLayer) {
 TEST_F(Formats, TheProblemsListTheNamesAnEarlierFileOfTheLayerHas) {
   TKV_PointFile* earlier = AddFile(layer, "a.txt", "2\nP1 1 2\nP2 3 4\n");
   TKV_PointFile* later = AddFile(layer, "b.txt", "1\nP2 3 4\n");
-  shell::TfrKV_Problems& problems = *window->frProblems;
+  shell::TfrKV_Problems& problems = *Child<shell::TfrKV_Problems>(window, "frKV_Problems");
   problems.ShowObject(later);
   QTreeWidget& list = *Child<QTreeWidget>(problems, "twProblems");
   ASSERT_EQ(list.topLevelItemCount(), 1);

@@ -49,11 +49,11 @@ class MainDrop : public testing::Test {
     QWidget* receiver = window.get();
     QPointF at(5, 5);
     if (target) {
-      QTreeView* tree = window->frmRootTreeView->tvMObjTree;
+      QTreeView* tree = Child<QTreeView>(RootTree(window), "tvMObjTree");
       tree->expandAll();
       QApplication::processEvents();
       receiver = tree->viewport();
-      at = RowOf(*window->frmRootTreeView, target).rect().center();
+      at = RowOf(RootTree(window), target).rect().center();
     }
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(receiver, &enter);
@@ -79,7 +79,7 @@ TEST_F(MainDrop, PointFilesOnALayerOrOneOfItsFilesJoinThatLayer) {
   ASSERT_EQ(layer->Count(), 2);
   EXPECT_EQ(layer->Item(0)->GetName(), "b");
   EXPECT_EQ(layer->PointFile(1)->Points().Count(), 3);
-  EXPECT_TRUE(RowOf(*window->frmRootTreeView, layer).isExpanded());
+  EXPECT_TRUE(RowOf(RootTree(window), layer).isExpanded());
   ASSERT_TRUE(Drop({PointFile("c.txt", 1)}, layer->Item(0)));
   EXPECT_EQ(layer->Count(), 3);
   EXPECT_EQ(other->Count(), 0);
@@ -96,7 +96,7 @@ TEST_F(MainDrop, PointFilesOnTheProjectMakeALayerPerFolder) {
   EXPECT_EQ(project->Layer(0)->Item(1)->GetName(), "n2");
   EXPECT_EQ(project->Layer(1)->GetName(), "south");
   // The tree shows the new layers with their files.
-  const TreeRow node = RowOf(*window->frmRootTreeView, project->Layer(1)->Item(0));
+  const TreeRow node = RowOf(RootTree(window), project->Layer(1)->Item(0));
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->text(0), "s1 (2)");
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -16,8 +17,11 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -70,7 +74,7 @@ class KVMain : public testing::Test {
       return paths;
     });
   }
-  TreeRow NodeOf(TMObject* object) { return RowOf(*window->frmRootTreeView, object); }
+  TreeRow NodeOf(TMObject* object) { return RowOf(RootTree(window), object); }
 
   QTemporaryDir folder;
   std::unique_ptr<TfmKV_Main> window;
@@ -81,9 +85,9 @@ TEST_F(KVMain, StartsWithAnEmptyProjectShownAsItsOwnNode) {
   EXPECT_EQ(window->Project()->GetName(), "Проект 1");
   EXPECT_FALSE(window->Project()->GetModified());
   EXPECT_EQ(window->windowTitle(), "Корвел");
-  EXPECT_EQ(TopRowCount(*window->frmRootTreeView), 1);
-  EXPECT_EQ(window->acRefreshData->shortcut(), QKeySequence(Qt::Key_F5));
-  EXPECT_EQ(window->acSaveDXF->shortcut(), QKeySequence(Qt::Key_F9));
+  EXPECT_EQ(TopRowCount(RootTree(window)), 1);
+  EXPECT_EQ(Child<QAction>(window, "acRefreshData")->shortcut(), QKeySequence(Qt::Key_F5));
+  EXPECT_EQ(Child<QAction>(window, "acSaveDXF")->shortcut(), QKeySequence(Qt::Key_F9));
 }
 
 TEST_F(KVMain, ThreeFilesInOneDialogKeepTheirOrderAndExpandTheLayer) {
@@ -261,7 +265,7 @@ TEST_F(KVMain, NewAndOpenReplaceTheProjectTheTreeShows) {
   window->AddObject(layer);
   const QString project = folder.filePath("p.krv");
   window->SaveDocument(project);
-  const ui::TfrmMObjTreeView& tree = *window->frmRootTreeView;
+  const ui::TfrmMObjTreeView& tree = RootTree(window);
   {
     // New opens the project editor for the new project; its check boxes are kept.
     DialogScript script(ClickOk);
@@ -365,13 +369,12 @@ TEST_F(KVMain, APointFileGoneIsMarkedAndItsPointsNeverReachTheDrawing) {
   EXPECT_EQ(NodeOf(gone)->text(0), "b (!)");
   EXPECT_EQ(NodeOf(layer->Item(2))->text(0), "c (2 !-1)");
   // The property area says what is wrong, with the path.
-  window->frmRootTreeView->SelectObject(gone);
-  EXPECT_FALSE(Child<QLabel>(window->frProblems, "lbFailure")->isHidden());
-  EXPECT_TRUE(Child<QLabel>(window->frProblems, "lbFailure")->text().contains("файл не найден"));
-  EXPECT_TRUE(
-      Child<QLabel>(window->frProblems, "lbFailure")->text().contains(folder.filePath("b.txt")));
-  window->frmRootTreeView->SelectObject(layer->Item(0));
-  EXPECT_TRUE(Child<QLabel>(window->frProblems, "lbFailure")->isHidden());
+  RootTree(window).SelectObject(gone);
+  EXPECT_FALSE(Child<QLabel>(window, "lbFailure")->isHidden());
+  EXPECT_TRUE(Child<QLabel>(window, "lbFailure")->text().contains("файл не найден"));
+  EXPECT_TRUE(Child<QLabel>(window, "lbFailure")->text().contains(folder.filePath("b.txt")));
+  RootTree(window).SelectObject(layer->Item(0));
+  EXPECT_TRUE(Child<QLabel>(window, "lbFailure")->isHidden());
 
   // F9: one list of the two files first; Cancel writes nothing and asks for no file.
   const QString target = folder.filePath("out.dxf");
@@ -454,17 +457,82 @@ TEST_F(KVMain, AProjectOpenedWhileAFileIsMissingShowsItAtOnce) {
 // ---- start-up and the keyboard
 
 TEST_F(KVMain, StartsWithTheTreeFocusedAndTheProjectChosen) {
-  EXPECT_EQ(window->focusWidget(), window->frmRootTreeView->tvMObjTree);
-  EXPECT_EQ(window->frmRootTreeView->SelectedObject(), window->Project());
-  window->frmRootTreeView->UpdateActions();
-  EXPECT_TRUE(window->frmRootTreeView->actObjAdd->isEnabled());
-  EXPECT_TRUE(window->frmRootTreeView->actObjEdit->isEnabled());
+  EXPECT_EQ(window->focusWidget(), Child<QTreeView>(RootTree(window), "tvMObjTree"));
+  EXPECT_EQ(RootTree(window).SelectedObject(), window->Project());
+  RootTree(window).UpdateActions();
+  EXPECT_TRUE(Child<QAction>(RootTree(window), "actObjAdd")->isEnabled());
+  EXPECT_TRUE(Child<QAction>(RootTree(window), "actObjEdit")->isEnabled());
+}
+
+// A language switch at run time reaches every text of the window's commands: the menus,
+// the tool bars, the tree's menu and its buttons, in caption, tool tip and status bar; the
+// switch back brings the Russian texts again.
+TEST_F(KVMain, EveryCommandTextFollowsALanguageSwitch) {
+  window->show();
+  struct TShown {
+    QString what;
+    std::function<QString()> text;
+  };
+  std::vector<TShown> shown;
+  for (QAction* action : window->findChildren<QAction*>()) {
+    const QString name = action->objectName();
+    shown.push_back({name + " caption", [action] { return action->text(); }});
+    shown.push_back({name + " tool tip", [action] { return action->toolTip(); }});
+    shown.push_back({name + " status tip", [action] { return action->statusTip(); }});
+  }
+  for (QMenu* menu : window->findChildren<QMenu*>())
+    shown.push_back({menu->objectName() + " title", [menu] { return menu->title(); }});
+  for (QToolButton* button : window->findChildren<QToolButton*>())
+    shown.push_back({button->objectName() + " hint", [button] { return button->toolTip(); }});
+  const auto cyrillic = [](const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+  };
+  // The texts in Russian; one without a Russian word (a file's path) is no text to
+  // translate and stays empty here.
+  std::vector<QString> russian;
+  for (const TShown& each : shown)
+    russian.push_back(cyrillic(each.text()) ? each.text() : QString());
+  for (const char* name :
+       {"acRefreshData caption", "acRefreshData status tip", "acSaveDXF tool tip",
+        "acPointFormat caption", "acNew caption", "acExit status tip", "miFileGroup title",
+        "actObjAdd caption", "actObjFind tool tip", "btObjDelete hint", "sbRefresh hint",
+        "btRefresh hint", "acOpenInEditor caption"}) {
+    bool found = false;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      found = found || (shown[i].what == name && !russian[i].isEmpty());
+    EXPECT_TRUE(found) << name << " is no Russian text";
+  }
+
+  UseLanguage("en");
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (russian[i].isEmpty()) continue;
+    const QString text = shown[i].text();
+    EXPECT_FALSE(text.isEmpty()) << shown[i].what.toStdString();
+    EXPECT_FALSE(cyrillic(text)) << shown[i].what.toStdString() << ": " << text.toStdString();
+  }
+  EXPECT_EQ(Child<QAction>(window, "acRefreshData")->statusTip(), "Refresh data of all files");
+  EXPECT_EQ(Child<QAction>(window, "acRefreshData")->toolTip(), "Refresh data\nof all files");
+  UseLanguage("ru");
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (russian[i].isEmpty()) continue;
+    EXPECT_EQ(shown[i].text(), russian[i]) << shown[i].what.toStdString();
+  }
+}
+
+// The tree's menu starts with the drawing's commands, then the tree's own.
+TEST_F(KVMain, TheTreesMenuStartsWithCreateDxfAndThePointFormat) {
+  const QList<QAction*> items = Child<QMenu>(window, "pmTreeMenu")->actions();
+  ASSERT_GE(items.size(), 3);
+  EXPECT_EQ(items[0], Child<QAction>(window, "acSaveDXF"));
+  EXPECT_EQ(items[1], Child<QAction>(window, "acPointFormat"));
+  EXPECT_EQ(items[2], Child<QAction>(window, "actRefresh"));
 }
 
 TEST_F(KVMain, InsWithNothingChosenAddsToTheProjectOrSaysWhatToChoose) {
-  ui::TfrmMObjTreeView& tree = *window->frmRootTreeView;
-  tree.tvMObjTree->clearSelection();
-  tree.tvMObjTree->setCurrentIndex({});
+  ui::TfrmMObjTreeView& tree = RootTree(window);
+  Child<QTreeView>(tree, "tvMObjTree")->clearSelection();
+  Child<QTreeView>(tree, "tvMObjTree")->setCurrentIndex({});
   ASSERT_EQ(tree.SelectedObject(), nullptr);
   MessageLog log;
   {
@@ -502,7 +570,7 @@ TEST_F(KVMain, TheTreeCountsFollowFilesAndLayersAddedRemovedAndMoved) {
   window->AddObject(layer);
   TKV_DxfLayer* other = AddLayer("M");
   QApplication::processEvents();
-  ui::TfrmMObjTreeView& tree = *window->frmRootTreeView;
+  ui::TfrmMObjTreeView& tree = RootTree(window);
   EXPECT_EQ(NodeOf(layer)->text(0), "L (2)");
   ASSERT_NE(NodeOf(other), nullptr);
   EXPECT_EQ(NodeOf(window->Project())->text(0), "Проект 1 (2)");
@@ -539,8 +607,8 @@ TEST_F(KVMain, ThePreviewFollowsTheFormatPagesOk) {
   AnswerFiles({folder.filePath("tabs.txt")});
   window->AddObject(layer);
   QApplication::processEvents();
-  window->frmRootTreeView->SelectObject(layer->Item(0));
-  shell::TfrKV_Preview& preview = *window->frPreview;
+  RootTree(window).SelectObject(layer->Item(0));
+  shell::TfrKV_Preview& preview = *Child<shell::TfrKV_Preview>(window, "frKV_Preview");
   EXPECT_EQ(preview.Scene().Count(), 0u);  // spaces: both lines fail
   DialogScript script([](ui::TfmOkCancelDialog& dialog) {
     auto& editor = dynamic_cast<shell::TfmPointFileEditor&>(dialog);
@@ -550,8 +618,8 @@ TEST_F(KVMain, ThePreviewFollowsTheFormatPagesOk) {
                 ->findData(static_cast<int>(TKV_Separator::Tab)));
     return ClickOk(dialog);
   });
-  window->frmRootTreeView->UpdateActions();
-  window->frmRootTreeView->actObjEdit->trigger();
+  RootTree(window).UpdateActions();
+  Child<QAction>(RootTree(window), "actObjEdit")->trigger();
   ASSERT_EQ(script.shown.size(), 1u);
   QApplication::processEvents();
   EXPECT_EQ(preview.ShownObject(), layer->Item(0));
@@ -580,11 +648,11 @@ TEST_F(KVMain, SizeSplittersAndColumnsAreAsTheUserLeftThem) {
   window->show();
   window->resize(900, 640);
   QApplication::processEvents();
-  window->splTreePages->setSizes({230, 670});
-  window->splObjProperty->setSizes({300, 200});
-  Child<QTreeWidget>(window->frProblems, "twProblems")->setColumnWidth(1, 222);
-  const QList<int> across = window->splTreePages->sizes();
-  const QList<int> down = window->splObjProperty->sizes();
+  Child<QSplitter>(window, "splTreePages")->setSizes({230, 670});
+  Child<QSplitter>(window, "splObjProperty")->setSizes({300, 200});
+  Child<QTreeWidget>(window, "twProblems")->setColumnWidth(1, 222);
+  const QList<int> across = Child<QSplitter>(window, "splTreePages")->sizes();
+  const QList<int> down = Child<QSplitter>(window, "splObjProperty")->sizes();
   {
     MessageLog log;
     window->close();
@@ -593,9 +661,9 @@ TEST_F(KVMain, SizeSplittersAndColumnsAreAsTheUserLeftThem) {
   next->show();
   QApplication::processEvents();
   EXPECT_EQ(next->size(), QSize(900, 640));
-  EXPECT_EQ(next->splTreePages->sizes(), across);
-  EXPECT_EQ(next->splObjProperty->sizes(), down);
-  EXPECT_EQ(Child<QTreeWidget>(next->frProblems, "twProblems")->columnWidth(1), 222);
+  EXPECT_EQ(Child<QSplitter>(next, "splTreePages")->sizes(), across);
+  EXPECT_EQ(Child<QSplitter>(next, "splObjProperty")->sizes(), down);
+  EXPECT_EQ(Child<QTreeWidget>(next, "twProblems")->columnWidth(1), 222);
   // Later tests start from the program's own layout.
   QSettings(ui::ToQ(IniFileName()), QSettings::IniFormat).remove(next->objectName());
 }

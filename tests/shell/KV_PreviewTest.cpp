@@ -15,6 +15,7 @@
 #include "korvel/ui/KV_Preview.h"
 #include "points/KV_Project.h"
 #include "ui/ObjTreeView.h"
+#include "ui/UiTestUtil.h"
 
 namespace korvel::uitest {
 namespace {
@@ -357,10 +358,10 @@ TEST_F(Preview, FollowsFilesThatAreReadAgainOrGo) {
 TEST(PreviewInWindow, FollowsTheTreesSelection) {
   shell::RegisterKVUiClasses();
   auto window = ui::TfmCustomMain::Create<shell::TfmKV_Main>();
-  EXPECT_EQ(window->frPreview->ShownObject(), window->Project());
+  EXPECT_EQ(Child<shell::TfrKV_Preview>(window, "frKV_Preview")->ShownObject(), window->Project());
   auto* layer = static_cast<TKV_DxfLayer*>(window->Project()->AddNew());
-  window->frmRootTreeView->SelectObject(layer);
-  EXPECT_EQ(window->frPreview->ShownObject(), layer);
+  RootTree(window).SelectObject(layer);
+  EXPECT_EQ(Child<shell::TfrKV_Preview>(window, "frKV_Preview")->ShownObject(), layer);
 }
 
 }  // namespace

@@ -114,8 +114,8 @@ TEST(Problems, DoubleClickShowsTheLineAndTheMenuHandsTheFileAndLineToTheDesktop)
   file->OpenFile(path.toStdString());
   TKV_PointFile* shown = file.get();
   layer->Add(std::move(file));
-  window->frmRootTreeView->SelectObject(shown);
-  ASSERT_EQ(window->frProblems->ShownFile(), shown);
+  RootTree(window).SelectObject(shown);
+  ASSERT_EQ(Child<shell::TfrKV_Problems>(window, "frKV_Problems")->ShownFile(), shown);
 
   std::vector<std::pair<QString, long long>> opened;
   ui::TDesktopOpener previous = ui::SetDesktopOpener([&opened](const QString& p, long long line) {
@@ -124,7 +124,7 @@ TEST(Problems, DoubleClickShowsTheLineAndTheMenuHandsTheFileAndLineToTheDesktop)
   });
   window->show();  // the rows get their places
   QApplication::processEvents();
-  QTreeWidget* list = Child<QTreeWidget>(window->frProblems, "twProblems");
+  QTreeWidget* list = Child<QTreeWidget>(window, "twProblems");
   ASSERT_EQ(list->topLevelItemCount(), 1);
   const QRect cell = list->visualItemRect(list->topLevelItem(0));
   // A view takes a double click for the row it was pressed on: the first click presses it.
@@ -135,7 +135,7 @@ TEST(Problems, DoubleClickShowsTheLineAndTheMenuHandsTheFileAndLineToTheDesktop)
   EXPECT_EQ(viewer->MarkedLine(), 3);
   EXPECT_TRUE(opened.empty());
   list->setCurrentItem(list->topLevelItem(0));
-  Child<QAction>(window->frProblems, "acOpenInEditor")->trigger();
+  Child<QAction>(window, "acOpenInEditor")->trigger();
   ui::SetDesktopOpener(std::move(previous));
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].first, path);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "ShellTestUtil.h"
@@ -15,6 +16,7 @@
 #include "korvel/ui/KV_Progress.h"
 #include "points/KV_Project.h"
 #include "ui/FileDialogs.h"
+#include "ui/UiTestUtil.h"
 #include "ui/UiText.h"
 
 namespace korvel::uitest {
@@ -124,6 +126,29 @@ TEST_F(Progress, CancelOfARefreshKeepsTheFilesReadSoFar) {
   shell::TKV_Progress::SetDialogWatcher({});
   window->acRefreshDataExecute();  // F5 reads the rest
   EXPECT_EQ(layer->PointFile(2)->Points().Count(), 5);
+}
+
+// The dialog stays in the language of the moment: switched while it is up, its Cancel button
+// says the new language's word at once.
+TEST_F(Progress, TheDialogFollowsALanguageSwitchWhileItIsUp) {
+  std::vector<QString> cancel;
+  shell::TKV_Progress::SetShowAfterMs(0);
+  shell::TKV_Progress::SetDialogWatcher([&cancel](QProgressDialog& dialog) {
+    if (cancel.empty()) {
+      cancel.push_back(dialog.findChild<QPushButton*>()->text());
+      UseLanguage("en");
+      cancel.push_back(dialog.findChild<QPushButton*>()->text());
+    }
+  });
+  Answer({PointFile("a.txt", 1), PointFile("b.txt", 1)});
+  window->AddObject(layer);
+  const QString english = ui::Tr(RS::rskv_progresscancel);
+  UseLanguage("ru");
+  ASSERT_EQ(cancel.size(), 2u);
+  EXPECT_EQ(cancel[0], ui::Tr(RS::rskv_progresscancel));
+  EXPECT_EQ(cancel[1], english);
+  EXPECT_NE(cancel[1], cancel[0]);
+  EXPECT_EQ(layer->Count(), 2);
 }
 
 }  // namespace

@@ -195,8 +195,8 @@ TEST_F(KVTools, NoticesAndThePointUnderThePointerAreMadeAnewInTheNewLanguage) {
   TKV_DxfLayer* layer = AddLayer("Слой");
   // A name given twice and data after the count: two notices.
   TKV_PointFile* file = AddFile(layer, Write("twice.txt", "2\nа1 1 2\nа1 3 4\nа3 5 6\n"));
-  window->frmRootTreeView->SelectObject(file);
-  QTreeWidget* list = Child<QTreeWidget>(window->frProblems, "twProblems");
+  RootTree(window).SelectObject(file);
+  QTreeWidget* list = Child<QTreeWidget>(window, "twProblems");
   auto reasons = [list] {
     QStringList texts;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -219,7 +219,7 @@ TEST_F(KVTools, NoticesAndThePointUnderThePointerAreMadeAnewInTheNewLanguage) {
   window->resize(900, 600);
   window->show();
   QApplication::processEvents();
-  shell::TfrKV_Preview* preview = window->frPreview;
+  shell::TfrKV_Preview* preview = Child<shell::TfrKV_Preview>(window, "frKV_Preview");
   const auto& scene = preview->Scene();
   ASSERT_GT(scene.Count(), 0u);
   const QPointF at = preview->ToScreen(scene.Items()[0].pos);
@@ -259,15 +259,15 @@ TEST_F(KVTools, NoTitleOrQuestionNamesAClassByItsCodeName) {
     EXPECT_EQ(newCaption(window->Project()), c.newProject);
     MessageLog log(ui::TMsgAnswer::Cancel);  // nothing is deleted
     for (TMObject* object : std::initializer_list<TMObject*>{layer, file}) {
-      window->frmRootTreeView->SelectObject(object);
-      window->frmRootTreeView->UpdateActions();  // as when the program waits
-      window->frmRootTreeView->actObjDelete->trigger();
+      RootTree(window).SelectObject(object);
+      RootTree(window).UpdateActions();  // as when the program waits
+      Child<QAction>(RootTree(window), "actObjDelete")->trigger();
     }
     ASSERT_EQ(log.texts.size(), 2u);
     EXPECT_EQ(log.texts[0], c.deleteLayer);
     EXPECT_EQ(log.texts[1], c.deleteFile);
     // Nothing the tree offers names a class by its code name either.
-    for (QAction* action : window->frmRootTreeView->actions())
+    for (QAction* action : RootTree(window).actions())
       EXPECT_FALSE(action->text().contains("KV_")) << action->text().toStdString();
   }
 }
@@ -277,34 +277,35 @@ TEST_F(KVTools, FindListsThePointsAndChoosingOneSelectsItsFileAndCentresTheDrawi
   SampleProject();
   window->resize(1000, 700);
   window->show();
-  window->frmRootTreeView->SelectObject(window->Project());
-  EXPECT_EQ(window->frmRootTreeView->actObjFind->shortcut(), QKeySequence(QKeySequence::Find));
-  window->frmRootTreeView->UpdateActions();  // as when the program waits
-  window->frmRootTreeView->actObjFind->trigger();
-  shell::TfmKV_Find* find = window->fmFind;
+  RootTree(window).SelectObject(window->Project());
+  EXPECT_EQ(Child<QAction>(RootTree(window), "actObjFind")->shortcut(),
+            QKeySequence(QKeySequence::Find));
+  RootTree(window).UpdateActions();  // as when the program waits
+  Child<QAction>(RootTree(window), "actObjFind")->trigger();
+  shell::TfmKV_Find* find = Child<shell::TfmKV_Find>(window, "fmKV_Find");
   ASSERT_NE(find, nullptr);
   EXPECT_TRUE(find->isVisible());
-  find->edFind->setText("пп");
+  Child<QLineEdit>(find, "edFind")->setText("пп");
   find->Search();
-  ASSERT_EQ(find->twFound->topLevelItemCount(), 2);
+  ASSERT_EQ(Child<QTreeWidget>(find, "twFound")->topLevelItemCount(), 2);
   auto row = [find](int i) {
     QStringList texts;
     for (int c = 0; c < 6; ++c)
-      texts << find->twFound->topLevelItem(i)->text(c);
+      texts << Child<QTreeWidget>(find, "twFound")->topLevelItem(i)->text(c);
     return texts;
   };
   EXPECT_EQ(row(0), (QStringList{"пп1021", "stations", "Опорная сеть", "1000", "2000", "152.4"}));
   EXPECT_EQ(row(1), (QStringList{"ПП1022", "spots", "Граница", "1005", "2006", "7"}));
-  EXPECT_EQ(find->lbCount->text(), "Найдено точек: 2");
+  EXPECT_EQ(Child<QLabel>(find, "lbCount")->text(), "Найдено точек: 2");
 
-  find->edFind->setText("рП7");
+  Child<QLineEdit>(find, "edFind")->setText("рП7");
   find->Search();
-  ASSERT_EQ(find->twFound->topLevelItemCount(), 1);
+  ASSERT_EQ(Child<QTreeWidget>(find, "twFound")->topLevelItemCount(), 1);
   EXPECT_EQ(row(0)[5], "-");  // no height
-  find->Choose(find->twFound->topLevelItem(0));
+  find->Choose(Child<QTreeWidget>(find, "twFound")->topLevelItem(0));
   TKV_PointFile* stations = window->Project()->Layer(0)->PointFile(0);
-  EXPECT_EQ(window->frmRootTreeView->SelectedObject(), stations);
-  shell::TfrKV_Preview* preview = window->frPreview;
+  EXPECT_EQ(RootTree(window).SelectedObject(), stations);
+  shell::TfrKV_Preview* preview = Child<shell::TfrKV_Preview>(window, "frKV_Preview");
   EXPECT_EQ(preview->ShownObject(), stations);
   const TKV_Point* point = stations->Points().Point(1);
   EXPECT_EQ(preview->MarkedPoint(), point);
@@ -318,18 +319,18 @@ TEST_F(KVTools, FindListsThePointsAndChoosingOneSelectsItsFileAndCentresTheDrawi
   EXPECT_GE(preview->Scale() * preview->Scene().Layout().TextHeight(), 6.0);
 
   // Nothing found, and a point whose file left the project: searched again, nothing chosen.
-  find->edFind->setText("нет такой");
+  Child<QLineEdit>(find, "edFind")->setText("нет такой");
   find->Search();
-  EXPECT_EQ(find->twFound->topLevelItemCount(), 0);
-  EXPECT_EQ(find->lbCount->text(), "Точек с таким именем нет");
-  find->edFind->setText("x");
+  EXPECT_EQ(Child<QTreeWidget>(find, "twFound")->topLevelItemCount(), 0);
+  EXPECT_EQ(Child<QLabel>(find, "lbCount")->text(), "Точек с таким именем нет");
+  Child<QLineEdit>(find, "edFind")->setText("x");
   find->Search();
-  ASSERT_EQ(find->twFound->topLevelItemCount(), 1);
-  QTreeWidgetItem* stale = find->twFound->topLevelItem(0);
+  ASSERT_EQ(Child<QTreeWidget>(find, "twFound")->topLevelItemCount(), 1);
+  QTreeWidgetItem* stale = Child<QTreeWidget>(find, "twFound")->topLevelItem(0);
   window->Project()->Layer(1)->Delete(1);  // spots.txt
   find->Choose(stale);
-  EXPECT_EQ(find->twFound->topLevelItemCount(), 0);
-  EXPECT_EQ(find->lbCount->text(), "Точки больше нет в проекте; поиск повторён");
+  EXPECT_EQ(Child<QTreeWidget>(find, "twFound")->topLevelItemCount(), 0);
+  EXPECT_EQ(Child<QLabel>(find, "lbCount")->text(), "Точки больше нет в проекте; поиск повторён");
 }
 
 // ---------------------------------------------------------------- the file viewer
@@ -354,9 +355,9 @@ TEST_F(KVTools, DoubleClickShowsTheLineInTheViewerAndTheMenuHandsTheFileToTheEdi
   window->show();
   for (const Case& c : cases) {
     TKV_PointFile* file = AddFile(layer, Write(c.name, c.bytes));
-    window->frmRootTreeView->SelectObject(file);
+    RootTree(window).SelectObject(file);
     QApplication::processEvents();
-    QTreeWidget* list = Child<QTreeWidget>(window->frProblems, "twProblems");
+    QTreeWidget* list = Child<QTreeWidget>(window, "twProblems");
     // The error first; a notice of the encoding may follow.
     ASSERT_GE(list->topLevelItemCount(), 1) << c.name;
     std::vector<std::pair<QString, long long>> opened;
@@ -382,7 +383,7 @@ TEST_F(KVTools, DoubleClickShowsTheLineInTheViewerAndTheMenuHandsTheFileToTheEdi
         Child<QLabel>(viewer, "lbLine")->text().startsWith(QString("Строка %1 из").arg(c.line)))
         << Child<QLabel>(viewer, "lbLine")->text().toStdString();
     // The second command: the desktop's editor.
-    Child<QAction>(window->frProblems, "acOpenInEditor")->trigger();
+    Child<QAction>(window, "acOpenInEditor")->trigger();
     ui::SetDesktopOpener(std::move(previous));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, folder.filePath(c.name));
@@ -395,11 +396,11 @@ TEST_F(KVTools, DoubleClickShowsTheLineInTheViewerAndTheMenuHandsTheFileToTheEdi
 TEST_F(KVTools, AViewerOfAFileThatWentSaysSoAndShowsNothingStale) {
   TKV_DxfLayer* layer = AddLayer("Слой");
   TKV_PointFile* file = AddFile(layer, Write("gone.txt", "2\np1 1 2\np2 x 2\n"));
-  window->frmRootTreeView->SelectObject(file);
+  RootTree(window).SelectObject(file);
   QFile::remove(folder.filePath("gone.txt"));
   MessageLog log;
-  window->frProblems->ViewRow(
-      Child<QTreeWidget>(window->frProblems, "twProblems")->topLevelItem(0));
+  Child<shell::TfrKV_Problems>(window, "frKV_Problems")
+      ->ViewRow(Child<QTreeWidget>(window, "twProblems")->topLevelItem(0));
   ASSERT_EQ(log.texts.size(), 1u);
   EXPECT_TRUE(log.texts[0].contains("gone.txt")) << log.texts[0].toStdString();
   QApplication::processEvents();
@@ -412,7 +413,7 @@ TEST_F(KVTools, PrintWritesThePdfOfTheViewOrTheWholeProject) {
   SampleProject();
   window->resize(1000, 700);
   window->show();
-  window->frmRootTreeView->SelectObject(window->Project()->Layer(1));
+  RootTree(window).SelectObject(window->Project()->Layer(1));
   QApplication::processEvents();
   struct Case {
     bool whole;
@@ -432,8 +433,8 @@ TEST_F(KVTools, PrintWritesThePdfOfTheViewOrTheWholeProject) {
       Child<QRadioButton>(print, "rbPdf")->setChecked(true);
       return ClickOk(dialog);
     });
-    window->frmRootTreeView->UpdateActions();
-    window->frmRootTreeView->actObjPrint->trigger();
+    RootTree(window).UpdateActions();
+    Child<QAction>(RootTree(window), "actObjPrint")->trigger();
     QFile pdf(path);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << c.name;
     const QByteArray bytes = pdf.readAll();
@@ -444,7 +445,8 @@ TEST_F(KVTools, PrintWritesThePdfOfTheViewOrTheWholeProject) {
   // A folder that is not there: an error, and no file.
   const QString bad = folder.filePath("no/such/folder/x.pdf");
   ui::SetFileDialogResponder([&bad](const ui::TFileDialogRequest&) { return QStringList{bad}; });
-  shell::TfmKV_Print print(window.get(), window->frPreview, window->Project());
+  shell::TfmKV_Print print(window.get(), Child<shell::TfrKV_Preview>(window, "frKV_Preview"),
+                           window->Project());
   Child<QRadioButton>(print, "rbPdf")->setChecked(true);
   EXPECT_ANY_THROW(print.Apply());
   EXPECT_FALSE(QFile::exists(bad));
@@ -455,7 +457,7 @@ TEST_F(KVTools, ThePrintedDrawingShowsThePointsOfTheView) {
   SampleProject();
   window->resize(1000, 700);
   window->show();
-  window->frmRootTreeView->SelectObject(window->Project());
+  RootTree(window).SelectObject(window->Project());
   QApplication::processEvents();
   // Count the pixels that are neither white nor the header's black.
   auto inked = [](const shell::TKV_PrintJob& job) {
@@ -473,12 +475,15 @@ TEST_F(KVTools, ThePrintedDrawingShowsThePointsOfTheView) {
       }
     return coloured;
   };
-  const shell::TKV_PrintJob whole = shell::PrintJobOf(*window->frPreview, window->Project(), false);
+  const shell::TKV_PrintJob whole = shell::PrintJobOf(
+      *Child<shell::TfrKV_Preview>(window, "frKV_Preview"), window->Project(), false);
   EXPECT_GT(inked(whole), 0);
   EXPECT_EQ(whole.header, "Проект 1 - Весь проект");
   // The view moved far away from every point: the page of the view holds none.
-  window->frPreview->SetView({-1e6, -1e6}, window->frPreview->Scale());
-  const shell::TKV_PrintJob empty = shell::PrintJobOf(*window->frPreview, window->Project(), true);
+  Child<shell::TfrKV_Preview>(window, "frKV_Preview")
+      ->SetView({-1e6, -1e6}, Child<shell::TfrKV_Preview>(window, "frKV_Preview")->Scale());
+  const shell::TKV_PrintJob empty = shell::PrintJobOf(
+      *Child<shell::TfrKV_Preview>(window, "frKV_Preview"), window->Project(), true);
   EXPECT_EQ(inked(empty), 0);
 }
 
@@ -508,27 +513,30 @@ TEST_F(KVTools, RenderTheToolsInBothLanguages) {
       save(options, "options-language-page");
     }
     // Find, with a point chosen: the main window marks it.
-    window->frmRootTreeView->SelectObject(window->Project());
+    RootTree(window).SelectObject(window->Project());
     window->acObjFindExecute();
-    window->fmFind->edFind->setText("п");
-    window->fmFind->Search();
-    save(*window->fmFind, "find-window");
-    window->fmFind->edFind->setText("рп7");
-    window->fmFind->Search();
-    window->fmFind->Choose(window->fmFind->twFound->topLevelItem(0));
+    Child<QLineEdit>(Child<shell::TfmKV_Find>(window, "fmKV_Find"), "edFind")->setText("п");
+    Child<shell::TfmKV_Find>(window, "fmKV_Find")->Search();
+    save(*Child<shell::TfmKV_Find>(window, "fmKV_Find"), "find-window");
+    Child<QLineEdit>(Child<shell::TfmKV_Find>(window, "fmKV_Find"), "edFind")->setText("рп7");
+    Child<shell::TfmKV_Find>(window, "fmKV_Find")->Search();
+    Child<shell::TfmKV_Find>(window, "fmKV_Find")
+        ->Choose(Child<QTreeWidget>(Child<shell::TfmKV_Find>(window, "fmKV_Find"), "twFound")
+                     ->topLevelItem(0));
     save(*window, "find-chosen");
-    window->fmFind->hide();
+    Child<shell::TfmKV_Find>(window, "fmKV_Find")->hide();
     // The viewer at a bad line.
-    window->frmRootTreeView->SelectObject(bad);
-    window->frProblems->ViewRow(
-        Child<QTreeWidget>(window->frProblems, "twProblems")->topLevelItem(0));
+    RootTree(window).SelectObject(bad);
+    Child<shell::TfrKV_Problems>(window, "frKV_Problems")
+        ->ViewRow(Child<QTreeWidget>(window, "twProblems")->topLevelItem(0));
     auto* viewer = window->findChild<shell::TfmKV_FileViewer*>();
     ASSERT_NE(viewer, nullptr);
     save(*viewer, "file-viewer");
     viewer->close();
     // The print dialog and the printed page of the whole project.
     {
-      shell::TfmKV_Print print(window.get(), window->frPreview, window->Project());
+      shell::TfmKV_Print print(window.get(), Child<shell::TfrKV_Preview>(window, "frKV_Preview"),
+                               window->Project());
       print.show();
       save(print, "print-dialog");
     }
@@ -537,7 +545,8 @@ TEST_F(KVTools, RenderTheToolsInBothLanguages) {
     {
       QPainter painter(&page);
       shell::PaintDrawing(painter, QRectF(38, 38, page.width() - 76, page.height() - 76),
-                          shell::PrintJobOf(*window->frPreview, window->Project(), false));
+                          shell::PrintJobOf(*Child<shell::TfrKV_Preview>(window, "frKV_Preview"),
+                                            window->Project(), false));
     }
     EXPECT_TRUE(page.save(shots + "print-page" + suffix));
     // The delete question and the save question, as the program shows them.

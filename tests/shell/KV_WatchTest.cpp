@@ -59,7 +59,7 @@ class Watch : public testing::Test {
 
 TEST_F(Watch, TheOptionIsOffByDefaultAndSetOnTheGeneralPage) {
   EXPECT_FALSE(UserOptions().WatchFiles());
-  EXPECT_TRUE(window->fileWatcher->Watched().isEmpty());
+  EXPECT_TRUE(Child<shell::TKV_FileWatcher>(window, "fileWatcher")->Watched().isEmpty());
   auto* page = dynamic_cast<shell::TfrKV_GeneralOptions*>(
       ui::ActiveFormManager().CreateOptionFrame(*Options(), nullptr, nullptr));
   ASSERT_NE(page, nullptr);
@@ -70,10 +70,10 @@ TEST_F(Watch, TheOptionIsOffByDefaultAndSetOnTheGeneralPage) {
   EXPECT_TRUE(UserOptions().WatchFiles());
   EXPECT_TRUE(UserOptions().Modified());
   window->AfterOptionsChanged();
-  EXPECT_EQ(window->fileWatcher->Watched(), QStringList{path});
+  EXPECT_EQ(Child<shell::TKV_FileWatcher>(window, "fileWatcher")->Watched(), QStringList{path});
   UserOptions().SetWatchFiles(false);
   window->AfterOptionsChanged();
-  EXPECT_TRUE(window->fileWatcher->Watched().isEmpty());
+  EXPECT_TRUE(Child<shell::TKV_FileWatcher>(window, "fileWatcher")->Watched().isEmpty());
 }
 
 TEST_F(Watch, TheOptionIsKeptFromRunToRun) {

@@ -142,7 +142,7 @@ TEST(ObjTreeModel, FollowsEveryKindOfChangeAsAFreshTreeShowsIt) {
     TfrmMObjTreeView frame(nullptr);
     frame.SetShowRoot(true);
     frame.SetRootObject(tree.root.get());
-    frame.tvMObjTree->expandAll();
+    Child<QTreeView>(frame, "tvMObjTree")->expandAll();
     TMObject* chosen = tree.b->Item(0);  // b1 stays in every case
     frame.SelectObject(chosen);
     TCheckerLog checker;
@@ -174,8 +174,8 @@ TEST(ObjTreeModel, ANewRowOpensAsItsListWasLeft) {
   TfrmMObjTreeView frame(nullptr);
   frame.SetShowRoot(true);
   frame.SetRootObject(tree.root.get());
-  frame.tvMObjTree->expand(frame.FindNode(tree.b));
-  frame.tvMObjTree->collapse(frame.FindNode(tree.a));
+  Child<QTreeView>(frame, "tvMObjTree")->expand(frame.FindNode(tree.b));
+  Child<QTreeView>(frame, "tvMObjTree")->collapse(frame.FindNode(tree.a));
   EXPECT_TRUE(tree.b->Expanded());
   EXPECT_FALSE(tree.a->Expanded());
   // Both lists leave the root and come back: new rows.

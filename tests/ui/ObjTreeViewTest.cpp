@@ -113,14 +113,14 @@ TEST(ObjTree, EnableRules) {
     frame.SelectObject(c.selected);
     frame.UpdateActions();
     SCOPED_TRACE(c.selected ? c.selected->GetName() : "nothing");
-    EXPECT_EQ(frame.actObjAdd->isEnabled(), c.add);
-    EXPECT_EQ(frame.actObjEdit->isEnabled(), c.edit);
-    EXPECT_EQ(frame.actObjDelete->isEnabled(), c.del);
-    EXPECT_EQ(frame.actObjUp->isEnabled(), c.up);
-    EXPECT_EQ(frame.actObjDown->isEnabled(), c.down);
-    EXPECT_EQ(frame.actObjFind->isEnabled(), c.find);
-    EXPECT_EQ(frame.btObjDelete->isEnabled(), c.del);
-    EXPECT_TRUE(frame.actRefresh->isEnabled());
+    EXPECT_EQ(Child<QAction>(frame, "actObjAdd")->isEnabled(), c.add);
+    EXPECT_EQ(Child<QAction>(frame, "actObjEdit")->isEnabled(), c.edit);
+    EXPECT_EQ(Child<QAction>(frame, "actObjDelete")->isEnabled(), c.del);
+    EXPECT_EQ(Child<QAction>(frame, "actObjUp")->isEnabled(), c.up);
+    EXPECT_EQ(Child<QAction>(frame, "actObjDown")->isEnabled(), c.down);
+    EXPECT_EQ(Child<QAction>(frame, "actObjFind")->isEnabled(), c.find);
+    EXPECT_EQ(Child<QToolButton>(frame, "btObjDelete")->isEnabled(), c.del);
+    EXPECT_TRUE(Child<QAction>(frame, "actRefresh")->isEnabled());
   }
 }
 
@@ -130,10 +130,14 @@ TEST(ObjTree, EachSpeedButtonIsItsCommand) {
   TfrmMObjTreeView frame(nullptr);
   frame.OnAddObject = nullptr;  // nothing to ask for
   const std::pair<QToolButton*, QAction*> pairs[] = {
-      {frame.btObjAdd, frame.actObjAdd},       {frame.btObjEdit, frame.actObjEdit},
-      {frame.btObjUp, frame.actObjUp},         {frame.btObjDown, frame.actObjDown},
-      {frame.btObjDelete, frame.actObjDelete}, {frame.btObjFind, frame.actObjFind},
-      {frame.btObjPrint, frame.actObjPrint},   {frame.sbRefresh, frame.actRefresh},
+      {Child<QToolButton>(frame, "btObjAdd"), Child<QAction>(frame, "actObjAdd")},
+      {Child<QToolButton>(frame, "btObjEdit"), Child<QAction>(frame, "actObjEdit")},
+      {Child<QToolButton>(frame, "btObjUp"), Child<QAction>(frame, "actObjUp")},
+      {Child<QToolButton>(frame, "btObjDown"), Child<QAction>(frame, "actObjDown")},
+      {Child<QToolButton>(frame, "btObjDelete"), Child<QAction>(frame, "actObjDelete")},
+      {Child<QToolButton>(frame, "btObjFind"), Child<QAction>(frame, "actObjFind")},
+      {Child<QToolButton>(frame, "btObjPrint"), Child<QAction>(frame, "actObjPrint")},
+      {Child<QToolButton>(frame, "sbRefresh"), Child<QAction>(frame, "actRefresh")},
   };
   for (const auto& [button, command] : pairs) {
     SCOPED_TRACE(command->objectName().toStdString());

@@ -181,6 +181,7 @@ TEST(TextBinder, EveryBoundTextFollowsTheLanguage) {
   auto* group = new QGroupBox(&window);
   auto* menu = new QMenu(&window);
   auto* action = new QAction(&window);
+  auto* twoLines = new QAction(&window);  // a hint written on two lines
   auto* tabs = new QTabWidget(&window);
   auto* page = new QWidget();
   tabs->addTab(new QWidget(), "X");
@@ -199,6 +200,7 @@ TEST(TextBinder, EveryBoundTextFollowsTheLanguage) {
       .Text(menu, RS::rstfilegroupcaption)
       .StatusTip(menu->menuAction(), RS::rstfilegrouphint)
       .Action(action, RS::rstexitcaption, RS::rstexithint)
+      .Action(twoLines, RS::rskv_refreshcaption, RS::rskv_refreshhint)
       .Tab(tabs, page, RS::rsuigeneralpage)
       .Headers(tree, {RS::rsuiclasscolumn, RS::rsuicancel})
       .Items(list, {RS::rskv_sepspace, RS::rskv_septab})
@@ -206,10 +208,13 @@ TEST(TextBinder, EveryBoundTextFollowsTheLanguage) {
       .Computed([&computed] { ++computed; });
   delete gone;
 
+  // The status bar shows one line: there a line break of the hint is a space.
+  const auto oneLine = [](RS id) { return ui::Tr(id).replace('\n', ' '); };
   const struct {
     const char* what;
     std::function<QString()> shown;
     RS id;
+    std::function<QString(RS)> expected = [](RS text) { return ui::Tr(text); };
   } cases[] = {
       {"label in a frame", [&] { return label->text(); }, RS::rsuicancel},
       {"window title", [&] { return window.windowTitle(); }, RS::rsuioptionscaption},
@@ -221,6 +226,9 @@ TEST(TextBinder, EveryBoundTextFollowsTheLanguage) {
       {"action", [&] { return action->text(); }, RS::rstexitcaption},
       {"action's tool tip", [&] { return action->toolTip(); }, RS::rstexithint},
       {"action's status tip", [&] { return action->statusTip(); }, RS::rstexithint},
+      {"two-line hint as tool tip", [&] { return twoLines->toolTip(); }, RS::rskv_refreshhint},
+      {"two-line hint as status tip", [&] { return twoLines->statusTip(); }, RS::rskv_refreshhint,
+       oneLine},
       {"tab", [&] { return tabs->tabText(1); }, RS::rsuigeneralpage},
       {"first column", [&] { return tree->headerItem()->text(0); }, RS::rsuiclasscolumn},
       {"second column", [&] { return tree->headerItem()->text(1); }, RS::rsuicancel},
@@ -229,14 +237,14 @@ TEST(TextBinder, EveryBoundTextFollowsTheLanguage) {
   };
   std::vector<QString> russian;
   for (const auto& c : cases) {
-    EXPECT_EQ(c.shown(), ui::Tr(c.id)) << c.what;
+    EXPECT_EQ(c.shown(), c.expected(c.id)) << c.what;
     russian.push_back(c.shown());
   }
   EXPECT_EQ(1, computed);
 
   UseLanguage("en");
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(cases[i].shown(), ui::Tr(cases[i].id)) << cases[i].what;
+    EXPECT_EQ(cases[i].shown(), cases[i].expected(cases[i].id)) << cases[i].what;
     EXPECT_NE(cases[i].shown(), russian[i]) << cases[i].what << " stayed Russian";
   }
   EXPECT_EQ(2, computed);

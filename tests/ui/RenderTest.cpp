@@ -41,6 +41,7 @@
 #include "korvel/ui/KV_DrawingPage.h"
 #include "korvel/ui/KV_Editors.h"
 #include "korvel/ui/KV_ExportCheck.h"
+#include "korvel/ui/KV_FindWindow.h"
 #include "korvel/ui/KV_FormatDialogs.h"
 #include "korvel/ui/KV_FormatPage.h"
 #include "korvel/ui/KV_Main.h"
@@ -348,14 +349,14 @@ void SaveViews(const std::string& language) {
       layer->Add(std::move(file));
     }
   }
-  window->frmRootTreeView->RefreshTree(nullptr);
-  window->frmRootTreeView->tvMObjTree->expandAll();
+  RootTree(window).RefreshTree(nullptr);
+  Child<QTreeView>(RootTree(window), "tvMObjTree")->expandAll();
   window->show();
-  window->frmRootTreeView->SelectObject(window->Project());
+  RootTree(window).SelectObject(window->Project());
   Render(*window, "preview-project", language);
-  window->frmRootTreeView->SelectObject(shown[4]);  // the spot heights' layer
-  Render(*window->frPreview, "preview-layer", language);
-  window->frmRootTreeView->SelectObject(shown[6]);  // the file with bad lines
+  RootTree(window).SelectObject(shown[4]);  // the spot heights' layer
+  Render(*Child<shell::TfrKV_Preview>(window, "frKV_Preview"), "preview-layer", language);
+  RootTree(window).SelectObject(shown[6]);  // the file with bad lines
   Render(*window, "problems", language);
   window->hide();
   // The project editor's page of the drawing options.
@@ -440,15 +441,16 @@ void SaveFormats(const std::string& language) {
   Child<QTabWidget>(projectEditor, "pcPages")
       ->setCurrentWidget(Child<shell::TfrKV_DrawingOptions>(projectEditor, "tsDrawing"));
   SaveScreenshot(projectEditor, "project-drawing-codes", language);
-  window->frmRootTreeView->RefreshTree(nullptr);
+  RootTree(window).RefreshTree(nullptr);
   window->show();
-  window->frmRootTreeView->SelectObject(layer);
+  RootTree(window).SelectObject(layer);
   QApplication::processEvents();
-  window->frPreview->SetView({401879.5, 6001234}, 40);
+  Child<shell::TfrKV_Preview>(window, "frKV_Preview")->SetView({401879.5, 6001234}, 40);
   QApplication::processEvents();
   const QString path = QString(KORVEL_BINARY_DIR) + "/screenshots/preview-codes-" +
                        QString::fromStdString(language) + ".png";
-  EXPECT_TRUE(window->frPreview->grab().save(path)) << path.toStdString();
+  EXPECT_TRUE(Child<shell::TfrKV_Preview>(window, "frKV_Preview")->grab().save(path))
+      << path.toStdString();
   // The next day's file of the layer measured к7 again: its notice among the bad lines.
   const QString nextDay = folder.filePath("съёмка-2.csv");
   std::ofstream(nextDay.toStdString(), std::ios::binary)
@@ -459,9 +461,9 @@ void SaveFormats(const std::string& language) {
   second->OpenFile(nextDay.toStdString());
   second->SetNameFromFile();
   TKV_PointFile* later = layer->Add(std::move(second));
-  window->frmRootTreeView->RefreshTree(nullptr);
-  window->frmRootTreeView->tvMObjTree->expandAll();
-  window->frmRootTreeView->SelectObject(later);
+  RootTree(window).RefreshTree(nullptr);
+  Child<QTreeView>(RootTree(window), "tvMObjTree")->expandAll();
+  RootTree(window).SelectObject(later);
   SaveScreenshot(*window, "problems-duplicates", language);
   window->hide();
   KVFormats()->Delete(format.name);
@@ -480,7 +482,7 @@ void SaveUnreadable(const std::string& language) {
   window->AddPointFiles(layer, {folder.filePath("граница.txt"), folder.filePath("пикеты.txt")});
   QFile::remove(folder.filePath("пикеты.txt"));
   window->acRefreshDataExecute();
-  window->frmRootTreeView->SelectObject(layer->Item(1));
+  RootTree(window).SelectObject(layer->Item(1));
   AddData(folder.path().toStdString());  // the folder's name is in the messages
   Render(*window, "unreadable-file", language);
   shell::TfmKV_ExportCheck check(nullptr);
@@ -600,9 +602,16 @@ TEST(Render, EveryDialogInBothLanguages) {
       file->SetNameFromFile();
       layer->Add(std::move(file));
     }
-    window->frmRootTreeView->RefreshTree(nullptr);
-    window->frmRootTreeView->tvMObjTree->expandAll();
+    RootTree(window).RefreshTree(nullptr);
+    Child<QTreeView>(RootTree(window), "tvMObjTree")->expandAll();
     Render(*window, "main-window", language);
+    Render(RootTree(window), "tree-frame", language);
+    {
+      shell::TfmKV_Find find(window.get(), [&window] { return window->Project(); });
+      Child<QLineEdit>(find, "edFind")->setText("п");
+      find.Search();
+      Render(find, "find-window", language);
+    }
     QWidget generalPanel;
     generalPanel.resize(440, 270);
     ui::ActiveFormManager().CreateOptionFrame(*Options(), &generalPanel, &generalPanel);

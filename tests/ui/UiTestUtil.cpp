@@ -107,9 +107,11 @@ TreeRow TreeRow::child(int row) const {
   return TreeRow(frame_, frame_->Model()->index(row, 0, index_));
 }
 
-bool TreeRow::isExpanded() const { return frame_->tvMObjTree->isExpanded(index_); }
+bool TreeRow::isExpanded() const {
+  return Child<QTreeView>(frame_, "tvMObjTree")->isExpanded(index_);
+}
 
-QRect TreeRow::rect() const { return frame_->tvMObjTree->visualRect(index_); }
+QRect TreeRow::rect() const { return Child<QTreeView>(frame_, "tvMObjTree")->visualRect(index_); }
 
 TreeRow RowOf(const ui::TfrmMObjTreeView& frame, const TMObject* object) {
   return TreeRow(&frame, frame.FindNode(object));

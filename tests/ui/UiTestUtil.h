@@ -143,6 +143,12 @@ T* Child(const Owner& owner, const char* name) {
   return found;
 }
 
+// The object tree of a document window (one built on TfmCustomMultiWin).
+template <class Owner>
+ui::TfrmMObjTreeView& RootTree(const Owner& window) {
+  return *Child<ui::TfrmMObjTreeView>(window, "frmRootTreeView");
+}
+
 // Switches the texts to a language of the repository's catalogues and tells the windows.
 void UseLanguage(const std::string& code);
 

@@ -257,7 +257,7 @@ TEST_F(UserDialogs, TheTreeDeletesNoSystemUser) {
   for (TMObject* user : {admin, ivan}) {
     tree.SelectObject(user);
     tree.UpdateActions();
-    EXPECT_EQ(user == ivan, tree.actObjDelete->isEnabled()) << user->GetName();
+    EXPECT_EQ(user == ivan, Child<QAction>(tree, "actObjDelete")->isEnabled()) << user->GetName();
   }
   tree.SelectObject(admin);
   tree.actObjDeleteExecute();

@@ -97,6 +97,11 @@ TfmKV_Find::TfmKV_Find(QWidget* owner, std::function<TKV_Project*()> project)
       });
 }
 
+void TfmKV_Find::FocusSearchText() {
+  edFind->setFocus();
+  edFind->selectAll();
+}
+
 void TfmKV_Find::Search() {
   twFound->clear();
   TKV_Project* project = project_ ? project_() : nullptr;

@@ -34,16 +34,20 @@ class TfmKV_Find : public QDialog {
   // file was read anew or removed) searches again instead.
   void Choose(QTreeWidgetItem* row);
 
+  // The search box takes the focus, its text chosen to be typed over.
+  void FocusSearchText();
+
   // Told the point chosen and its file.
   std::function<void(TKV_PointFile* file, const TKV_Point* point)> OnChoose;
 
+ private:
+  // The controls; tests reach them by their object names.
   QLabel* lbFind = nullptr;
   QLineEdit* edFind = nullptr;
   QPushButton* btFind = nullptr;
   QTreeWidget* twFound = nullptr;
   QLabel* lbCount = nullptr;
 
- private:
   std::function<TKV_Project*()> project_;
   // Makes what lbCount says, anew on a language change.
   std::function<QString()> statusText_;

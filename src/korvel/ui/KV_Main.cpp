@@ -4,9 +4,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLocale>
-#include <QMenu>
 #include <QToolBar>
-#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <clocale>
@@ -27,6 +25,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ObjTreeView.h"
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 namespace korvel::shell {
@@ -40,10 +39,12 @@ TfmKV_Main::TfmKV_Main() {
   acRefreshData = MakeAction("acRefreshData", ui::TActionImage::Refresh, QKeySequence(Qt::Key_F5));
   acSaveDXF = MakeAction("acSaveDXF", ui::TActionImage::ExportDrawing, QKeySequence(Qt::Key_F9));
   acPointFormat = MakeAction("acPointFormat", ui::TActionImage::PointFormat, {});
-  for (QAction* action : {acRefreshData, acSaveDXF, acPointFormat}) {
-    action->setProperty("category", "Данные");
+  for (QAction* action : {acRefreshData, acSaveDXF, acPointFormat})
     addAction(action);  // the shortcuts work wherever the focus is
-  }
+  ui::TTextBinder::Of(this)
+      .Action(acRefreshData, RS::rskv_refreshcaption, RS::rskv_refreshhint)
+      .Action(acSaveDXF, RS::rskv_savedxfcaption, RS::rskv_savedxfhint)
+      .Action(acPointFormat, RS::rskv_pointformatcaption, RS::rskv_pointformathint);
   connect(acRefreshData, &QAction::triggered, this, &TfmKV_Main::acRefreshDataExecute);
   connect(acSaveDXF, &QAction::triggered, this, &TfmKV_Main::acSaveDXFExecute);
   connect(acPointFormat, &QAction::triggered, this, &TfmKV_Main::acPointFormatExecute);
@@ -54,9 +55,7 @@ TfmKV_Main::TfmKV_Main() {
   tbMain->addSeparator()->setObjectName("ToolButton3");
   tbMain->addAction(acSaveDXF);
   tbMain->widgetForAction(acSaveDXF)->setObjectName("btSaveDXF");
-  QMenu* treeMenu = frmRootTreeView->pmTreeMenu;
-  treeMenu->insertAction(treeMenu->actions().value(0), acSaveDXF);
-  treeMenu->insertAction(treeMenu->actions().value(1), acPointFormat);
+  frmRootTreeView->PutFirstInMenu({acSaveDXF, acPointFormat});
 
   auto* pagesLayout = new QVBoxLayout(pnlPages);
   pagesLayout->setContentsMargins(0, 0, 0, 0);
@@ -68,15 +67,18 @@ TfmKV_Main::TfmKV_Main() {
   propertyLayout->addWidget(frProblems);
   frPreview->PointHovered = [this](const QString& text) { SetStatusText(text); };
   // Files dropped on a node go to its object (Qt hands drops only to widgets that take them).
-  frmRootTreeView->tvMObjTree->viewport()->setAcceptDrops(true);
-  frmRootTreeView->tvMObjTree->viewport()->installEventFilter(this);
+  frmRootTreeView->RowsArea()->setAcceptDrops(true);
+  frmRootTreeView->RowsArea()->installEventFilter(this);
   frmRootTreeView->OnSelectObject = [this](TMObject* object, int) { ShowSelected(object); };
   // Find and Print of the tree act on the project; Ctrl+F finds wherever the focus is.
-  frmRootTreeView->actObjFind->setShortcut(QKeySequence::Find);
-  frmRootTreeView->actObjFind->setShortcutContext(Qt::WindowShortcut);
-  connect(frmRootTreeView->actObjFind, &QAction::triggered, this, &TfmKV_Main::acObjFindExecute);
-  connect(frmRootTreeView->actObjPrint, &QAction::triggered, this, &TfmKV_Main::acObjPrintExecute);
+  QAction* find = frmRootTreeView->FindCommand();
+  find->setShortcut(QKeySequence::Find);
+  find->setShortcutContext(Qt::WindowShortcut);
+  connect(find, &QAction::triggered, this, &TfmKV_Main::acObjFindExecute);
+  connect(frmRootTreeView->PrintCommand(), &QAction::triggered, this,
+          &TfmKV_Main::acObjPrintExecute);
   fileWatcher = new TKV_FileWatcher(this);
+  fileWatcher->setObjectName("fileWatcher");
   fileWatcher->OnChanged = [this] {
     // As F5, with a word in the status bar when a file was read.
     Cancellable([this] {
@@ -84,7 +86,6 @@ TfmKV_Main::TfmKV_Main() {
     });
     SyncWatcher();
   };
-  ApplyTexts();
 }
 
 TfmKV_Main::~TfmKV_Main() {
@@ -92,20 +93,6 @@ TfmKV_Main::~TfmKV_Main() {
   frPreview->PointHovered = nullptr;
   fileWatcher->OnChanged = nullptr;
   if (fmFind) fmFind->OnChoose = nullptr;
-}
-
-void TfmKV_Main::ApplyTexts() {
-  ui::TfmCustomMultiWin::ApplyTexts();
-  if (!acRefreshData) return;
-  acRefreshData->setText(Tr(RS::rskv_refreshcaption));
-  acRefreshData->setToolTip(Tr(RS::rskv_refreshhint));
-  acRefreshData->setStatusTip(Tr(RS::rskv_refreshhint).replace('\n', ' '));
-  acSaveDXF->setText(Tr(RS::rskv_savedxfcaption));
-  acSaveDXF->setToolTip(Tr(RS::rskv_savedxfhint));
-  acSaveDXF->setStatusTip(Tr(RS::rskv_savedxfhint));
-  acPointFormat->setText(Tr(RS::rskv_pointformatcaption));
-  acPointFormat->setToolTip(Tr(RS::rskv_pointformathint));
-  acPointFormat->setStatusTip(Tr(RS::rskv_pointformathint));
 }
 
 TKV_Project* TfmKV_Main::Project() const { return dynamic_cast<TKV_Project*>(Document()); }
@@ -126,7 +113,7 @@ void TfmKV_Main::InitMainForm() {
   SetDocument(std::move(project));
   AfterNewDocument();
   // Ins, F4, F5 and F9 work at once: the tree has the focus, the project's node is chosen.
-  frmRootTreeView->tvMObjTree->setFocus();
+  frmRootTreeView->setFocus();
   previousAdd_ = frmRootTreeView->OnAddObject;
   frmRootTreeView->OnAddObject = [this](TMObject* parent) { return AddObject(parent); };
   // Numbers are written and read with a point, whatever the user's locale.
@@ -172,8 +159,7 @@ void TfmKV_Main::ShowSelected(TMObject* object) {
 void TfmKV_Main::ShowProjectExpanded() {
   TMObject* chosen = frmRootTreeView->SelectedObject();
   frmRootTreeView->FollowChanges();  // the rows the project has now, to be opened
-  if (const QModelIndex row = frmRootTreeView->FindNode(Project()); row.isValid())
-    frmRootTreeView->tvMObjTree->expandRecursively(row);
+  frmRootTreeView->Expand(Project(), true);
   // The chosen node stays chosen (else the project's), and the views keep what they show.
   if (!chosen || !frmRootTreeView->FindNode(chosen).isValid()) chosen = Project();
   if (frmRootTreeView->SelectedObject() != chosen) frmRootTreeView->SelectObject(chosen);
@@ -233,7 +219,7 @@ void TfmKV_Main::AddPointFiles(TKV_DxfLayer* layer, const QStringList& given) {
     ~TRefreshOnExit() {
       window.SyncWatcher();
       window.frmRootTreeView->FollowChanges();  // the layer's new rows, to be opened
-      window.frmRootTreeView->tvMObjTree->expand(window.frmRootTreeView->FindNode(layer));
+      window.frmRootTreeView->Expand(layer);
     }
   } refresh{*this, layer};
   std::vector<std::string> files;

@@ -82,15 +82,6 @@ class TfmKV_Main : public ui::TfmCustomMultiWin {
   // Returns whether anything was taken.
   bool DropFiles(const QStringList& paths, TMObject* target);
 
-  QAction* acRefreshData = nullptr;
-  QAction* acSaveDXF = nullptr;
-  QAction* acPointFormat = nullptr;
-  // The drawing of the object selected in the tree, in the pages area.
-  TfrKV_Preview* frPreview = nullptr;
-  // The bad lines of the point file selected in the tree, in the property area.
-  TfrKV_Problems* frProblems = nullptr;
-  // Watches the project's point files while the user's option says so.
-  TKV_FileWatcher* fileWatcher = nullptr;
   // Watches the point files the project has now (or none, with the option off).
   void SyncWatcher();
 
@@ -102,10 +93,8 @@ class TfmKV_Main : public ui::TfmCustomMultiWin {
   // A point chosen in the find window: its file selected in the tree, the drawing centred on
   // the point and the point marked.
   void ShowFoundPoint(TKV_PointFile* file, const TKV_Point* point);
-  TfmKV_Find* fmFind = nullptr;
 
  protected:
-  void ApplyTexts() override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   // Drops on the tree's nodes.
@@ -124,6 +113,19 @@ class TfmKV_Main : public ui::TfmCustomMultiWin {
   // The views of the pages and property areas show `object` (the tree's selection).
   void ShowSelected(TMObject* object);
   std::function<TMObject*(TMObject*)> previousAdd_;
+
+  // The controls and helpers; tests reach them by their object names.
+  QAction* acRefreshData = nullptr;
+  QAction* acSaveDXF = nullptr;
+  QAction* acPointFormat = nullptr;
+  // The drawing of the object selected in the tree, in the pages area.
+  TfrKV_Preview* frPreview = nullptr;
+  // The bad lines of the point file selected in the tree, in the property area.
+  TfrKV_Problems* frProblems = nullptr;
+  // Watches the project's point files while the user's option says so.
+  TKV_FileWatcher* fileWatcher = nullptr;
+  // Made on the first Find.
+  TfmKV_Find* fmFind = nullptr;
 };
 
 }  // namespace korvel::shell

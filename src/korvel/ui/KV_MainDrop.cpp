@@ -4,7 +4,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QTreeView>
 #include <QUrl>
 
 #include "korvel/ui/KV_Main.h"
@@ -77,8 +76,8 @@ void TfmKV_Main::dropEvent(QDropEvent* event) {
 }
 
 bool TfmKV_Main::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* viewport = frmRootTreeView->tvMObjTree->viewport();
-  if (watched != viewport) return ui::TfmCustomMultiWin::eventFilter(watched, event);
+  if (watched != frmRootTreeView->RowsArea())
+    return ui::TfmCustomMultiWin::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -91,8 +90,8 @@ bool TfmKV_Main::eventFilter(QObject* watched, QEvent* event) {
       auto* drop = static_cast<QDropEvent*>(event);
       const QStringList paths = LocalFiles(drop->mimeData());
       if (paths.isEmpty()) return false;
-      const QModelIndex row = frmRootTreeView->tvMObjTree->indexAt(drop->position().toPoint());
-      if (DropFiles(paths, ui::TfrmMObjTreeView::ObjectOf(row))) drop->acceptProposedAction();
+      TMObject* target = frmRootTreeView->ObjectAt(drop->position().toPoint());
+      if (DropFiles(paths, target)) drop->acceptProposedAction();
       return true;
     }
     default:

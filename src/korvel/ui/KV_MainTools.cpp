@@ -1,6 +1,5 @@
 // The main window's tools: finding points and printing the drawing.
 #include <QAction>
-#include <QLineEdit>
 #include <algorithm>
 
 #include "korvel/ui/KV_FindWindow.h"
@@ -26,8 +25,7 @@ void TfmKV_Main::acObjFindExecute() {
   fmFind->show();
   fmFind->raise();
   fmFind->activateWindow();
-  fmFind->edFind->setFocus();
-  fmFind->edFind->selectAll();
+  fmFind->FocusSearchText();
 }
 
 void TfmKV_Main::ShowFoundPoint(TKV_PointFile* file, const TKV_Point* point) {

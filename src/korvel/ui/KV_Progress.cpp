@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 #include <string>
 
+#include "ui/TextBinder.h"
 #include "ui/UiText.h"
 
 namespace korvel::shell {
@@ -74,7 +75,10 @@ void TKV_Progress::Update(std::int64_t done, std::int64_t total, const QString& 
     dialog_ = std::make_unique<QProgressDialog>(owner_);
     dialog_->setObjectName("dlgKV_Progress");
     dialog_->setWindowTitle(QApplication::applicationDisplayName());
-    dialog_->setCancelButtonText(ui::Tr(RS::rskv_progresscancel));
+    // Computed: the dialog makes its Cancel button itself and names it through this call.
+    ui::TTextBinder::Of(dialog_.get()).Computed([dialog = dialog_.get()] {
+      dialog->setCancelButtonText(ui::Tr(RS::rskv_progresscancel));
+    });
     dialog_->setWindowModality(Qt::WindowModal);
     dialog_->setMinimumDuration(0);
     dialog_->setAutoClose(false);
