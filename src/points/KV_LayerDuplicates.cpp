@@ -139,7 +139,6 @@ TKV_LayerDuplicates FindLayerDuplicates(const TKV_DxfLayer& layer) {
     std::size_t earlier, number;
   };
   std::vector<TPair> kept;
-  std::vector<std::int64_t> keptOf(static_cast<std::size_t>(files), 0);
   TNameTable table(first.back(), [&](std::size_t number) { return pointOf(number).GetName(); });
   constexpr std::size_t kAhead = 8;
   std::array<decltype(table)::TLookup, kAhead> ahead;
@@ -147,6 +146,7 @@ TKV_LayerDuplicates FindLayerDuplicates(const TKV_DxfLayer& layer) {
     const auto fileIndex = static_cast<std::size_t>(f);
     const std::size_t begin = first[fileIndex], end = first[fileIndex + 1];
     const TKV_PointList& points = layer.PointFile(f)->Points();
+    std::int64_t keptOfFile = 0;
     auto prepare = [&](std::size_t number) {
       table.Prepare(ahead[number % kAhead],
                     points.Point(static_cast<std::int32_t>(number - begin))->GetName());
@@ -158,10 +158,10 @@ TKV_LayerDuplicates FindLayerDuplicates(const TKV_DxfLayer& layer) {
           table.FindOrAdd(number, ahead[number % kAhead], begin);
       if (number + kAhead < end) prepare(number + kAhead);
       if (!earlier) continue;
-      if (keptOf[fileIndex] >= TKV_ReadReport::kMaxMessages)
+      if (keptOfFile >= TKV_ReadReport::kMaxMessages)
         ++result.leftOut[fileIndex];
       else
-        ++keptOf[fileIndex], kept.push_back({f, *earlier, number});
+        ++keptOfFile, kept.push_back({f, *earlier, number});
     }
     table.NextFile();
   }
