@@ -131,8 +131,6 @@ void TAObjectList::Exchange(std::int32_t i, std::int32_t j) {
 }
 
 void TAObjectList::Move(std::int32_t from, std::int32_t to) {
-  if (from < 0 || from >= Count()) throw std::out_of_range("TAObjectList::Move");
-  if (to < 0 || to >= Count()) throw std::out_of_range("TAObjectList::Move");
   MoveItem(from, to);
   ItemsChanged();
 }

@@ -118,9 +118,7 @@ void TMObjectList::RemoveAllChildren() { FreeAllItems(); }
 
 void TMObjectList::Clear() {
   ForEachSubItemList([](TMObject* list) { list->Clear(); });
-  RemoveAllChildren();
-  SetModifiedFlag(true);
-  Changed();
+  ClearItems();
 }
 
 // ---------------------------------------------------------------- overrides

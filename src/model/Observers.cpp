@@ -19,19 +19,21 @@ void TObserverList::Detach(IMObserver* observer) {
   if (list_->empty()) list_.reset();
 }
 
-void TObserverList::Notify(TBObject* sender, TObserverOperation operation) {
+template <class Call>
+void TObserverList::ForEach(Call&& call) {
   // By index from the end: an observer may detach itself (or others) while it is called.
   for (std::size_t i = Count(); i > 0; --i) {
     if (i > Count()) continue;
-    (*list_)[i - 1]->ObservedChanged(sender, operation, nullptr);
+    call(*(*list_)[i - 1]);
   }
 }
 
+void TObserverList::Notify(TBObject* sender, TObserverOperation operation) {
+  ForEach([&](IMObserver& o) { o.ObservedChanged(sender, operation, nullptr); });
+}
+
 void TObserverList::NotifyList(TBObject* list, const TListChange& change) {
-  for (std::size_t i = Count(); i > 0; --i) {
-    if (i > Count()) continue;
-    (*list_)[i - 1]->ObservedListChanged(list, change);
-  }
+  ForEach([&](IMObserver& o) { o.ObservedListChanged(list, change); });
 }
 
 IMObserver* TObserverList::CheckObserver(TBObject* object) {

@@ -31,6 +31,10 @@ class TObserverList {
   static IMObserver* CheckObserver(TBObject* object);
 
  private:
+  // Calls `call(observer)` for every observer, as Notify says.
+  template <class Call>
+  void ForEach(Call&& call);
+
   std::unique_ptr<std::vector<IMObserver*>> list_;
 };
 

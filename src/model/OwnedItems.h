@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -133,6 +134,7 @@ class TOwnedItems {
   // Moves the item at `from` to `to`; both must be valid indexes.
   void MoveItem(std::int32_t from, std::int32_t to) {
     T* item = items_.at(static_cast<std::size_t>(from));
+    if (to < 0 || to >= Count()) throw std::out_of_range("move to no place of the list");
     items_.erase(items_.begin() + from);
     items_.insert(items_.begin() + to, item);
     Tell(TListOperation::Moved, item, to, from);

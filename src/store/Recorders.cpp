@@ -75,7 +75,7 @@ TObjectRecordResult LoadObjectRecord(TBObject& x, TPropertyItem* item, std::uint
 }
 
 bool IsObjectList(const TBObject* object) {
-  return VisitObjectList(const_cast<TBObject*>(object), [](auto&) {});
+  return As<TMObjectList>(object) || As<TAObjectList>(object);
 }
 
 bool TakesSubItemLists(const TBObject* object, bool saves) {

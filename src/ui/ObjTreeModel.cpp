@@ -17,15 +17,16 @@ struct TObjTreeModel::TNode {
   bool byInfo = false;
   TObservation watch;
 
+  // Both search from the end, where lists take their items out first.
   int Row() const {
     if (!parent) return 0;
-    for (std::size_t i = 0; i < parent->children.size(); ++i)
-      if (parent->children[i].get() == this) return static_cast<int>(i);
+    for (std::size_t i = parent->children.size(); i > 0; --i)
+      if (parent->children[i - 1].get() == this) return static_cast<int>(i - 1);
     return -1;
   }
   TNode* ChildOf(const TBObject* item) const {
-    for (const auto& child : children)
-      if (child->object == item) return child.get();
+    for (std::size_t i = children.size(); i > 0; --i)
+      if (children[i - 1]->object == item) return children[i - 1].get();
     return nullptr;
   }
 };
@@ -145,15 +146,13 @@ void TObjTreeModel::Refresh(const QModelIndex& index, bool recurse) {
 }
 
 void TObjTreeModel::Sync(TNode* node, bool recurse) {
-  const bool row = node != top_.get();
-  if (row) {
+  const QModelIndex parent = IndexOfNode(node);  // none for the top
+  if (node != top_.get()) {
     node->textKind = infoTextKind_();
     node->byInfo = true;
-    const QModelIndex at = IndexOfNode(node);
-    emit dataChanged(at, at);
+    emit dataChanged(parent, parent);
   }
   if (!recurse) return;
-  const QModelIndex parent = row ? IndexOfNode(node) : QModelIndex();
   std::vector<TMObject*> want;
   if (node->object) {
     want = rule_(node->object, node->byInfo);

@@ -318,9 +318,10 @@ void TfrmMObjTreeView::UpdateActions() {
     }
     edit = object->CanEdit();
     del = object != root_ && object->CanDelete();
-    up = object->Index() > 0;
+    const std::int32_t index = object->Index();
     TMObjectList* container = object->Container();
-    down = container && container->IndexOf(object) < container->Count() - 1;
+    up = index > 0;
+    down = container && index < container->Count() - 1;
     other = true;
   }
   actObjAdd->setEnabled(add);
