@@ -5,6 +5,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <vector>
 
 #include "TestClasses.h"
 #include "base/Errors.h"
@@ -93,6 +96,25 @@ TEST(ObjectList, ClearFreesChildrenAndReportsOnce) {
   EXPECT_TRUE(list->GetModified());
   EXPECT_EQ(1, seen.Count(0));
   list->DetachObserver(&seen);
+}
+
+// A move or a delete to no place of the list raises and leaves the list as it was.
+TEST(ObjectList, IndexesOutOfRangeRaiseAndChangeNothing) {
+  auto list = NewObject<TTestLayer>();
+  TMObject* a = AddItem(*list, "a");
+  TMObject* b = AddItem(*list, "b");
+  list->SetModified(false);
+  const std::vector<std::function<void()>> calls = {
+      [&] { list->Move(0, 2); }, [&] { list->Move(1, -1); }, [&] { list->Move(2, 0); },
+      [&] { list->Delete(2); },  [&] { list->Delete(-1); },
+  };
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_THROW(calls[i](), std::out_of_range) << "call " << i;
+    ASSERT_EQ(2, list->Count()) << "call " << i;
+    EXPECT_EQ(a, list->Item(0)) << "call " << i;
+    EXPECT_EQ(b, list->Item(1)) << "call " << i;
+  }
+  EXPECT_FALSE(list->GetModified());
 }
 
 TEST(ObjectList, NonOwningListNeverTouchesItsItems) {
