@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,6 +25,18 @@ inline void SetEnv(const std::string& name, const std::optional<std::string>& va
 #endif
 }
 
+// An environment variable of this process, or none; on Windows read in UTF-16 as SetEnv
+// writes it.
+inline std::optional<std::string> GetEnv(const std::string& name) {
+#ifdef _WIN32
+  const wchar_t* value = ::_wgetenv(ToPath(name).c_str());
+  return value ? std::optional<std::string>(FromPath(std::filesystem::path(value))) : std::nullopt;
+#else
+  const char* value = std::getenv(name.c_str());
+  return value ? std::optional<std::string>(value) : std::nullopt;
+#endif
+}
+
 // Sets environment variables for the life of the object, then puts the old values back (in
 // the reverse order, so a variable set twice gets its first old value).
 class EnvGuard {
@@ -36,8 +49,7 @@ class EnvGuard {
       SetEnv(it->first, it->second);
   }
   void Set(const std::string& name, const std::optional<std::string>& value) {
-    const char* old = std::getenv(name.c_str());
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    saved_.emplace_back(name, GetEnv(name));
     SetEnv(name, value);
   }
 

@@ -78,15 +78,11 @@ class FreshSettings {
  public:
   explicit FreshSettings(const std::string& folder, std::vector<std::string> keys = {})
       : keys_(std::move(keys)) {
-    SetEnv("XDG_CONFIG_HOME", FromPath(ToPath(folder) / "config"));
-    SetEnv("XDG_CONFIG_DIRS", FromPath(ToPath(folder) / "machine"));
+    env_.Set("XDG_CONFIG_HOME", FromPath(ToPath(folder) / "config"));
+    env_.Set("XDG_CONFIG_DIRS", FromPath(ToPath(folder) / "machine"));
     DeleteProgramKeys(keys_);
   }
-  ~FreshSettings() {
-    DeleteProgramKeys(keys_);
-    SetEnv("XDG_CONFIG_HOME", std::nullopt);
-    SetEnv("XDG_CONFIG_DIRS", std::nullopt);
-  }
+  ~FreshSettings() { DeleteProgramKeys(keys_); }
   FreshSettings(const FreshSettings&) = delete;
   FreshSettings& operator=(const FreshSettings&) = delete;
 
@@ -112,6 +108,7 @@ class FreshSettings {
   }
 
  private:
+  EnvGuard env_;  // puts the variables back as they were
   std::vector<std::string> keys_;
 };
 
