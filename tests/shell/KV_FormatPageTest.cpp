@@ -211,6 +211,13 @@ TEST_F(FormatPage, AFileThatCannotBeReadShowsItsErrorAndTheOptionsStillApply) {
   EXPECT_EQ(file->ReadOptions().separator, TKV_Separator::Whitespace);
   EXPECT_EQ(file->Points().Count(), 0);
   EXPECT_EQ(file->Failure().kind, TKV_FailureKind::NotFound);
+  // Read again once the file is back, empty: the old error is gone.
+  WriteText(path, "");
+  Child<shell::TfrKV_ReadFormat>(editor, "tsFormat")
+      ->Load(file->ReadOptions(), file->FileName(), {});
+  EXPECT_FALSE(Child<QLabel>(Child<shell::TfrKV_ReadFormat>(editor, "tsFormat"), "lbNotices")
+                   ->text()
+                   .contains("pts.txt"));
 }
 
 TEST_F(FormatPage, TheSummaryCountsTheWholeFileAndScrollingReachesItsEnd) {

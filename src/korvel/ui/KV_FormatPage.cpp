@@ -216,12 +216,14 @@ TfrKV_ReadFormat::~TfrKV_ReadFormat() {
 
 void TfrKV_ReadFormat::Load(const TKV_ReadOptions& options, const std::string& fileName,
                             const std::string& formatName) {
+  std::string bytes;
   try {
-    LoadBytes(options, ReadFileBytes(fileName), formatName);
+    bytes = ReadFileBytes(fileName);
+    readError_.clear();  // also when the file is empty
   } catch (const Exception& error) {
     readError_ = error.Message();
-    LoadBytes(options, {}, formatName);
   }
+  LoadBytes(options, std::move(bytes), formatName);
 }
 
 void TfrKV_ReadFormat::LoadBytes(const TKV_ReadOptions& options, std::string bytes,
