@@ -68,7 +68,7 @@ bool Parse(const char* p, const char* end, TLine& line) {
   p = space + 1;
   for (int i = 0; i < 3; ++i) {
     const auto r = std::from_chars(p, end, line.v[i]);
-    if (r.ec != std::errc()) return false;
+    if (r.ec != std::errc() || (r.ptr == end && i < 2)) return false;
     p = r.ptr + 1;  // past the space (or the line end after the last)
   }
   return true;

@@ -16,7 +16,8 @@ std::string FloatToStr(double value, int precision = 15);
 // The longest text FormatGeneral writes.
 inline constexpr std::size_t kMaxGeneralChars = 32;
 // Writes the text of FloatToStr(value, precision) of a finite `value` at `out` (room for
-// kMaxGeneralChars) and returns the end; `precision` is taken within 1..17.
+// kMaxGeneralChars, all of which it may overwrite, also past the end it returns) and
+// returns the end; `precision` is taken within 1..17.
 char* FormatGeneral(char* out, double value, int precision);
 // Fixed notation with exactly `decimals` digits after the point ("%.2f"), `decimals` taken
 // within 0..18; never a negative zero ("-0.00" reads "0.00"); NaN and infinities as
