@@ -1,6 +1,7 @@
 #include "points/KV_Export.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -103,7 +104,7 @@ const TKV_PointLayers& TKV_DrawingLayers::Of(const std::string& layer) {
   TKV_PointLayers own{
       layer, layer + std::string(kKV_NameLayerSuffix), layer + std::string(kKV_HeightLayerSuffix),
       layer + std::string(kKV_CodeLayerSuffix), layer + std::string(kKV_NodeLayerSuffix)};
-  Take(own);  // the tree's own names stay as they are, whatever they meet
+  Take(own, true);  // the tree's own names stay as they are, whatever they meet
   return codes.emplace(std::string(), std::move(own)).first->second;
 }
 
@@ -126,15 +127,15 @@ const TKV_PointLayers& TKV_DrawingLayers::Of(const std::string& layer, const std
   return codes.emplace(code, std::move(set)).first->second;
 }
 
-bool TKV_DrawingLayers::Take(const TKV_PointLayers& layers) {
-  const std::string* names[] = {&layers.markers, &layers.names, &layers.heights, &layers.codes,
-                                &layers.nodes};
-  bool free = true;
-  for (const std::string* name : names)
-    free = free && !taken_.contains(DxfBlockNameKey(*name));
-  for (const std::string* name : names)
-    taken_.insert(DxfBlockNameKey(*name));
-  return free;
+bool TKV_DrawingLayers::Take(const TKV_PointLayers& layers, bool always) {
+  const std::string keys[] = {DxfBlockNameKey(layers.markers), DxfBlockNameKey(layers.names),
+                              DxfBlockNameKey(layers.heights), DxfBlockNameKey(layers.codes),
+                              DxfBlockNameKey(layers.nodes)};
+  if (!always)
+    for (const std::string& key : keys)
+      if (taken_.contains(key)) return false;
+  taken_.insert(std::begin(keys), std::end(keys));
+  return true;
 }
 
 TKV_FileLayers TKV_DrawingLayers::OfFile(const TKV_PointList& points, const std::string& layer) {

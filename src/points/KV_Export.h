@@ -91,8 +91,9 @@ class TKV_DrawingLayers {
   TKV_FileLayers OfFile(const TKV_PointList& points, const std::string& layer);
 
  private:
-  // Takes the names of `layers`; false when one of them is taken already.
-  bool Take(const TKV_PointLayers& layers);
+  // Takes the names of `layers`, unless one of them is taken already (then false and
+  // nothing taken); with `always`, takes them whatever they meet.
+  bool Take(const TKV_PointLayers& layers, bool always = false);
 
   TKV_DrawOptions draw_;
   // By tree layer, then by code ("" for the layer itself).

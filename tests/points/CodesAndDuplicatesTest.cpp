@@ -52,7 +52,9 @@ TEST(CodeLayers, NamesKeptApartFromEveryOtherLayer) {
            Case{"A", "k.1", "A_k_1_3"},    // and in another letter case
            Case{"A", "K1", "A_K1_2"},      // the tree layer A_K1
            Case{"A", "Name", "A_Name_2"},  // the name labels' layer of A
-           Case{"B", "K.1", "B_K_1"}, Case{"A", "опора", "A_опора"},  // asked again: the same
+           // free: the names "Name" would have had, had it not met A_Name, stay free
+           Case{"A", "Name_Height", "A_Name_Height"}, Case{"B", "K.1", "B_K_1"},
+           Case{"A", "опора", "A_опора"},  // asked again: the same
        }) {
     EXPECT_EQ(c.markers, drawing.Of(c.layer, c.code).markers) << c.layer << " " << c.code;
   }
