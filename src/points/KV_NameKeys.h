@@ -1,5 +1,5 @@
-// TKV_NameKeys: finds the names met twice among many, as the reader of point files and the
-// check of a layer's files need it. Internal to the point data.
+// TKV_NameKeys: finds the names met twice among the many of one point file, as its reader
+// needs it. Internal to the point data.
 #pragma once
 
 #include <algorithm>
