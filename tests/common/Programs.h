@@ -106,8 +106,16 @@ inline Result RunProgram(const std::string& program, const std::vector<std::stri
   PROCESS_INFORMATION process{};
   std::wstring env = ChildEnvironment(environment);
   Result result;
-  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                     env.data(), nullptr, &startup, &process)) {
+  // Under wine a start now and then fails for want of a moment's resources: tried again a
+  // few times; what stops it for good is said in the result.
+  bool started = false;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                             CREATE_UNICODE_ENVIRONMENT, env.data(), nullptr, &startup, &process);
+  }
+  const DWORD startError = started ? 0 : GetLastError();
+  if (started) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     if (GetExitCodeProcess(process.hProcess, &code)) result.status = static_cast<int>(code);
@@ -118,6 +126,7 @@ inline Result RunProgram(const std::string& program, const std::vector<std::stri
     CloseHandle(handle);
   result.out = ReadBytes(dir.Path("out"));
   result.err = ReadBytes(dir.Path("err"));
+  if (!started) result.err += "(not started: error " + std::to_string(startError) + ")";
   return result;
 }
 #else
